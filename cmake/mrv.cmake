@@ -1,0 +1,35 @@
+# mrv_library(<name> [DEPS ...]): one static library per source folder, from every .cpp under it
+# (subfolders with their own CMakeLists.txt excluded).
+function(mrv_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+  endforeach()
+  if(srcs)
+    add_library(mrv_${name} STATIC ${srcs})
+    target_include_directories(mrv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(mrv_${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(mrv_${name} INTERFACE)
+    target_include_directories(mrv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(mrv_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# mrv_test_suite(<folder> [LABELS ...] LIBS ...): one test program per tests/ folder.
+function(mrv_test_suite folder)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "_" tname ${folder})
+  add_executable(test_${tname} ${srcs})
+  target_include_directories(test_${tname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(test_${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${tname} PRIVATE
+    MRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MRV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${folder};${ARG_LABELS}"
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+endfunction()

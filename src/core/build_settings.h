@@ -1,0 +1,34 @@
+#pragma once
+// The settings of the build: update host, crash-report id, scrambler positions and keys, AES vector and
+// salt, build label, test channel names, the Java package... Defaults come from config/settings.json,
+// compiled in; a settings file given at start-up (`--settings FILE` or MRV_SETTINGS) overrides keys.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mrv {
+
+class BuildSettings {
+public:
+    // Restores the compiled-in defaults, then merges the file named by MRV_SETTINGS if that is set.
+    static void Reset();
+    // Merges the keys of a JSON object file over the current values. Returns false (and logs) on a
+    // missing or malformed file, leaving the values unchanged.
+    static bool MergeFile(const std::string& path);
+    static bool MergeJson(std::string_view json, std::string* error = nullptr);
+
+    // Scalars read as text ("12" for 12, "true" for true); missing keys give the fallback.
+    static std::string GetString(std::string_view key, std::string_view fallback = {});
+    static long long GetInt(std::string_view key, long long fallback = 0);
+    static bool GetBool(std::string_view key, bool fallback = false);
+    // Arrays of scalars read as texts / integers; a scalar reads as a one-element list.
+    static std::vector<std::string> GetStringList(std::string_view key);
+    static std::vector<long long> GetIntList(std::string_view key);
+    static bool Has(std::string_view key);
+
+    // Sets one scalar value for this run (tests, command-line flags).
+    static void Set(std::string_view key, std::string_view value);
+};
+
+}  // namespace mrv
