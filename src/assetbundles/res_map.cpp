@@ -1,0 +1,81 @@
+#include "assetbundles/res_map.h"
+
+#include <charconv>
+
+#include "assetbundles/text_split.h"
+#include "core/logger.h"
+
+namespace mrv {
+
+bool ResMap::Add(DownloadItem item) {
+    auto [it, fresh] = index_.emplace(item.name, items_.size());
+    if (!fresh) return false;
+    items_.push_back(std::move(item));
+    return true;
+}
+
+const DownloadItem* ResMap::Find(std::string_view name) const {
+    auto it = index_.find(std::string(name));
+    return it == index_.end() ? nullptr : &items_[it->second];
+}
+
+void ResMap::Clear() {
+    items_.clear();
+    index_.clear();
+}
+
+namespace {
+
+template <class T>
+bool ParseDecimal(std::string_view s, T& v) {
+    // Leading '+' and surrounding blanks are accepted as a decimal integer parser commonly does.
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+bool ReadResMap(std::string_view text, ResMap& out, std::string* error) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text)
+        if (c != '\r') clean.push_back(c);
+
+    std::size_t lineNo = 0;
+    std::string failure;
+    ForEachLine(std::string_view(clean), [&](std::string_view line) {
+        ++lineNo;
+        if (!failure.empty() || line.empty()) return;
+        auto f = SplitFields(line, ',');
+        if (f.size() < 3) return;
+        int32_t size = 0;
+        int flag = 0;
+        if (!ParseDecimal(f[2], size)) {
+            failure = engine::Format("res_map line {0}: size \"{1}\" is not a number", lineNo, f[2]);
+            return;
+        }
+        if (f.size() >= 4 && (!ParseDecimal(f[3], flag) || flag < 0 || flag > 255)) {
+            failure = engine::Format("res_map line {0}: flag \"{1}\" is not a number from 0 to 255", lineNo, f[3]);
+            return;
+        }
+        if (!out.Add(DownloadItem(std::string(f[0]), std::string(f[1]), size, static_cast<uint8_t>(flag))))
+            failure = engine::Format("res_map line {0}: repeated name \"{1}\"", lineNo, f[0]);
+    });
+    if (failure.empty()) return true;
+    Logger::LogError("{0}", failure);
+    if (error) *error = failure;
+    return false;
+}
+
+std::string WriteResMap(const ResMap& map) {
+    std::string out;
+    for (const auto& i : map)
+        out += i.name + "," + i.md5 + "," + std::to_string(i.size) + "," + std::to_string(int(i.flag)) + "\n";
+    return out;
+}
+
+}  // namespace mrv
