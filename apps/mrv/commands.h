@@ -4,11 +4,10 @@
 
 namespace mrv::app {
 
-// Options every command shares.
-struct CommonOptions {
-    std::string settingsFile;
-};
+// A command does its work in its callback; to end with a non-zero exit code it throws
+// CLI::RuntimeError(code). The global option --settings FILE is merged before any callback runs.
 
 void AddVersionCommand(CLI::App& app);
+void AddServeCommand(CLI::App& app);
 
 }  // namespace mrv::app

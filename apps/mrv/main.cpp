@@ -6,14 +6,14 @@
 int main(int argc, char** argv) {
     CLI::App app{"mrv: the native host of the game, and its content tools"};
     app.require_subcommand(1);
-    std::string settings;
-    app.add_option("--settings", settings, "settings file whose keys override the built-in settings")
+    // Merged as soon as it is parsed, before any command runs.
+    app.add_option_function<std::string>(
+           "--settings", [](const std::string& f) { mrv::BuildSettings::MergeFile(f); },
+           "settings file whose keys override the built-in settings")
         ->check(CLI::ExistingFile);
-    app.parse_complete_callback([&] {
-        if (!settings.empty()) mrv::BuildSettings::MergeFile(settings);
-    });
 
     mrv::app::AddVersionCommand(app);
+    mrv::app::AddServeCommand(app);
 
     try {
         app.parse(argc, argv);
