@@ -1,5 +1,7 @@
 #include "engine/application.h"
 
+#include "engine/world.h"
+
 #include <openssl/evp.h>
 
 #include <fstream>
@@ -16,6 +18,11 @@ struct Facts {
     bool editor = false;
     std::string model = "mrv-desktop";
     std::string id;
+    bool runInBackground = false;
+    std::string version = "1.0";
+    std::string identifier = "com.mrv.game";
+    int width = 1334, height = 750;
+    int sleepTimeout = SleepTimeout::SystemSetting;
 };
 
 Facts& F() {
@@ -55,5 +62,34 @@ const std::string& Application::deviceUniqueIdentifier() {
     if (F().id.empty()) F().id = MachineId();
     return F().id;
 }
+
+void Application::SetDeviceModel(std::string m) { F().model = std::move(m); }
+void Application::SetDeviceUniqueIdentifier(std::string id) { F().id = std::move(id); }
+bool Application::runInBackground() { return F().runInBackground; }
+void Application::SetRunInBackground(bool on) { F().runInBackground = on; }
+const std::string& Application::version() { return F().version; }
+void Application::SetVersion(std::string v) { F().version = std::move(v); }
+const std::string& Application::identifier() { return F().identifier; }
+void Application::SetIdentifier(std::string id) { F().identifier = std::move(id); }
+bool Application::isPaused() {
+    World* w = World::current();
+    return w && w->isPaused();
+}
+bool Application::isFocused() {
+    World* w = World::current();
+    return !w || w->isFocused();
+}
+void Application::Quit() {
+    if (World* w = World::current()) w->Quit();
+}
+
+int Screen::width() { return F().width; }
+int Screen::height() { return F().height; }
+void Screen::SetResolution(int w, int h) {
+    if (w > 0 && h > 0) F().width = w, F().height = h;
+}
+int Screen::sleepTimeout() { return F().sleepTimeout; }
+void Screen::SetSleepTimeout(int v) { F().sleepTimeout = v; }
+float Screen::dpi() { return 326.0f; }
 
 }  // namespace engine

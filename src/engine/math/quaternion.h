@@ -1,0 +1,34 @@
+#pragma once
+// Rotation quaternion; Euler angles in degrees, applied z, then x, then y (the engine's order).
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+    static Quaternion Euler(float xDeg, float yDeg, float zDeg);
+    static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+    static Quaternion AngleAxis(float deg, Vector3 axis);
+    static Quaternion Inverse(Quaternion q);
+    static float Angle(Quaternion a, Quaternion b);
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static constexpr float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    // Euler angles in degrees, each in [0, 360).
+    Vector3 eulerAngles() const;
+    Quaternion normalized() const;
+
+    constexpr Quaternion operator*(Quaternion b) const {
+        return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
+                w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z};
+    }
+    Vector3 operator*(Vector3 v) const;
+    bool operator==(Quaternion o) const { return Dot(*this, o) > 0.999999f; }
+};
+
+}  // namespace engine

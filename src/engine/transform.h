@@ -1,0 +1,74 @@
+#pragma once
+// Position, rotation and scale of a scene object, and the object hierarchy.
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+class Transform : public Component {
+public:
+    Ref<Transform> parent() const;
+    Transform* parentPtr() const { return parent_; }
+    // Keeps the world position, rotation and scale unless `worldPositionStays` is false. A parent that is
+    // this transform or one of its descendants is refused (logged).
+    void SetParent(const Ref<Transform>& parent, bool worldPositionStays = true);
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Ref<Transform> root() const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Ref<Transform> GetChild(int index) const;  // null when out of range
+    const std::vector<Transform*>& children() const { return children_; }
+    // A descendant by path of child names, "a/b/c"; null when any step is missing.
+    Ref<Transform> Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    // World scale, ignoring skew.
+    Vector3 lossyScale() const;
+
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const;
+    Vector3 TransformVector(Vector3 v) const;
+    void Translate(Vector3 delta);  // in world space
+    void Rotate(Vector3 eulerDegrees);  // in local space
+
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void Detach();  // removes from the parent's child list
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine
