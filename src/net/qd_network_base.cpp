@@ -1,0 +1,170 @@
+#include "net/qd_network_base.h"
+
+#include "core/build_settings.h"
+#include "core/logger.h"
+#include "net/frame_cutter.h"
+#include "net/stream_buffer_pool.h"
+
+using CustomDataStruct::StreamBufferPool;
+
+namespace Networks {
+
+QdNetworkBase::QdNetworkBase(int32_t maxBytesOnceSent, int32_t maxReceiveBuffer)
+    : mMaxBytesOnceSent(maxBytesOnceSent),
+      mMaxReceiveBuffer(maxReceiveBuffer),
+      mReceiveMsgQueue(std::make_unique<MessageQueue>(10)) {
+    long long limit = mrv::BuildSettings::GetInt("net_max_inflated_body",
+                                                 static_cast<long long>(mrv::kDefaultMaxInflatedBody));
+    mMaxInflatedBody = limit > 0 ? static_cast<size_t>(limit) : mrv::kDefaultMaxInflatedBody;
+}
+
+QdNetworkBase::~QdNetworkBase() = default;
+
+void QdNetworkBase::Dispose() { Close(); }
+
+void QdNetworkBase::SetHostPort(const std::string& ip, int32_t port) {
+    mIp = ip;
+    mPort = port;
+}
+
+void QdNetworkBase::Connect() {
+    Close();
+    try {
+        DoConnect();
+    } catch (const ObjectDisposedException& e) {
+        mStatus = SOCKSTAT::CLOSED;
+        ReportSocketConnected(ESocketError::ERROR_3, e.what());
+    } catch (const std::exception& e) {
+        mStatus = SOCKSTAT::CLOSED;
+        ReportSocketConnected(ESocketError::ERROR_4, e.what());
+    }
+}
+
+void QdNetworkBase::OnConnected() {
+    StartAllThread();
+    mStatus = SOCKSTAT::CONNECTED;
+    ReportSocketConnected(ESocketError::NORMAL, "Connect successfully");
+}
+
+void QdNetworkBase::StartAllThread() {
+    std::lock_guard lock(mThreadLock);
+    if (!mReceiveThread.joinable()) {
+        mReceiveWork = true;
+        mReceiveThread = std::thread(&QdNetworkBase::ReceiveThread, this, mClientSocket);
+    }
+}
+
+void QdNetworkBase::StopAllThread() {
+    std::lock_guard lock(mThreadLock);
+    mReceiveMsgQueue->Dispose();
+    mReceiveWork = false;
+    if (mReceiveThread.joinable()) mReceiveThread.join();
+}
+
+void QdNetworkBase::DoClose() {
+    if (!mClientSocket) return;
+    mClientSocket->Close();
+    if (mClientSocket->Connected()) throw std::logic_error("Should close socket first!");
+    mClientSocket.reset();
+    StopAllThread();
+}
+
+void QdNetworkBase::Close() {
+    if (!mClientSocket) return;
+    mStatus = SOCKSTAT::CLOSED;
+    DoClose();
+    ReportSocketClosed(ESocketError::ERROR_5, "Disconnected!");
+}
+
+void QdNetworkBase::ReportSocketConnected(int32_t result, const std::string& msg) {
+    AddNetworkEvt(QdNetworkEvt{this, result, msg, {}}, true);
+}
+
+void QdNetworkBase::ReportSocketClosed(int32_t result, const std::string& msg) {
+    AddNetworkEvt(QdNetworkEvt{this, result, msg, {}}, false);
+}
+
+void QdNetworkBase::AddNetworkEvt(QdNetworkEvt evt, bool connectEvent) {
+    std::lock_guard lock(mNetworkEvtLock);
+    mNetworkEvtList.push_back(PendingEvt{std::move(evt), connectEvent});
+}
+
+void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
+    std::unique_ptr<CustomDataStruct::StreamBuffer> buffer;
+    try {
+        buffer = StreamBufferPool::GetStream(mMaxReceiveBuffer, false, true);
+        int32_t held = 0;
+        uint8_t* data = buffer->GetBuffer().data();
+        const int32_t size = buffer->size();
+        while (mReceiveWork) {
+            if (!socket) break;
+            int n = socket->Receive(data + held, static_cast<size_t>(size - held));
+            if (n == 0)
+                throw ObjectDisposedException("DisposeEX",
+                                              "receive from server 0 bytes,closed it\nObject name: 'DisposeEX'.");
+            if (n < 0) throw std::runtime_error("Unknow exception, readLen < 0" + std::to_string(n));
+            held += n;
+            DoReceive(*buffer, held);
+            if (held == size) {
+                Logger::LogErrorToMainThread("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+                throw std::runtime_error("Receive from sever no enough buff size:" + std::to_string(held));
+            }
+        }
+    } catch (const ObjectDisposedException& e) {
+        ReportSocketClosed(ESocketError::ERROR_3, e.what());
+    } catch (const std::exception& e) {
+        ReportSocketClosed(ESocketError::ERROR_4, e.what());
+    }
+    StreamBufferPool::RecycleStream(std::move(buffer));
+    SOCKSTAT expected = SOCKSTAT::CONNECTED;
+    mStatus.compare_exchange_strong(expected, SOCKSTAT::CLOSED);
+}
+
+void QdNetworkBase::UpdateNetwork() {
+    UpdatePacket();
+    UpdateEvt();
+}
+
+void QdNetworkBase::UpdatePacket() {
+    if (mReceiveMsgQueue->Empty()) return;
+    mReceiveMsgQueue->MoveTo(mTempMsgList);
+    auto recycle = [this] {
+        for (auto& m : mTempMsgList)
+            if (m.bytes) StreamBufferPool::RecycleBuffer(std::move(*m.bytes));
+        mTempMsgList.clear();
+    };
+    try {
+        if (ReceivePkgHandle) {
+            for (auto& m : mTempMsgList) ReceivePkgHandle(m.bytes ? &*m.bytes : nullptr, m.msgId, m.msgLen);
+        }
+    } catch (...) {
+        recycle();
+        throw;
+    }
+    recycle();
+}
+
+void QdNetworkBase::UpdateEvt() {
+    std::vector<PendingEvt> events;
+    {
+        std::lock_guard lock(mNetworkEvtLock);
+        if (mNetworkEvtList.empty()) return;
+        events.swap(mNetworkEvtList);
+    }
+    for (size_t i = 0; i < events.size(); ++i) {
+        auto& pe = events[i];
+        pe.evt.evtHandle = pe.connectEvent ? OnConnect : OnClosed;
+        if (!pe.evt.evtHandle) continue;
+        try {
+            pe.evt.evtHandle(pe.evt.sender, pe.evt.result, pe.evt.msg);
+        } catch (...) {
+            // The events after the failing one stay pending for the next call, ahead of newer ones.
+            std::lock_guard lock(mNetworkEvtLock);
+            mNetworkEvtList.insert(mNetworkEvtList.begin(), std::make_move_iterator(events.begin() + i + 1),
+                                   std::make_move_iterator(events.end()));
+            throw;
+        }
+    }
+}
+
+}  // namespace Networks
