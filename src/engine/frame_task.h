@@ -122,7 +122,7 @@ struct WaitForSeconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const {
         double due = detail::GameTimeNow() + seconds;
-        detail::SetWait(h, {true, [due] { return detail::GameTimeNow() >= due; }});
+        detail::SetWait(h, {true, [due] { return detail::GameTimeNow() >= due - 1e-7; }});
     }
     void await_resume() const noexcept {}
 };
@@ -133,7 +133,7 @@ struct WaitForSecondsRealtime {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const {
         double due = detail::RealTimeNow() + seconds;
-        detail::SetWait(h, {true, [due] { return detail::RealTimeNow() >= due; }});
+        detail::SetWait(h, {true, [due] { return detail::RealTimeNow() >= due - 1e-7; }});
     }
     void await_resume() const noexcept {}
 };

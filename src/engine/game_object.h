@@ -50,8 +50,9 @@ public:
     // Adds a component; Awake (and OnEnable) run at once when the object is active in the hierarchy.
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
+        if (IsDestroyed()) return {};
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
-        AttachComponent(c);
+        if (!AttachComponent(c).get()) return {};
         return Ref<T>(std::move(c));
     }
     // Adds an already made component (registries of component types). Null when this object is destroyed.
