@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
 
     mrv::app::AddVersionCommand(app);
     mrv::app::AddServeCommand(app);
+    mrv::app::AddGameServerCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -41,9 +41,16 @@ void QdNetworkBase::Connect() {
 }
 
 void QdNetworkBase::OnConnected() {
-    StartAllThread();
+    // State and event come before the threads start: a thread that ends at once must find CONNECTED to
+    // clear, and its OnClosed must follow this OnConnect.
     mStatus = SOCKSTAT::CONNECTED;
     ReportSocketConnected(ESocketError::NORMAL, "Connect successfully");
+    try {
+        StartAllThread();
+    } catch (const std::exception& e) {
+        mStatus = SOCKSTAT::CLOSED;
+        ReportSocketClosed(ESocketError::ERROR_4, e.what());
+    }
 }
 
 void QdNetworkBase::StartAllThread() {
@@ -111,11 +118,18 @@ void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
             }
         }
     } catch (const ObjectDisposedException& e) {
+        LeaveConnected();
         ReportSocketClosed(ESocketError::ERROR_3, e.what());
     } catch (const std::exception& e) {
+        LeaveConnected();
         ReportSocketClosed(ESocketError::ERROR_4, e.what());
     }
     StreamBufferPool::RecycleStream(std::move(buffer));
+    LeaveConnected();
+}
+
+void QdNetworkBase::LeaveConnected() {
+    // Set before the close is reported, so a handler never sees IsConnect() true for an ended connection.
     SOCKSTAT expected = SOCKSTAT::CONNECTED;
     mStatus.compare_exchange_strong(expected, SOCKSTAT::CLOSED);
 }

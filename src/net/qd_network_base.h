@@ -50,6 +50,7 @@ protected:
     void UpdatePacket();
     void UpdateEvt();
     void ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket);
+    void LeaveConnected();
 
     struct PendingEvt {
         QdNetworkEvt evt;

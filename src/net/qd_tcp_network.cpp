@@ -162,12 +162,13 @@ void QdTcpNetwork::SendThread(std::shared_ptr<mrv::TcpSocket> socket) {
             }
         }
     } catch (const ObjectDisposedException& e) {
+        LeaveConnected();
         ReportSocketClosed(ESocketError::ERROR_2, e.what());
     } catch (const std::exception& e) {
+        LeaveConnected();
         ReportSocketClosed(ESocketError::ERROR_1, e.what());
     }
-    SOCKSTAT expected = SOCKSTAT::CONNECTED;
-    mStatus.compare_exchange_strong(expected, SOCKSTAT::CLOSED);
+    LeaveConnected();
 }
 
 }  // namespace Networks
