@@ -1,0 +1,171 @@
+// file:// addresses and plain paths: read on the worker thread in chunks, with progress and abort checks.
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/web_transfer.h"
+#include "engine/web_worker.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+constexpr uint64_t kMaxMemoryBody = uint64_t{1} << 30;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "file:///a/b%20c" and "file://localhost/a" name local files; anything else is a plain path.
+std::string LocalPath(const std::string& url) {
+    if (url.size() < 7) return url;
+    std::string scheme = url.substr(0, 7);
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "file://") return url;
+    std::string rest = url.substr(7);
+    if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(rest[i]);
+        }
+    }
+    return out;
+}
+
+void Publish(WebTransfer& t, WebRequestResult r, std::string err, std::vector<uint8_t> body, uint64_t got,
+             const std::string& tmp, const std::string& finalPath) {
+    std::lock_guard lock(t.mutex);
+    if (!tmp.empty()) {
+        bool ok = r == WebRequestResult::Success && !t.abort;
+        std::string commitErr;
+        if (!CommitDownloadFile(tmp, finalPath, ok, commitErr) && ok) {
+            r = WebRequestResult::DataError;
+            err = commitErr;
+        }
+    }
+    if (t.abort) {
+        r = WebRequestResult::ConnectionError;
+        err = "Request aborted";
+    }
+    t.received = got;
+    t.result = r;
+    t.error = std::move(err);
+    t.body = std::move(body);
+    t.finished = true;
+}
+
+void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
+    std::string path = LocalPath(spec.url);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Publish(t, WebRequestResult::ConnectionError, "Cannot read a folder: " + path, {}, 0, {}, {});
+        return;
+    }
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        Publish(t, WebRequestResult::ConnectionError,
+                "Cannot open file " + path + ": " + std::strerror(errno), {}, 0, {}, {});
+        return;
+    }
+    auto size = std::filesystem::file_size(path, ec);
+    int64_t total = ec ? -1 : static_cast<int64_t>(size);
+    std::string tmp;
+    FILE* out = nullptr;
+    if (!spec.downloadFile.empty()) {
+        tmp = TempDownloadPath(spec.downloadFile);
+        out = tmp.empty() ? nullptr : std::fopen(tmp.c_str(), "wb");
+        if (!out) {
+            std::fclose(in);
+            Publish(t, WebRequestResult::DataError, "Cannot create the download file " + spec.downloadFile, {}, 0,
+                    {}, {});
+            return;
+        }
+    } else if (total > static_cast<int64_t>(kMaxMemoryBody)) {
+        std::fclose(in);
+        Publish(t, WebRequestResult::DataError, "File too large to keep in memory: " + path, {}, 0, {}, {});
+        return;
+    }
+    std::vector<uint8_t> body;
+    if (!out && total > 0) body.reserve(static_cast<size_t>(total));
+    std::vector<uint8_t> chunk(kChunk);
+    uint64_t got = 0;
+    WebRequestResult r = WebRequestResult::Success;
+    std::string err;
+    for (;;) {
+        if (t.abort) break;
+        size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
+        if (n == 0) {
+            if (std::ferror(in)) {
+                r = WebRequestResult::ConnectionError;
+                err = "Cannot read file " + path;
+            }
+            break;
+        }
+        if (out) {
+            if (std::fwrite(chunk.data(), 1, n, out) != n) {
+                r = WebRequestResult::DataError;
+                err = "Failed to write the download file " + spec.downloadFile;
+                break;
+            }
+        } else {
+            if (body.size() + n > kMaxMemoryBody) {
+                r = WebRequestResult::DataError;
+                err = "File too large to keep in memory: " + path;
+                break;
+            }
+            body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        got += n;
+        t.Progress(got, total);
+    }
+    std::fclose(in);
+    if (out && std::fclose(out) != 0 && r == WebRequestResult::Success) {
+        r = WebRequestResult::DataError;
+        err = "Failed to write the download file " + spec.downloadFile;
+    }
+    Publish(t, r, std::move(err), std::move(body), got, tmp, spec.downloadFile);
+}
+
+std::atomic<uint64_t> g_tempCounter{0};
+
+}  // namespace
+
+void StartFileTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec) {
+    WebWorker::Post([t = std::move(t), spec = std::move(spec)] { ReadFile(*t, spec); });
+}
+
+std::string TempDownloadPath(const std::string& finalPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(finalPath);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    return finalPath + ".part" + std::to_string(++g_tempCounter);
+}
+
+bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bool success, std::string& err) {
+    std::error_code ec;
+    if (!success) {
+        std::filesystem::remove(tmp, ec);
+        return true;
+    }
+    std::filesystem::rename(tmp, finalPath, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        err = "Cannot move the download into place: " + finalPath;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

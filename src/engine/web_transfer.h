@@ -1,0 +1,56 @@
+#pragma once
+// Internal: what a web request shares with the thread that performs it. The background side writes under
+// `mutex`; the main thread copies under the same lock when it polls. `abort` is the one signal going back.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/web_request.h"
+
+namespace engine {
+
+struct WebTransferSpec {
+    std::string url;
+    std::string method;  // "GET" or "POST"
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string downloadFile;  // empty: into memory
+    int timeoutSeconds = 0;
+};
+
+struct WebTransfer {
+    std::atomic<bool> abort{false};
+
+    std::mutex mutex;
+    // Guarded by mutex.
+    uint64_t received = 0;
+    int64_t expected = -1;
+    long responseCode = 0;
+    bool finished = false;
+    WebRequestResult result = WebRequestResult::InProgress;
+    std::string error;
+    std::vector<uint8_t> body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    void Progress(uint64_t got, int64_t total) {
+        std::lock_guard lock(mutex);
+        received = got;
+        if (total >= 0) expected = total;
+    }
+};
+
+// The one network thread (libcurl multi interface) and the one worker for files and decoding.
+void StartHttpTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);
+void WakeHttpThread();
+void StartFileTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);
+
+// Final step shared by both: moves a finished temp file into place, or removes it.
+bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bool success, std::string& err);
+std::string TempDownloadPath(const std::string& finalPath);
+
+}  // namespace engine
