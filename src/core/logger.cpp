@@ -35,6 +35,8 @@ std::string NowText() {
 
 void Logger::LogText(std::string_view text) { engine::Debug::Log(NowText() + " -- " + std::string(text)); }
 
+void Logger::LogObjectText(std::string_view text) { engine::Debug::Log(text); }
+
 void Logger::LogWarningText(std::string_view text) { engine::Debug::LogWarning(text); }
 
 void Logger::LogErrorText(std::string_view text) {

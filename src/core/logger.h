@@ -1,6 +1,7 @@
 #pragma once
 // Static logging of the host. Error lines also become report lines carrying the device's identity.
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
 
     template <class... A>
     static void Log(std::string_view s, const A&... p) { LogText(engine::Format(s, p...)); }
+    // Any value's text form as an information line.
+    template <class T>
+        requires(!std::is_convertible_v<const T&, std::string_view>)
+    static void Log(const T& o) {
+        using engine::ToDisplayString;  // found by argument lookup too (engine references)
+        LogObjectText(ToDisplayString(o));
+    }
     template <class... A>
     static void LogWarning(std::string_view s, const A&... p) { LogWarningText(engine::Format(s, p...)); }
     template <class... A>
@@ -37,6 +45,7 @@ public:
 
     // Already formatted text.
     static void LogText(std::string_view text);
+    static void LogObjectText(std::string_view text);
     static void LogWarningText(std::string_view text);
     static void LogErrorText(std::string_view text);
 

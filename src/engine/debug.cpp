@@ -2,9 +2,12 @@
 
 #include <execinfo.h>
 
+#include <atomic>
+
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -108,6 +111,13 @@ void Debug::SetLogFile(const std::string& path) {
     if (s.file.is_open()) s.file.close();
     if (!path.empty()) s.file.open(path, std::ios::app);
 }
+
+namespace {
+std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+}
+
+void Debug::SetMainThread() { g_mainThread.store(std::this_thread::get_id()); }
+bool Debug::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
 
 std::string Debug::CaptureStackTrace(int skip) {
     void* frames[48];

@@ -33,6 +33,10 @@ public:
     // Lines below this level are not printed on the terminal (still delivered to listeners).
     static void SetConsoleMinimum(LogType type);
 
+    // The main thread (the engine's; set by each new World, else the thread that started the program).
+    static void SetMainThread();
+    static bool IsMainThread();
+
     // A short textual stack trace of the caller, one frame per line.
     static std::string CaptureStackTrace(int skip = 1);
 };

@@ -97,6 +97,12 @@ bool IsNull(const Ref<T>& r) {
     return r.IsNull();
 }
 
+// Text form for log lines: the object's "name (Type)", or "null".
+template <class T>
+std::string ToDisplayString(const Ref<T>& r) {
+    return r ? r->ToString() : std::string("null");
+}
+
 // Short demangled class name of a type id ("engine::Transform" -> "Transform").
 std::string ShortTypeName(const std::type_info& t);
 

@@ -15,6 +15,7 @@ World* g_current = nullptr;
 
 World::World(WorldOptions options) : options_(options), previous_(g_current) {
     g_current = this;
+    Debug::SetMainThread();
     realStart_ = internal::MonotonicSeconds();
     lastFrameReal_ = realStart_;
     dontDestroy_ = Scene{-1, "DontDestroyOnLoad", 1};
