@@ -1,0 +1,204 @@
+#include "util/qvmod_json.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "util/qvmod_json_extensions.h"
+
+namespace {
+
+using mrv::JsonArray;
+using mrv::JsonObject;
+using mrv::JsonValue;
+
+TEST(QvModJSON, DecodesEveryKind) {
+    JsonValue v = QvModJSON::jsonDecode(
+        R"( {"s":"a\"b\\c\/\b\f\n\r\t\u00e9\ud83d\ude00", "n":-12.5e1, "i":42, "t":true, "f":false, "z":null,
+             "a":[1,[],{}], "o":{"k":"v"}} )");
+    ASSERT_TRUE(QvModJSON::lastDecodeSuccessful());
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), -1);
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet(), "");
+    const JsonObject* o = v.AsObject();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(*o->at("s").AsString(), "a\"b\\c/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(*o->at("n").AsNumber(), -125.0);
+    EXPECT_EQ(*o->at("i").AsNumber(), 42.0);
+    EXPECT_EQ(*o->at("t").AsBool(), true);
+    EXPECT_EQ(*o->at("f").AsBool(), false);
+    EXPECT_TRUE(o->at("z").IsNull());
+    EXPECT_EQ(o->at("a"), JsonValue(JsonArray{1, JsonArray{}, JsonObject{}}));
+    EXPECT_EQ(o->at("o"), JsonValue(JsonObject{{"k", "v"}}));
+}
+
+TEST(QvModJSON, DecodeNullTextAndScalars) {
+    EXPECT_TRUE(QvModJSON::jsonDecode(nullptr).IsNull());
+    EXPECT_EQ(QvModJSON::jsonDecode("\"x\""), JsonValue("x"));
+    EXPECT_EQ(QvModJSON::jsonDecode("  3 "), JsonValue(3));
+    // One value from the start: what follows it is not read.
+    EXPECT_EQ(QvModJSON::jsonDecode("[1] trailing"), JsonValue(JsonArray{1}));
+    EXPECT_TRUE(QvModJSON::lastDecodeSuccessful());
+    // A repeated key keeps the last value.
+    EXPECT_EQ(QvModJSON::jsonDecode(R"({"k":1,"k":2})"), JsonValue(JsonObject{{"k", 2}}));
+}
+
+TEST(QvModJSON, NumbersIgnoreTheLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    // A locale with a decimal comma, when the machine has one.
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    EXPECT_EQ(QvModJSON::jsonDecode("[1.5, -0.25e2, 1E3, 1e-400]"), JsonValue(JsonArray{1.5, -25.0, 1000.0, 0.0}));
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1.5, 0.1, 1e21, -0.0})), "[1.5,0.1,1e+21,-0]");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!comma) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked in the C locale only";
+}
+
+TEST(QvModJSON, EncodesEscapes) {
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("q\"b\\/\b\f\n\r\t\x01\x7f")), R"("q\"b\\/\b\f\n\r\t\u0001\u007f")");
+    // Above code 126: "\u" and four lowercase hex digits; beyond the first plane, a surrogate pair.
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("\xC3\xA9\xE4\xB8\x96\xF0\x9F\x98\x80")),
+              R"("\u00e9\u4e16\ud83d\ude00")");
+    // Bytes that are not UTF-8 become the replacement character.
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("a\xFF" "b")), R"("a\ufffdb")");
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue()), "null");
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonObject{{"b", true}, {"a", JsonArray{}}})), R"({"a":[],"b":true})");
+}
+
+TEST(QvModJSON, RoundTrips) {
+    const std::string texts[] = {
+        R"({"list":[1,2.5,-3,true,false,null,"x"],"name":"\u00e9t\u00e9 \ud83d\ude00","nested":{"a":{"b":[[]]}}})",
+        R"([])",
+        R"({})",
+        R"("\u0000\u001f")",
+        R"([1.7976931348623157e+308,5e-324,1.2345678901234568e+30])",
+    };
+    // Written texts come out as they went in (object keys are kept sorted).
+    for (const auto& text : texts) {
+        JsonValue v = QvModJSON::jsonDecode(text);
+        ASSERT_TRUE(QvModJSON::lastDecodeSuccessful()) << text;
+        auto encoded = QvModJSON::jsonEncode(v);
+        ASSERT_TRUE(encoded) << text;
+        EXPECT_EQ(*encoded, text);
+        EXPECT_EQ(QvModJSON::jsonDecode(*encoded), v);
+    }
+}
+
+TEST(QvModJSON, NonFiniteNumbersCannotBeWritten) {
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1, std::numeric_limits<double>::infinity()})), std::nullopt);
+}
+
+struct BadCase {
+    const char* text;
+    int index;
+};
+
+TEST(QvModJSON, ErrorsGiveTheFailingIndex) {
+    const BadCase cases[] = {
+        {"", 0},
+        {"   ", 3},
+        {"{\"a\":1", 6},          // unterminated object
+        {"[1,2", 4},              // unterminated array
+        {"[1,]", 3},              // a comma before the end
+        {"[,1]", 1},
+        {"{\"a\" 1}", 5},         // no colon
+        {"{a:1}", 1},             // key not a string
+        {"{\"a\":1,}", 7},
+        {"[1 2]", 3},
+        {"\"abc", 4},             // unterminated string
+        {"\"a\\qb\"", 2},         // unknown escape
+        {"\"\\u12G4\"", 1},
+        {"\"a\nb\"", 2},          // raw control character
+        {"tru", 0},
+        {"nul", 0},
+        {"[falsy]", 1},
+        {"-", 0},
+        {"[1.2.3]", 1},
+        {"1e999", 0},             // out of range
+        {"[1e5e]", 1},
+        {"}", 0},
+        {"@", 0},
+    };
+    for (const auto& c : cases) {
+        JsonValue v = QvModJSON::jsonDecode(c.text);
+        EXPECT_TRUE(v.IsNull()) << c.text;
+        EXPECT_FALSE(QvModJSON::lastDecodeSuccessful()) << c.text;
+        EXPECT_EQ(QvModJSON::getLastErrorIndex(), c.index) << c.text;
+    }
+    // A success clears the error again.
+    QvModJSON::jsonDecode("1");
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), -1);
+}
+
+TEST(QvModJSON, ErrorSnippet) {
+    const std::string text = R"({"first":1,"second":2,"third":3,"fourth":{"x":)";
+    QvModJSON::jsonDecode(text);
+    const int index = QvModJSON::getLastErrorIndex();
+    EXPECT_EQ(index, static_cast<int>(text.size()));
+    // From index - 5 to the last character.
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet(), text.substr(text.size() - 5));
+
+    const std::string mid = R"({"first":1,"second" 2,"third":3,"fourth":4,"fifth":5})";
+    QvModJSON::jsonDecode(mid);
+    ASSERT_EQ(QvModJSON::getLastErrorIndex(), 20);
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet(), mid.substr(15, 21));  // 21 characters around the failure
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet().size(), 21u);
+
+    QvModJSON::jsonDecode("");
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet(), "");
+    QvModJSON::jsonDecode("x");
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet(), "x");
+    // A null text keeps the index but has no text to cut.
+    QvModJSON::jsonDecode(nullptr);
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), 0);
+    EXPECT_EQ(QvModJSON::getLastErrorSnippet(), "");
+}
+
+TEST(QvModJSON, NestingIsBounded) {
+    const int max = QvModJSON::MAX_DEPTH;
+    const std::string ok = std::string(max, '[') + std::string(max, ']');
+    JsonValue v = QvModJSON::jsonDecode(ok);
+    EXPECT_TRUE(QvModJSON::lastDecodeSuccessful());
+    EXPECT_EQ(QvModJSON::jsonEncode(v), ok);
+
+    const std::string deep = std::string(max + 1, '[') + std::string(max + 1, ']');
+    EXPECT_TRUE(QvModJSON::jsonDecode(deep).IsNull());
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), max);  // the bracket one level too deep
+    std::string objects;
+    for (int i = 0; i <= max; ++i) objects += "{\"k\":";
+    QvModJSON::jsonDecode(objects + "1" + std::string(max + 1, '}'));
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), max * 5);
+
+    // Far deeper input fails the same way, without exhausting the stack.
+    QvModJSON::jsonDecode(std::string(1000000, '['));
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), max);
+
+    // Values built in code that nest too deep are refused by the writer.
+    JsonValue built;
+    for (int i = 0; i <= max; ++i) built = JsonValue(JsonArray{std::move(built)});
+    EXPECT_EQ(QvModJSON::jsonEncode(built), std::nullopt);
+}
+
+TEST(QvModJSON, ErrorStateIsPerThread) {
+    QvModJSON::jsonDecode("[oops");
+    std::thread([] {
+        QvModJSON::jsonDecode("[1]");
+        EXPECT_TRUE(QvModJSON::lastDecodeSuccessful());
+    }).join();
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), 1);
+}
+
+TEST(QvModJSONExtensions, Conversions) {
+    EXPECT_EQ(QvModJSONExtensions::toJson(JsonObject{{"a", 1}}), R"({"a":1})");
+    EXPECT_EQ(QvModJSONExtensions::toJson(JsonArray{"x", nullptr}), R"(["x",null])");
+    EXPECT_EQ(QvModJSONExtensions::arrayListFromJson("[1,2]"), (JsonArray{1, 2}));
+    EXPECT_EQ(QvModJSONExtensions::arrayListFromJson(R"({"a":1})"), std::nullopt);
+    EXPECT_EQ(QvModJSONExtensions::hashtableFromJson(R"({"a":1})"), (JsonObject{{"a", 1}}));
+    EXPECT_EQ(QvModJSONExtensions::hashtableFromJson("[1]"), std::nullopt);
+    EXPECT_EQ(QvModJSONExtensions::hashtableFromJson("{broken"), std::nullopt);
+}
+
+}  // namespace
