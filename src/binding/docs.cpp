@@ -1,0 +1,112 @@
+// Markdown reference of a registry, and the generated sections of docs/lua-api.md.
+#include <sstream>
+
+#include "binding/docs.h"
+#include "binding/registry.h"
+
+namespace binding {
+
+static std::string Sig(const Overload& o, const Registry* r) {
+    std::string s = "(";
+    for (size_t i = 0; i < o.params.size(); ++i) s += (i ? ", " : "") + o.params[i](r);
+    s += ")";
+    if (!o.results.empty()) {
+        s += " -> ";
+        for (size_t i = 0; i < o.results.size(); ++i) s += (i ? ", " : "") + o.results[i](r);
+    }
+    return s;
+}
+
+static void Overloads(std::ostringstream& out, const char* kind, const std::string& prefix, const MemberFn& m,
+                      const Registry* r) {
+    for (const Overload& o : m.overloads) out << "- " << kind << " `" << prefix << Sig(o, r) << "`\n";
+}
+
+static std::string ResultType(const MemberFn* m, const Registry* r) {
+    if (!m || m->overloads.empty() || m->overloads[0].results.empty()) return "any";
+    return m->overloads[0].results[0](r);
+}
+
+std::string Registry::DumpMarkdown() const {
+    std::ostringstream out;
+    std::vector<const ClassInfo*> types, containers;
+    for (const auto& [n, ci] : classes_) (ci->container ? containers : types).push_back(ci.get());
+    auto one = [&](const ClassInfo* c, bool inCs) {
+        out << "### " << (inCs ? "CS." : "") << c->fullName << (c->isValue ? " (value type)" : "") << "\n\n";
+        if (!c->summary.empty()) out << c->summary << "\n\n";
+        if (!c->bases.empty()) {
+            out << "Inherits:";
+            for (const BaseLink& b : c->bases) out << " " << detail::TypeNameOf(this, b.base, b.base.name());
+            out << "\n\n";
+        }
+        if (c->ctor) Overloads(out, "constructor", "CS." + c->fullName, *c->ctor, this);
+        for (const auto& [n, m] : c->statics) Overloads(out, "static", n, *m, this);
+        for (const auto& [n, p] : c->staticProps)
+            out << "- static property `" << n << ": " << (p.type ? p.type(this) : ResultType(p.get.get(), this))
+                << "`" << (p.set ? "" : " (read-only)") << "\n";
+        for (const auto& [n, m] : c->methods) Overloads(out, "method", ":" + n, *m, this);
+        for (const auto& [n, f] : c->rawMethods) out << "- method `:" << n << "(...)`\n";
+        for (const auto& [n, p] : c->props) {
+            std::string t = p.type ? p.type(this) : ResultType(p.get.get(), this);
+            if (p.isEvent)
+                out << "- event `" << n << ": " << t << "` (AddListener / RemoveListener)\n";
+            else
+                out << "- property `" << n << ": " << t << "`" << (p.set ? "" : " (read-only)") << "\n";
+        }
+        if (c->indexGet)
+            for (const Overload& o : c->indexGet->overloads)
+                out << "- indexer `[" << (o.params.empty() ? "?" : o.params[0](this)) << "] -> "
+                    << (o.results.empty() ? "any" : o.results[0](this)) << "`" << (c->indexSet ? "" : " (read-only)")
+                    << "\n";
+        for (const auto& [n, m] : c->metas) Overloads(out, "operator", n, *m, this);
+        if (c->pairs) out << "- `pairs(obj)` iterates a snapshot of the entries\n";
+        out << "\n";
+    };
+    out << "## Types\n\n";
+    for (const ClassInfo* c : types) one(c, true);
+    if (!enums_.empty()) {
+        out << "## Enums\n\n";
+        for (const auto& [n, e] : enums_) {
+            out << "### CS." << e->fullName << "\n\n";
+            for (const auto& [vn, v] : e->values) out << "- `" << vn << "` = " << v << "\n";
+            out << "\n";
+        }
+    }
+    if (!functions_.empty()) {
+        out << "## Functions\n\n";
+        for (const auto& [n, f] : functions_) {
+            if (f.raw)
+                out << "- `CS." << n << f.rawSignature << "`\n";
+            else
+                for (const Overload& o : f.fn->overloads) out << "- `CS." << n << Sig(o, this) << "`\n";
+        }
+        out << "\n";
+    }
+    if (!containers.empty()) {
+        out << "## Live containers and events\n\n";
+        for (const ClassInfo* c : containers) one(c, false);
+    }
+    return out.str();
+}
+
+static std::string Begin(const std::string& s) { return "<!-- BEGIN GENERATED: " + s + " -->\n"; }
+static std::string End(const std::string& s) { return "<!-- END GENERATED: " + s + " -->\n"; }
+
+std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const std::string& section) {
+    size_t b = doc.find(Begin(section));
+    if (b == std::string::npos) return std::nullopt;
+    b += Begin(section).size();
+    size_t e = doc.find(End(section), b);
+    if (e == std::string::npos) return std::nullopt;
+    return doc.substr(b, e - b);
+}
+
+std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section, const std::string& body) {
+    size_t b = doc.find(Begin(section));
+    size_t e = b == std::string::npos ? std::string::npos : doc.find(End(section), b);
+    if (b == std::string::npos || e == std::string::npos)
+        return doc + (doc.empty() || doc.back() == '\n' ? "" : "\n") + Begin(section) + body + End(section);
+    return doc.substr(0, b) + Begin(section) + body + doc.substr(e);
+}
+
+}  // namespace binding

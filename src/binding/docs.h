@@ -1,0 +1,13 @@
+#pragma once
+// docs/lua-api.md holds generated sections between "<!-- BEGIN GENERATED: name -->" and
+// "<!-- END GENERATED: name -->"; each is Registry::DumpMarkdown() of some registrations. Tests compare
+// them and, with MRV_UPDATE_DOCS=1 set, rewrite them.
+#include <optional>
+#include <string>
+
+namespace binding {
+
+std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const std::string& section);
+std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section, const std::string& body);
+
+}  // namespace binding

@@ -1,0 +1,8 @@
+#pragma once
+// Addresses used as light-userdata keys in the Lua registry.
+namespace binding::keys {
+inline const char kCache = 0;       // weak-valued table: object address -> userdata
+inline const char kTypeTables = 0;  // ClassInfo* -> type table
+inline const char kTypeMarker = 0;  // key inside a type table -> ClassInfo*
+inline const char kListeners = 0;   // event address -> { [fn] = id }
+}  // namespace binding::keys

@@ -1,0 +1,37 @@
+#pragma once
+// Stack discipline: a scoped check that a binding entry leaves the Lua stack as it promised (debug builds).
+#include <lua.hpp>
+
+namespace binding {
+
+class StackCheck {
+public:
+    // `expected` is how much the top may differ on exit (results pushed, values popped).
+    explicit StackCheck(lua_State* L, int expected = 0) : L_(L), top_(lua_gettop(L)), expected_(expected) {}
+    StackCheck(const StackCheck&) = delete;
+    StackCheck& operator=(const StackCheck&) = delete;
+    ~StackCheck() {
+#ifndef NDEBUG
+        if (armed_) Verify(expected_);
+#endif
+    }
+    // For a lua_CFunction: checks that exactly n results were pushed since the check began.
+    int Return(int n) {
+#ifndef NDEBUG
+        Verify(n);
+        armed_ = false;
+#endif
+        return n;
+    }
+    // Leave without checking (error paths: the stack is abandoned).
+    void Release() { armed_ = false; }
+
+private:
+    void Verify(int delta) const;
+    lua_State* L_;
+    int top_;
+    int expected_;
+    bool armed_ = true;
+};
+
+}  // namespace binding
