@@ -201,8 +201,8 @@ bool World::RunUntil(const std::function<bool()>& done, int maxFrames) {
 
 void World::RunFor(double seconds) {
     double target = time_.time + seconds - 1e-9;
-    // Bounded, so that a zero time scale cannot hang the caller.
-    for (long i = 0; time_.time < target && i < 10'000'000; ++i) Step();
+    // Game time stands still at a zero time scale: run nothing rather than forever.
+    for (long i = 0; time_.time < target && time_.timeScale > 0 && i < 10'000'000; ++i) Step();
 }
 
 void World::Run(int frames, double targetFps, bool uncapped) {
