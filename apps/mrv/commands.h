@@ -10,5 +10,6 @@ namespace mrv::app {
 void AddVersionCommand(CLI::App& app);
 void AddServeCommand(CLI::App& app);
 void AddGameServerCommand(CLI::App& app);
+void AddMapCommand(CLI::App& app);
 
 }  // namespace mrv::app

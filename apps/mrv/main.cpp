@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     mrv::app::AddVersionCommand(app);
     mrv::app::AddServeCommand(app);
     mrv::app::AddGameServerCommand(app);
+    mrv::app::AddMapCommand(app);
 
     try {
         app.parse(argc, argv);

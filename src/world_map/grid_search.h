@@ -21,6 +21,10 @@ public:
     bool Search(int sm, int sn, int tm, int tn, MRV::PointArray& path);
 
     int64_t LastExpansions() const { return m_expansions; }
+    size_t MemoryUse() const {
+        return m_mark.capacity() * sizeof(uint32_t) + m_nodes.capacity() * sizeof(Node) +
+               m_buckets.capacity() * sizeof(Bucket);
+    }
 
 private:
     static constexpr uint32_t kBlocked = UINT32_MAX;

@@ -145,9 +145,13 @@ void MapBlock::RebuildSearchGrid() {
     else
         h = 0;
     m_search.Reset(w, h);
-    for (int n = 0; n < h; ++n)
+    for (int n = 0; n < h; ++n) {
+        const int64_t row = int64_t(n) * w;
         for (int m = 0; m < w; ++m)
-            if (StaticBlocked(m, n)) m_search.SetBlocked(m, n, true);
+            if (row + m >= int64_t(blocks.size()) || (blocks[size_t(row + m)] & 1)) m_search.SetBlocked(m, n, true);
+    }
+    for (const auto& [idx, value] : dyblocks)
+        if (w > 0 && idx >= 0 && idx < int64_t(blocks.size())) m_search.SetBlocked(idx % w, idx / w, (value & 1) != 0);
 }
 
 std::optional<PointArray> MapBlock::Router(int startm, int startn, int targetm, int targetn) {

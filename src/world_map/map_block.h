@@ -90,6 +90,10 @@ public:
 
     // Cells expanded by the last search (for measurements).
     int64_t LastExpansions() const { return m_search.LastExpansions(); }
+    // Bytes held by the grid and its search state (overrides counted by entry).
+    size_t MemoryUse() const {
+        return blocks.capacity() + dyblocks.size() * (sizeof(int) + 16) + m_search.MemoryUse();
+    }
 
 private:
     bool StaticBlocked(int m, int n) const;

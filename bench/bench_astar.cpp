@@ -1,0 +1,174 @@
+// A* on the block grid: the fast search against the plain reference transcription and against
+// Boost.Graph's astar_search, on the same 1000 x 1000 grid with 30% random blocked cells and the same
+// 1,000 random start/target pairs. Also the parse time of a 1000 x 1000 block file and the memory of a
+// loaded grid.
+#include <benchmark/benchmark.h>
+
+#include <boost/graph/astar_search.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "../tests/world_map/reference_search.h"
+#include "engine/debug.h"
+#include "world_map/map_block.h"
+#include "world_map/map_files.h"
+
+namespace {
+
+constexpr int kSize = 1000;
+constexpr int kPairs = 1000;
+
+struct Pair {
+    int sm, sn, tm, tn;
+};
+
+struct Setup {
+    std::vector<uint8_t> cells;
+    std::vector<uint8_t> file;
+    std::vector<Pair> pairs;
+    MRV::MapBlock grid;
+    Setup() {
+        std::mt19937 rng(1000);
+        std::bernoulli_distribution blocked(0.3);
+        cells.resize(size_t(kSize) * kSize);
+        for (auto& c : cells) c = blocked(rng) ? 1 : 0;
+        file = MRV::files::WriteBlockFile(kSize, kSize, cells);
+        grid.ResetStorage(kSize, kSize);
+        grid.OnBlocksLoaded(&file);
+        std::uniform_int_distribution<int> coord(0, kSize - 1);
+        while (pairs.size() < kPairs) {
+            Pair p{coord(rng), coord(rng), coord(rng), coord(rng)};
+            if (!grid.IsBlocked(p.tm, p.tn)) pairs.push_back(p);
+        }
+    }
+};
+
+Setup& S() {
+    static Setup s;
+    return s;
+}
+
+void BM_FastSearch(benchmark::State& state) {
+    auto& s = S();
+    int64_t expansions = 0, found = 0;
+    for (auto _ : state) {
+        for (const Pair& p : s.pairs) {
+            auto path = s.grid.Router(p.sm, p.sn, p.tm, p.tn);
+            expansions += s.grid.LastExpansions();
+            found += path.has_value();
+            benchmark::DoNotOptimize(path);
+        }
+    }
+    state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_FastSearch)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceSearch(benchmark::State& state) {
+    auto& s = S();
+    int64_t expansions = 0, found = 0, mismatches = 0;
+    for (auto _ : state) {
+        for (const Pair& p : s.pairs) {
+            long long e = 0;
+            auto path = mrv::reference::BlockRouter(s.grid, p.sm, p.sn, p.tm, p.tn, &e);
+            expansions += e;
+            found += path.has_value();
+            state.PauseTiming();
+            mismatches += path != s.grid.Router(p.sm, p.sn, p.tm, p.tn);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
+    state.counters["found"] = double(found) / double(state.iterations());
+    state.counters["mismatches"] = double(mismatches);
+}
+BENCHMARK(BM_ReferenceSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Boost.Graph on the same cells: one vertex per cell, an edge to every free neighbour (10 / 14), the
+// same heuristic, stopped when the target is taken from the open set.
+struct EdgeWeight {
+    int weight;
+};
+using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, EdgeWeight>;
+struct Found {};
+
+struct Visitor : boost::default_astar_visitor {
+    int target;
+    int64_t* expansions;
+    template <class G>
+    void examine_vertex(int v, const G&) {
+        ++*expansions;
+        if (v == target) throw Found{};
+    }
+};
+
+void BM_BoostAstar(benchmark::State& state) {
+    auto& s = S();
+    std::vector<std::pair<int, int>> edges;
+    std::vector<EdgeWeight> weights;
+    for (int n = 0; n < kSize; ++n)
+        for (int m = 0; m < kSize; ++m)
+            for (int dm = -1; dm <= 1; ++dm)
+                for (int dn = -1; dn <= 1; ++dn) {
+                    if ((dm == 0 && dn == 0) || s.grid.IsBlocked(m + dm, n + dn)) continue;
+                    edges.emplace_back(m + n * kSize, (m + dm) + (n + dn) * kSize);
+                    weights.push_back({dm != 0 && dn != 0 ? 14 : 10});
+                }
+    Graph g(boost::edges_are_sorted, edges.begin(), edges.end(), weights.begin(), kSize * kSize);
+    std::vector<int> pred(kSize * kSize), dist(kSize * kSize), cost(kSize * kSize);
+    std::vector<boost::default_color_type> color(kSize * kSize);
+    int64_t expansions = 0, found = 0;
+    for (auto _ : state) {
+        for (const Pair& p : s.pairs) {
+            const int target = p.tm + p.tn * kSize;
+            auto h = [&](int v) { return 10 * (std::abs(v % kSize - p.tm) + std::abs(v / kSize - p.tn)); };
+            struct H : boost::astar_heuristic<Graph, int> {
+                decltype(h)* f;
+                int operator()(int v) const { return (*f)(v); }
+            } heuristic;
+            heuristic.f = &h;
+            Visitor vis;
+            vis.target = target;
+            vis.expansions = &expansions;
+            try {
+                boost::astar_search(g, p.sm + p.sn * kSize, heuristic,
+                                    boost::visitor(vis)
+                                        .predecessor_map(pred.data())
+                                        .distance_map(dist.data())
+                                        .rank_map(cost.data())
+                                        .color_map(color.data())
+                                        .weight_map(boost::get(&EdgeWeight::weight, g)));
+            } catch (Found) {
+                ++found;
+            }
+        }
+    }
+    state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_BoostAstar)->Unit(benchmark::kMillisecond);
+
+void BM_ParseBlockFile(benchmark::State& state) {
+    auto& s = S();
+    MRV::MapBlock grid;
+    for (auto _ : state) {
+        grid.ResetStorage(kSize, kSize);
+        grid.OnBlocksLoaded(&s.file);
+        benchmark::DoNotOptimize(grid.IsPrepared);
+    }
+    state.counters["file_bytes"] = double(s.file.size());
+    state.counters["loaded_grid_bytes"] = double(s.grid.MemoryUse());
+}
+BENCHMARK(BM_ParseBlockFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Debug::SetConsoleOutput(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
