@@ -369,3 +369,26 @@ TEST(TcpNetwork, HandlerExceptionsReachTheCallerAndLoseNoEvent) {
     c.net.UpdateNetwork();
     EXPECT_EQ(calls, 2);
 }
+
+TEST(TcpNetwork, DefaultInflateLimitStopsABodyThatExpandsTooFar) {
+    mrv::BuildSettings::Reset();
+    ASSERT_EQ(mrv::BuildSettings::GetInt("net_max_inflated_body"), 4 << 20);
+    // 6 MiB of zeros deflates to a few KiB: a legal frame whose body would take 6 MiB.
+    std::string zeros(6 << 20, '\0');
+    uLongf cap = compressBound(zeros.size());
+    std::string packed(cap, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &cap,
+                        reinterpret_cast<const Bytef*>(zeros.data()), zeros.size(), 9), Z_OK);
+    packed.resize(cap);
+    ASSERT_LT(packed.size(), 65535u);
+    auto bomb = Frame(77, packed);
+    bomb[4] = 1;
+    Client c([&](Peer& p, int) {
+        p.Write(bomb);
+        p.WaitForClose();
+    });
+    ASSERT_TRUE(c.WaitEvent("OnClosed"));
+    EXPECT_EQ(c.rec.FirstEvent("OnClosed")->id, ESocketError::ERROR_4);
+    EXPECT_NE(c.rec.FirstEvent("OnClosed")->text.find("beyond 4194304 bytes"), std::string::npos);
+    EXPECT_EQ(c.Messages().size(), 0u);
+}
