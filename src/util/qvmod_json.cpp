@@ -148,9 +148,13 @@ private:
             out.value = std::move(arr);
             return true;
         }
+        // Elements gather on a scratch stack shared by all levels, so each array is allocated once at
+        // its final size.
+        const size_t base = scratch_.size();
         for (;;) {
-            arr.emplace_back();
-            if (!ParseValue(arr.back(), depth)) return false;
+            mrv::JsonValue element;
+            if (!ParseValue(element, depth)) return false;
+            scratch_.push_back(std::move(element));
             SkipWhitespace();
             if (i_ >= n_) return Fail(n_);
             if (s_[i_] == ',') {
@@ -159,6 +163,9 @@ private:
             }
             if (s_[i_] == ']') {
                 ++i_;
+                arr.assign(std::make_move_iterator(scratch_.begin() + static_cast<std::ptrdiff_t>(base)),
+                           std::make_move_iterator(scratch_.end()));
+                scratch_.resize(base);
                 out.value = std::move(arr);
                 return true;
             }
@@ -239,6 +246,16 @@ private:
         while (i_ < n_ && IsNumberChar(s_[i_])) ++i_;
         const char* first = s_ + start;
         const char* last = s_ + i_;
+        // Short integers (the common case) are exact in a double: no general conversion needed.
+        if (const bool neg = *first == '-'; last - first - neg > 0 && last - first - neg <= 15) {
+            const char* p = first + neg;
+            long long v = 0;
+            while (p < last && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+            if (p == last) {
+                out.value = neg ? (v == 0 ? -0.0 : -static_cast<double>(v)) : static_cast<double>(v);
+                return true;
+            }
+        }
         double d = 0;
         auto [ptr, ec] = std::from_chars(first, last, d);
         if (ptr != last) return Fail(start);
@@ -259,6 +276,7 @@ private:
     size_t n_;
     size_t i_ = 0;
     size_t error_ = 0;
+    std::vector<mrv::JsonValue> scratch_;
 };
 
 }  // namespace

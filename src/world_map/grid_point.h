@@ -7,13 +7,12 @@
 #include <stack>
 #include <vector>
 
+#include "engine/math/vector2.h"
+
 namespace MRV {
 
-struct GridPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const GridPoint&, const GridPoint&) = default;
-};
+// The engine's integer 2-vector.
+using GridPoint = engine::Vector2Int;
 
 using PointArray = std::vector<GridPoint>;
 // Top of the stack is the first step of the route.

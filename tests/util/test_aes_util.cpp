@@ -77,7 +77,7 @@ TEST(AESUtil, KnownCiphertexts) {
 }
 
 TEST(AESUtil, RoundTrips) {
-    for (const std::string s : {std::string("a"), std::string(15, 'b'), std::string(16, 'c'), std::string(1000, 'd'),
+    for (const std::string& s : {std::string("a"), std::string(15, 'b'), std::string(16, 'c'), std::string(1000, 'd'),
                                 std::string("\0\x01\x02", 3), std::string("密码 😀")}) {
         EXPECT_EQ(AESUtil::AESDecrypt(AESUtil::AESEncrypt(std::string_view(s), "k"), "k"), s);
         const auto cipher = AESUtil::AESEncrypt(B(s), "another key");

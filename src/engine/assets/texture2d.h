@@ -1,0 +1,59 @@
+#pragma once
+// A texture: RGBA pixels, 8 bits per channel, row 0 at the bottom (as the engine addresses pixels).
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/object.h"
+
+namespace engine {
+
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Color32&) const = default;
+};
+
+struct TextureData {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;  // width * height, bottom row first
+};
+
+inline constexpr int kMaxTextureSize = 16384;
+inline constexpr int64_t kMaxTexturePixels = int64_t{64} << 20;
+
+// PNG (or another format stb_image reads) into pixels; false with a reason for broken or oversized images.
+bool DecodeImage(std::span<const uint8_t> file, TextureData& out, std::string& error);
+
+class Texture2D : public Object {
+public:
+    Texture2D(int width, int height);  // transparent black; sizes clamped to [0, kMaxTextureSize]
+    explicit Texture2D(TextureData data);
+    static Ref<Texture2D> Create(int width, int height);
+
+    int width() const { return data_.width; }
+    int height() const { return data_.height; }
+    // Out-of-range coordinates are clamped (the default wrap mode).
+    Color GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    // Block reads and writes; blocks reaching outside the texture do nothing and return nothing.
+    std::vector<Color> GetPixels(int x, int y, int w, int h) const;
+    void SetPixels(int x, int y, int w, int h, const std::vector<Color>& colors);
+    const std::vector<Color32>& GetPixels32() const { return data_.pixels; }
+    void SetPixels32(std::vector<Color32> pixels);  // ignored unless width * height long
+    // Replaces size and pixels from an encoded image; false (texture unchanged) when it does not decode.
+    bool LoadImage(std::span<const uint8_t> file);
+    // Uploads pending changes; without a GPU it only counts.
+    void Apply() { ++applyCount_; }
+    int applyCount() const { return applyCount_; }
+
+private:
+    bool Inside(int x, int y, int w, int h) const;
+    TextureData data_;
+    int applyCount_ = 0;
+};
+
+}  // namespace engine
