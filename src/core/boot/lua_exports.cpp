@@ -1,0 +1,13 @@
+#include "core/boot/lua_exports.h"
+
+#include "binding/registry.h"
+
+// One include and one call per subsystem, in dependency order.
+
+namespace mrv {
+
+void RegisterAllExports(binding::Registry& r) {
+    (void)r;
+}
+
+}  // namespace mrv
