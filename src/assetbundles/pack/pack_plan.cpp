@@ -78,7 +78,7 @@ bool MakePackPlan(const fs::path& assetsRoot, const PackConfig& config, PackPlan
 
     for (const auto& [from, tos] : config.dependencies) {
         auto fit = std::find_if(plan.bundles.begin(), plan.bundles.end(),
-                                [&](const PlannedBundle& b) { return b.logicalName == from; });
+                                [&from = from](const PlannedBundle& b) { return b.logicalName == from; });
         if (fit == plan.bundles.end()) {
             error = "config dependency of unknown bundle " + from;
             return false;
