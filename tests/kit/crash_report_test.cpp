@@ -23,6 +23,11 @@ struct Outcome {
     int reports = 0;
 };
 
+// The child must not return into the test framework: it catches exceptions thrown by a test body, so a
+// throw there would never be uncaught. A noexcept boundary makes an escaping exception reach
+// std::terminate exactly as it does in the host's own frames.
+void RunUncaught(const std::function<void()>& crash) noexcept { crash(); }
+
 // Runs `crash` in a forked child with the reporter started; returns how it died and the report.
 Outcome RunChild(const std::function<void()>& crash, bool exceptions) {
     fs::path dir = fs::temp_directory_path() / ("mrv_crash_" + std::to_string(getpid()) + "_" +
@@ -32,7 +37,7 @@ Outcome RunChild(const std::function<void()>& crash, bool exceptions) {
     if (pid == 0) {
         if (!kit::CrashReporter::Start("test-app-id", (dir / "reports").string())) _exit(3);
         if (exceptions) kit::CrashReporter::EnableExceptionHandler();
-        crash();
+        RunUncaught(crash);
         _exit(0);
     }
     int status = 0;
