@@ -1,5 +1,6 @@
 // The reader of QvModJSON and its error state; the writer is in qvmod_json_writer.cpp.
 #include "util/qvmod_json.h"
+#include "util/utf8.h"
 
 #include <charconv>
 #include <climits>
@@ -11,23 +12,6 @@ namespace {
 thread_local int32_t t_lastErrorIndex = -1;
 thread_local std::string t_lastDecode;  // kept only after a failure: the snippet is all it serves
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -179,12 +163,19 @@ private:
         for (;;) {
             // Copy the plain run in one go.
             size_t start = i_;
+            bool wide = false;
             while (i_ < n_) {
                 const auto c = static_cast<unsigned char>(s_[i_]);
                 if (c == '"' || c == '\\' || c < 0x20) break;
+                wide |= c >= 0x80;
                 ++i_;
             }
-            out.append(s_ + start, i_ - start);
+            // Malformed UTF-8 reads as U+FFFD, as it would once the bytes were decoded to text.
+            if (wide) {
+                mrv::AppendValidUtf8(out, std::string_view(s_ + start, i_ - start));
+            } else {
+                out.append(s_ + start, i_ - start);
+            }
             if (i_ >= n_) return Fail(n_);
             const char c = s_[i_];
             if (c == '"') {
@@ -220,7 +211,7 @@ private:
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         cp = 0xFFFD;  // a lone low surrogate has no UTF-8 form
                     }
-                    AppendUtf8(out, cp);
+                    mrv::AppendUtf8(out, cp);
                     break;
                 }
                 default: return Fail(escape);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "util/qvmod_json.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -14,32 +15,6 @@ void AppendU(std::string& out, uint32_t unit) {
     out += kHex[(unit >> 8) & 15];
     out += kHex[(unit >> 4) & 15];
     out += kHex[unit & 15];
-}
-
-// The next code point of UTF-8 text at i (advanced); U+FFFD for a malformed sequence (one byte skipped).
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    uint32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    const uint32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return cp;
 }
 
 void WriteString(std::string& out, const std::string& s) {
@@ -61,7 +36,7 @@ void WriteString(std::string& out, const std::string& s) {
             case '\t': out += "\\t"; ++i; continue;
             default: break;
         }
-        uint32_t cp = c < 0x80 ? (++i, c) : NextCodePoint(s, i);
+        uint32_t cp = c < 0x80 ? (++i, c) : mrv::NextCodePoint(s, i);
         if (cp < 0x10000) {
             AppendU(out, cp);
         } else {

@@ -86,6 +86,24 @@ TEST(QvModJSON, RoundTrips) {
     }
 }
 
+TEST(QvModJSON, MalformedUtf8ReadsAsReplacementCharacters) {
+    // Raw bytes that are not UTF-8 decode as U+FFFD, so what is read always writes and reads back equal.
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"\"a\xFF" "b\"", "a\xEF\xBF\xBD" "b"},
+        {"\"\xC3\"", "\xEF\xBF\xBD"},
+        {"\"\xE4\xB8\x96\xEF\xBF\xBD\"", "\xE4\xB8\x96\xEF\xBF\xBD"},
+        {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        JsonValue v = QvModJSON::jsonDecode(c.text);
+        ASSERT_TRUE(QvModJSON::lastDecodeSuccessful());
+        EXPECT_EQ(v, JsonValue(c.expected));
+        EXPECT_EQ(QvModJSON::jsonDecode(*QvModJSON::jsonEncode(v)), v);
+    }
+}
+
 TEST(QvModJSON, NonFiniteNumbersCannotBeWritten) {
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1, std::numeric_limits<double>::infinity()})), std::nullopt);
