@@ -11,5 +11,6 @@ void AddVersionCommand(CLI::App& app);
 void AddServeCommand(CLI::App& app);
 void AddGameServerCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
+void AddRunCommand(CLI::App& app);
 
 }  // namespace mrv::app

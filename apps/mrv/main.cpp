@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     mrv::app::AddServeCommand(app);
     mrv::app::AddGameServerCommand(app);
     mrv::app::AddMapCommand(app);
+    mrv::app::AddRunCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,37 @@
+#include "core/boot/host.h"
+
+#include <filesystem>
+
+#include "core/logger.h"
+#include "engine/application.h"
+#include "engine/debug.h"
+#include "engine/game_object.h"
+
+namespace mrv {
+
+Host::Host(HostOptions options) : options_(std::move(options)) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    // Folders first: the world reads the preferences from the data folder when it is made.
+    engine::Application::SetStreamingAssetsPath(options_.packageDir);
+    engine::Application::SetPersistentDataPath(options_.dataDir);
+    engine::Application::SetDataPath(options_.packageDir);
+    engine::WorldOptions wo;
+    wo.virtualClock = options_.virtualClock;
+    wo.frameDelta = options_.frameDelta;
+    world_ = std::make_unique<engine::World>(wo);
+}
+
+Host::~Host() { world_.reset(); }
+
+void Host::Start() {
+    auto builder = options_.sceneBuilder ? options_.sceneBuilder : &Host::BuildLaunchScene;
+    world_->RegisterScene(0, "Launch", builder);
+    world_->LoadSceneNow(0);
+}
+
+void Host::Run(int frames, double targetFps, bool uncapped) { world_->Run(frames, targetFps, uncapped); }
+
+bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) { return world_->RunUntil(done, maxFrames); }
+
+}  // namespace mrv

@@ -1,0 +1,47 @@
+#pragma once
+// The host as the engine would run it: one world on a package folder and a data folder, the first scene
+// (build index 0) whose builder puts the boot component on an object, and the frame loop.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/world.h"
+
+namespace mrv {
+
+struct HostOptions {
+    std::string packageDir;  // read-only content ("streaming assets")
+    std::string dataDir;     // writable folder ("persistent data")
+    // Virtual clock: each frame advances time by frameDelta without waiting (tests, the demo's fast path).
+    bool virtualClock = false;
+    double frameDelta = 1.0 / 60.0;
+    // Builds scene 0; empty: the launch scene (an object "GameLaunch" carrying the boot component).
+    std::function<void()> sceneBuilder;
+};
+
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Registers scene 0 and loads it: the boot sequence starts inside this call.
+    void Start();
+    // Real-time (or uncapped) loop; frames < 0 runs until something asks the world to quit.
+    void Run(int frames, double targetFps = 60, bool uncapped = false);
+    // Steps until `done` holds or maxFrames ran; true when it held.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+
+    engine::World& world() { return *world_; }
+    const HostOptions& options() const { return options_; }
+
+    // The launch scene's builder: one object "GameLaunch" with the boot component.
+    static void BuildLaunchScene();
+
+private:
+    HostOptions options_;
+    std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace mrv
