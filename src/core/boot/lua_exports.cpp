@@ -1,6 +1,7 @@
 #include "core/boot/lua_exports.h"
 
 #include "binding/registry.h"
+#include "core/boot/lua_boot.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -8,6 +9,7 @@ namespace mrv {
 
 void RegisterAllExports(binding::Registry& r) {
     (void)r;
+    RegisterBoot(r);
 }
 
 }  // namespace mrv

@@ -1,0 +1,16 @@
+#include "core/boot/lua_boot.h"
+
+#include "binding/binding.h"
+#include "core/boot/road_log.h"
+#include "core/build_settings.h"
+
+namespace mrv {
+
+void RegisterBoot(binding::Registry& r) {
+    r.Class<RoadLog>("mrv.Road")
+        .Summary("Notes of the demo scripts along the boot and update road, and the run's settings.")
+        .Static("Note", [](const std::string& kind, const std::string& text) { RoadLog::Note(kind, text); })
+        .Static("Setting", [](const std::string& key) { return BuildSettings::GetString(key); });
+}
+
+}  // namespace mrv
