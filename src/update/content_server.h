@@ -28,6 +28,15 @@ public:
     // Blocks until Stop() is called from another thread (used by `mrv serve`).
     void Wait();
 
+    // Faults for the update tests, by request path ("/v1.0.1/x.assetbundle"): the next `times` GET or POST
+    // requests of that path (-1: all) answer 404, drop the connection half-way through the body, or send
+    // half the body and then nothing until ReleaseStalls() or Stop().
+    enum class Fault { None, NotFound, DropMidBody, Stall };
+    void SetFault(const std::string& path, Fault fault, int times = -1);
+    void ReleaseStalls();
+    // The answer to a POST of `path` (the start-up address); other POSTs get 404.
+    void SetPostBody(const std::string& path, std::string body);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

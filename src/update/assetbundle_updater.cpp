@@ -1,0 +1,264 @@
+#include "update/assetbundle_updater.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "assetbundles/asset_bundle_utility.h"
+#include "core/game_utility.h"
+#include "core/logger.h"
+#include "core/setting.h"
+#include "engine/application.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/player_prefs.h"
+#include "engine/time.h"
+#include "update/build_utils.h"
+#include "update/content_check.h"
+#include "update/language_manager.h"
+#include "update/update_files.h"
+
+namespace {
+
+long long MsSince(double t0) {
+    return static_cast<long long>((engine::Time::realtimeSinceStartupAsDouble() - t0) * 1000.0);
+}
+
+double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
+
+}  // namespace
+
+void AssetbundleUpdater::Awake() {
+    host = mrv::MakeDefaultUpdateHost();
+    curLoadStr.clear();
+    _LoadfilePath = (std::filesystem::path(engine::Application::persistentDataPath()) / "load_localversion_map.txt")
+                        .string();
+    appVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName_h);
+    mrv::NoteCatalogueCheckMode();
+}
+
+void AssetbundleUpdater::Update() {
+    if (isDownloading) DownloadFrame();
+}
+
+// ---- launcher operations
+
+void AssetbundleUpdater::StartR() {
+    appVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName_h);
+    ShowText(LanguageManager::get("temp1"));
+}
+
+void AssetbundleUpdater::GetTargetVersion(const std::string& file) { StartCoroutine(TryGetTargetVersion(file)); }
+
+void AssetbundleUpdater::StartCheckUpdate() { StartCoroutine(CheckUpdateOrDownloadGame()); }
+
+void AssetbundleUpdater::clearAssetBundles() { StartCoroutine(coClearAssetBundles()); }
+
+void AssetbundleUpdater::OnLoadLogin() { StartCoroutine(OnLoadLoginIEnumerator()); }
+
+std::string AssetbundleUpdater::KBSizeToString(double kbSize) {
+    char buf[64];
+    if (kbSize >= 1024) {
+        std::snprintf(buf, sizeof buf, "%.1fM", kbSize / 1024);
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.15g", kbSize);
+    return std::string(buf) + "K";
+}
+
+// ---- the downloaded-files record
+
+void AssetbundleUpdater::WriteString(const std::string& str) {
+    std::FILE* f = std::fopen(_LoadfilePath.c_str(), "ab");
+    if (!f) {
+        Logger::LogError("cannot append to the download record {0}", _LoadfilePath);
+        return;
+    }
+    bool ok = std::fwrite(str.data(), 1, str.size(), f) == str.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) Logger::LogError("cannot append to the download record {0}", _LoadfilePath);
+}
+
+std::string AssetbundleUpdater::ReadFromFile() const {
+    return GameUtility::SafeReadAllText(_LoadfilePath).value_or(std::string());
+}
+
+void AssetbundleUpdater::ClearFileContent() {
+    std::error_code ec;
+    if (std::filesystem::exists(_LoadfilePath, ec)) std::filesystem::resize_file(_LoadfilePath, 0, ec);
+    if (ec) Logger::LogError("cannot empty the download record {0}: {1}", _LoadfilePath, ec.message());
+}
+
+// ---- the check
+
+engine::Task AssetbundleUpdater::CheckUpdateOrDownloadGame() { co_await CheckGameUpdate(false); }
+
+engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
+    double t = Now();
+    co_await CheckIfNeededUpdate(isInternal);
+    if (!IsEndRead) {
+        const mrv::ResMap& map = host.hostResMap();
+        for (size_t i = needDownloadList.size(); i-- > 0;) {
+            if (needDownloadList[i].empty()) {
+                needDownloadList.erase(needDownloadList.begin() + static_cast<long>(i));
+                continue;
+            }
+            if (const DownloadItem* item = map.Find(needDownloadList[i])) downloadSize += item->size;
+        }
+        downloadSize /= 1024;
+        IsEndRead = true;
+    }
+    if (needDownloadList.empty()) {
+        co_await UpdateFinish(false);
+        co_return;
+    }
+    t = Now();
+    std::string prompt = engine::Format(LanguageManager::get("temp7"), KBSizeToString(downloadSize));
+    co_await ShowCheckAndWait(LanguageManager::get("temp6"), prompt, LanguageManager::get("temp8"), "IEnumerator");
+    ShowText(LanguageManager::get("temp9"));
+    ShowProgress(0);
+    ShowVisible(true);
+    totalDownloadCount = static_cast<int>(needDownloadList.size());
+    Logger::Log("{0} resources to update...", totalDownloadCount);
+    t = Now();
+    co_await StartUpdate();
+    Logger::Log("Update use {0}ms", MsSince(t));
+    ShowProgress(1);
+    t = Now();
+    co_await UpdateFinish(true);
+    Logger::Log("UpdateFinish use {0}ms", MsSince(t));
+}
+
+engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
+    co_await GetHostManifest("res_map.txt", isInternal);
+    pref_str = ReadFromFile();
+    auto record = mrv::ReadRecordText(pref_str);
+    int backgroundDone = engine::PlayerPrefs::GetInt("backgroundDownloaded", 0);
+    const mrv::ResMap& server = host.hostResMap();
+    const mrv::ResMap& local = host.localResMap();
+    for (const DownloadItem& item : server) {
+        if (backgroundDone != 1 && (item.flag & 1)) continue;
+        auto rec = record.find(item.name);
+        if (rec != record.end() && rec->second == item.md5) continue;
+        if (const DownloadItem* installed = local.Find(item.name); installed && installed->md5 == item.md5) continue;
+        if (!mrv::IsSafeDownloadName(item.name)) {
+            Logger::LogError("refused file name from the server: {0}", item.name);
+            continue;
+        }
+        needDownloadList.push_back(item.name);
+    }
+    for (const char* logical :
+         {"lua.assetbundle", "uipackages.login.assetbundle", "lua.launcher.assetbundle", "assetsmap_bytes.assetbundle"}) {
+        std::string name = AssetBundleUtility::ConvertAssetBundleMd5Name(logical);
+        auto it = std::find(needDownloadList.begin(), needDownloadList.end(), name);
+        if (it == needDownloadList.end()) continue;
+        needDownloadList.erase(it);
+        needDownloadList.push_back(name);
+    }
+    IsEndRead = false;
+    downloadSize = 0;
+    totalFileNum = static_cast<int>(needDownloadList.size());
+}
+
+// ---- download passes
+
+engine::Task AssetbundleUpdater::StartUpdate() {
+    for (;;) {
+        downloadingRequest.clear();
+        isDownloading = true;
+        hasError = false;
+        co_await engine::WaitUntil{[this] { return !isDownloading; }};
+        if (needDownloadList.empty()) co_return;
+        if (++retry < 5) continue;
+        std::string msg = engine::Format(LanguageManager::get("temp10"));
+        if (errorCode == UpdateErrorCode::WRITE_FAILED) msg = LanguageManager::get("temp11");
+        else if (errorCode == UpdateErrorCode::DOWNLOAD_FAILED) msg = LanguageManager::get("temp12");
+        else if (errorCode == UpdateErrorCode::TIME_OUT) msg = LanguageManager::get("temp13");
+        co_await ShowCheckAndWait(LanguageManager::get("temp14"), msg, LanguageManager::get("temp4"), "IEnumerator");
+        retry = 0;
+    }
+}
+
+// ---- finish and restarts
+
+engine::Task AssetbundleUpdater::UpdateFinish(bool restart) {
+    for (;;) {
+        ShowText(LanguageManager::get("temp15"));
+        GameUtility::SafeWriteAllText(appVersionPath, serverResVersion_);
+        pref_str.clear();
+        if (host.setAppVersion) host.setAppVersion(serverResVersion_);
+        clientResVersion = serverResVersion_;
+        if (!host_map.empty()) {
+            if (!GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath("res_map.txt"), host_map)) {
+                // Tried again in the next frame, not at once: a disk that keeps failing must not hang the frame.
+                co_await engine::NextFrame{};
+                continue;
+            }
+            host_map.clear();
+        }
+        ShowText(LanguageManager::get("temp18"));
+        RunLua(restart ? "LauncherMain.UpdateFinish(true)" : "LauncherMain.UpdateFinish(false)");
+        co_return;
+    }
+}
+
+engine::Task AssetbundleUpdater::coClearAssetBundles() {
+    pref_str.clear();
+    curLoadStr.clear();
+    ClearFileContent();
+    engine::PlayerPrefs::SetInt("backgroundDownloaded", 1);
+    engine::PlayerPrefs::Save();
+    GameUtility::SafeDeleteDir(AssetBundleUtility::GetPersistentDataPath());
+    co_await RestartGame();
+}
+
+engine::Task AssetbundleUpdater::OnLoadLoginIEnumerator() {
+    curLoadStr.clear();
+    ClearFileContent();
+    co_await RestartGame();
+    Logger::Log("重启场景成功");
+}
+
+engine::Task AssetbundleUpdater::RestartGame() {
+    if (host.cleanup) co_await host.cleanup();
+    if (host.restart) host.restart();
+}
+
+engine::Task AssetbundleUpdater::StartGame() {
+    Logger::Log("StartGame Begin");
+    if (host.startGame) host.startGame();
+    Logger::Log("StartGame End");
+    co_await engine::WaitForSeconds{0.2f};
+    engine::Object::Destroy(gameObject());
+}
+
+// ---- helpers
+
+void AssetbundleUpdater::ShowText(const std::string& s) const {
+    if (cbSetText) cbSetText(s);
+}
+void AssetbundleUpdater::ShowProgress(float v) const {
+    if (cbSetPrg) cbSetPrg(v);
+}
+void AssetbundleUpdater::ShowVisible(bool v) const {
+    if (cbSetVis) cbSetVis(v);
+}
+void AssetbundleUpdater::RunLua(const std::string& statement) const {
+    if (host.doString) host.doString(statement);
+    else Logger::LogError("no Lua environment to run: {0}", statement);
+}
+bool AssetbundleUpdater::GlobalSet(const std::string& path) const { return host.isGlobalSet && host.isGlobalSet(path); }
+
+engine::Task AssetbundleUpdater::ShowCheckAndWait(std::string title, std::string msg, std::string button,
+                                                  std::string global) {
+    RunLua("LauncherMain.ShowCheck('" + mrv::LuaStringBody(title) + "','" + mrv::LuaStringBody(msg) + "','" +
+           mrv::LuaStringBody(button) + "','" + global + "')");
+    std::string path = "LauncherMain." + global;
+    co_await engine::WaitUntil{[this, path] { return GlobalSet(path); }};
+}
+
+std::string AssetbundleUpdater::VersionFolderUrl() const {
+    return Setting::SERVER_RESOURCE_ADDR + "v" + serverResVersion_ + "/";
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The foreground updater: brings the installed content to the server's target version before play. The Lua
+// launcher attaches it, asks for the target version, starts the check and answers its dialogs by setting
+// globals; the updater downloads up to fifteen files at a time into the download root, checks each against
+// the server's resource map, records every finished file so an interrupted update resumes, and finally
+// installs the new version and resource map.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/frame_task.h"
+#include "update/update_download.h"
+#include "update/update_host.h"
+
+enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
+
+class AssetbundleUpdater : public engine::Behaviour {
+public:
+    using DeleSetText = std::function<void(const std::string&)>;
+    using DeleSetPrg = std::function<void(float)>;
+    using DeleSetVis = std::function<void(bool)>;
+
+    static inline int MAX_DOWNLOAD_NUM = 15;
+    float Time_OUT = 20;
+
+    // ---- called by the launcher
+    void SetDeleSetText(DeleSetText cb) { cbSetText = std::move(cb); }
+    void SetDeleSetPrg(DeleSetPrg cb) { cbSetPrg = std::move(cb); }
+    void SetDeleSetVis(DeleSetVis cb) { cbSetVis = std::move(cb); }
+    void StartR();
+    void GetTargetVersion(const std::string& file);
+    bool isNeedUpdate() const { return true; }
+    void StartCheckUpdate();
+    void clearAssetBundles();
+    void OnLoadLogin();
+    const std::string& serverResVersion() const { return serverResVersion_; }
+    void setServerResVersion(std::string v) { serverResVersion_ = std::move(v); }
+
+    // ---- frame tasks
+    engine::Task TryGetTargetVersion(std::string file);
+    engine::Task GetUrlList();
+    engine::Task CheckUpdateOrDownloadGame();
+    engine::Task CheckGameUpdate(bool isInternal);
+    engine::Task CheckIfNeededUpdate(bool isInternal);
+    engine::Task GetHostManifest(std::string downloadManifestUrl, bool isInternal);
+    engine::Task StartUpdate();
+    engine::Task UpdateFinish(bool restart);
+    engine::Task coClearAssetBundles();
+    engine::Task OnLoadLoginIEnumerator();
+    engine::Task GetDownloadAssetBundlesSize();
+    engine::Task StartGame();
+    engine::Task InitSDK() { co_return; }
+
+    // ---- the downloaded-files record
+    void WriteString(const std::string& str);
+    std::string ReadFromFile() const;
+    void ClearFileContent();
+
+    static std::string KBSizeToString(double kbSize);
+
+    // ---- state (read by scripts and tests)
+    std::string _LoadfilePath;
+    std::string curLoadStr;
+    bool IsEndRead = false;
+    std::string appVersionPath;
+    std::string clientResVersion;
+    int totalFileNum = 0;
+    bool isDownloading = false;
+    bool hasError = false;
+    std::vector<std::string> needDownloadList;
+    std::vector<std::string> DownLoadedList;
+    std::vector<std::shared_ptr<mrv::UpdateDownload>> downloadingRequest;
+    double downloadSize = 0;
+    int totalDownloadCount = 0;
+    std::vector<uint8_t> host_map;
+    std::string pref_str;
+    int retry = 0;
+    UpdateErrorCode errorCode = UpdateErrorCode::NONE;
+    DeleSetText cbSetText;
+    DeleSetPrg cbSetPrg;
+    DeleSetVis cbSetVis;
+    std::unordered_map<std::string, int> lookup;
+    // Set by GetUrlList.
+    bool needFullPackage = false;
+    bool needResUpdate = false;
+    std::string noticeUrl;
+
+    // The services the updater calls; set at creation, replaceable before use.
+    mrv::UpdateHost host;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    void DownloadFrame();
+    void ShowText(const std::string& s) const;
+    void ShowProgress(float v) const;
+    void ShowVisible(bool v) const;
+    void RunLua(const std::string& statement) const;
+    bool GlobalSet(const std::string& path) const;
+    engine::Task ShowCheckAndWait(std::string title, std::string msg, std::string button, std::string global);
+    engine::Task RestartGame();
+    std::string VersionFolderUrl() const;
+
+    std::string serverResVersion_;
+};
