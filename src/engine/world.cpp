@@ -26,6 +26,7 @@ World::~World() {
     World* saved = g_current;
     g_current = this;
     destroying_ = true;
+    unstarted_.clear();  // nothing starts any more
     std::vector<GameObject*> roots;
     for (auto& g : objects_)
         if (!g->IsDestroyed() && !g->transform_->parent_) roots.push_back(g.get());
@@ -128,6 +129,13 @@ void World::AddObject(const std::shared_ptr<GameObject>& go) {
 void World::AddBehaviour(Behaviour* b) {
     b->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    unstarted_.push_back(b);
+}
+
+void World::ForgetUnstarted(Behaviour* b) {
+    if (b->started_) return;
+    for (auto& u : unstarted_)
+        if (u == b) u = nullptr;
 }
 
 Ref<GameObject> World::FindGameObject(std::string_view name) const {

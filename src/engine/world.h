@@ -170,6 +170,7 @@ private:
     };
     void AdvanceClock();
     void StartPass();
+    void ForgetUnstarted(Behaviour* b);
     void RunHooks(FramePhase phase);
     void RunInvokes();
     void RunCoroutines();
@@ -190,6 +191,9 @@ private:
     int nextSceneHandle_ = 2;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // Behaviours whose Start has not run yet (entries of destroyed ones are nulled): the start pass walks
+    // only these, not every behaviour twice a frame.
+    std::vector<Behaviour*> unstarted_;
     std::vector<CoroutineRef> coroutines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<PendingDestroy> pendingDestroy_;

@@ -67,6 +67,7 @@ void World::DestroyGameObject(GameObject* root) {
                 if (b->slot_ >= 0 && b->slot_ < static_cast<int>(behaviours_.size()) && behaviours_[b->slot_] == b)
                     behaviours_[b->slot_] = nullptr;
                 b->slot_ = -1;
+                ForgetUnstarted(b);
             }
             c->MarkDestroyed();
         }
@@ -97,6 +98,7 @@ void World::DestroyComponent(Component* c) {
         if (b->slot_ >= 0 && b->slot_ < static_cast<int>(behaviours_.size()) && behaviours_[b->slot_] == b)
             behaviours_[b->slot_] = nullptr;
         b->slot_ = -1;
+        ForgetUnstarted(b);
     }
     c->MarkDestroyed();
     if (GameObject* g = c->go_) {

@@ -26,13 +26,16 @@ void World::AdvanceClock() {
 }
 
 void World::StartPass() {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    if (unstarted_.empty()) return;
+    // By index: a Start may add behaviours (appended, started in this pass) or destroy some (nulled).
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Behaviour* b = unstarted_[i];
         if (b && !b->started_ && b->isActiveAndEnabled()) {
             b->started_ = true;
             internal::CallHook(b, "Start", [&] { b->Start(); });
         }
     }
+    std::erase_if(unstarted_, [](Behaviour* b) { return !b || b->started_; });
 }
 
 void World::Step() {
