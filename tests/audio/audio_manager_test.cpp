@@ -1,0 +1,53 @@
+// What creating the audio manager does: stored volumes, the looping 2D music player under it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "audio/audio_manager.h"
+#include "engine/application.h"
+#include "engine/player_prefs.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+using namespace engine;
+
+namespace {
+
+WorldOptions Opts() {
+    WorldOptions o;
+    o.loadPrefs = false;
+    return o;
+}
+
+TEST(AudioManager, CreationReadsStoredVolumesAndMakesTheMusicPlayer) {
+    World world(Opts());
+    PlayerPrefs::SetFloat("volMusic", 0.25f);  // volSound and volVoice absent: defaults
+    auto am = AudioManager::Instance();
+    ASSERT_TRUE(am);
+    EXPECT_FLOAT_EQ(am->GetMusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(am->GetSoundVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(am->GetvolVoiceVolume(), 0.5f);
+
+    auto music = am->adMusic;
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->gameObject()->name(), "objMusic");
+    EXPECT_EQ(music->transform()->parent().get(), am->transform().get());
+    EXPECT_EQ(music->GetObjKey(), "objMusicKey");
+    EXPECT_EQ(music->GetAudioPath(), "");
+    EXPECT_TRUE(music->IsActive());
+    EXPECT_FALSE(music->IsPlayFinish());
+    ASSERT_TRUE(music->adSource);
+    EXPECT_TRUE(music->adSource->loop);
+    EXPECT_FLOAT_EQ(music->adSource->spatialBlend, 0.0f);
+    EXPECT_FLOAT_EQ(music->adSource->volume, 0.25f);
+    EXPECT_FLOAT_EQ(music->adSource->minDistance, 400.0f);
+    EXPECT_FLOAT_EQ(music->adSource->maxDistance, 600.0f);
+    EXPECT_EQ(music->adSource->rolloffMode, AudioRolloffMode::Linear);
+    EXPECT_FALSE(music->adSource->isPlaying());  // nothing plays on creation
+
+    // A second Startup creates nothing more.
+    AudioManager::Instance()->Startup();
+    EXPECT_EQ(world.FindObjectsOfType<AudioEffect>().size(), 1u);
+}
+
+}  // namespace
