@@ -65,7 +65,10 @@ Ref<Texture2D> Material::GetTexture(const std::string& name) const {
 void Material::SetTexture(const std::string& name, Ref<Texture2D> tex) {
     if (IsDestroyed()) return;
     auto& p = data_.properties[name];
-    if (p.kind != MaterialProperty::Kind::Texture) p = MaterialProperty{MaterialProperty::Kind::Texture};
+    if (p.kind != MaterialProperty::Kind::Texture) {
+        p = MaterialProperty{};
+        p.kind = MaterialProperty::Kind::Texture;
+    }
     textures_[name] = std::move(tex);
 }
 
