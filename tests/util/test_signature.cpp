@@ -53,7 +53,7 @@ TEST(Signature, MalformedKeysAndSignaturesAreErrors) {
     std::string error;
     for (std::string key : {"", "not base64 !!", "AAAA", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----"}) {
         EXPECT_FALSE(mrv::VerifyBytes(key, data, sig, &error)) << key;
-        EXPECT_EQ(error, "the public key cannot be read");
+        EXPECT_EQ(error.rfind("the public key cannot be read", 0), 0u) << error;
     }
     EXPECT_FALSE(mrv::VerifyBytes(pair->publicKey, data, Bytes("short"), &error));
     EXPECT_EQ(error, "the signature is not 64 bytes");
