@@ -1,0 +1,214 @@
+// SimpleHttp against a real HTTP server on loopback; time-outs on the virtual clock.
+#include "net/simple_http.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/debug.h"
+#include "engine/world.h"
+
+namespace {
+
+// Echoes method, headers and body; "/stall" holds its answer until the test ends.
+class HttpServer {
+  public:
+    HttpServer() {
+        auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + "|" + req.get_header_value("X-Token") + "|" +
+                                req.get_header_value("Content-Type") + "|" + req.body,
+                            "text/plain");
+        };
+        server_.Get("/echo", echo);
+        server_.Post("/echo", echo);
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        auto stall = [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            cv_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+            res.set_content("late", "text/plain");
+        };
+        server_.Get("/stall", stall);
+        server_.Post("/stall", stall);
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HttpServer() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool released_ = false;
+};
+
+struct Result {
+    int calls = 0;
+    bool gotNull = false;
+    std::string text;
+    long code = 0;
+    std::string error;
+};
+
+class SimpleHttpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::WorldOptions o;
+        o.loadPrefs = false;
+        world = std::make_unique<engine::World>(o);
+        // The host polls web requests once per frame; a bare world does not.
+        world->AddFrameHook(engine::FramePhase::FrameStart, [] { engine::BackgroundPoll::PollAll(); });
+        tap = engine::Debug::AddLogListener(
+            [this](const std::string& c, const std::string&, engine::LogType t) {
+                if (t == engine::LogType::Error) errors.push_back(c);
+            });
+    }
+    void TearDown() override {
+        engine::Debug::RemoveLogListener(tap);
+        world.reset();
+    }
+    HttpInfo::Callback Record(Result& r) {
+        return [&r](std::shared_ptr<engine::WebRequest> www) {
+            ++r.calls;
+            r.gotNull = www == nullptr;
+            if (www) {
+                r.text = www->text();
+                r.code = www->responseCode();
+                r.error = www->error();
+            }
+        };
+    }
+    // Frames take no time on the virtual clock; a real reply needs real time, so pause between frames.
+    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            world->Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+    size_t LiveRequests() const { return world->FindObjectsOfType<SimpleHttp>(true).size(); }
+
+    HttpServer server;
+    std::unique_ptr<engine::World> world;
+    uint64_t tap = 0;
+    std::vector<std::string> errors;
+    static constexpr float kNoTimeOut = 1e9f;
+};
+
+TEST_F(SimpleHttpTest, PostSendsHeadersAndBodyAndCallsBackOnceThenLeavesNothing) {
+    Result r;
+    SimpleHttp::HttpPost(server.Url("/echo"),
+                         {{"X-Token", "t1"}, {"Content-Type", "application/octet-stream"}},
+                         std::vector<uint8_t>{'a', 'b', 'c'}, Record(r), kNoTimeOut);
+    EXPECT_EQ(LiveRequests(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return r.calls > 0; }));
+    EXPECT_EQ(r.text, "POST|t1|application/octet-stream|abc");
+    EXPECT_EQ(r.code, 200);
+    EXPECT_EQ(LiveRequests(), 0u);
+    world->RunFrames(5);
+    EXPECT_EQ(r.calls, 1);
+}
+
+TEST_F(SimpleHttpTest, PostWithoutBodyIsStillAPost) {
+    Result r;
+    SimpleHttp::HttpPost(server.Url("/echo"), {}, std::nullopt, Record(r), kNoTimeOut);
+    ASSERT_TRUE(PumpUntil([&] { return r.calls > 0; }));
+    EXPECT_EQ(r.text.substr(0, 5), "POST|");
+}
+
+TEST_F(SimpleHttpTest, GetIsSentForRealAndFinishesLikePost) {
+    Result r;
+    SimpleHttp::HttpGet(server.Url("/echo"), {{"X-Token", "g"}}, std::nullopt, Record(r), kNoTimeOut);
+    ASSERT_TRUE(PumpUntil([&] { return r.calls > 0; }));
+    EXPECT_EQ(r.text, "GET|g||");
+    EXPECT_EQ(LiveRequests(), 0u);
+}
+
+TEST_F(SimpleHttpTest, HttpErrorsReachTheCallbackUninterpreted) {
+    Result r;
+    SimpleHttp::HttpGet(server.Url("/missing"), {}, std::nullopt, Record(r), kNoTimeOut);
+    ASSERT_TRUE(PumpUntil([&] { return r.calls > 0; }));
+    EXPECT_FALSE(r.gotNull);
+    EXPECT_EQ(r.code, 404);
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(SimpleHttpTest, TimeOutOnTheVirtualClockCallsBackWithNullOnce) {
+    struct Case {
+        float timeOut;
+        int framesBefore;  // frames in which the request must still be waiting
+    };
+    for (Case c : {Case{0, 0}, Case{0.5f, 29}}) {
+        Result r;
+        SimpleHttp::HttpPost(server.Url("/stall"), {}, std::nullopt, Record(r), c.timeOut);
+        for (int i = 0; i < c.framesBefore; ++i) world->Step();
+        EXPECT_EQ(r.calls, 0) << c.timeOut;
+        world->RunFrames(2);
+        EXPECT_EQ(r.calls, 1) << c.timeOut;
+        EXPECT_TRUE(r.gotNull);
+        EXPECT_EQ(LiveRequests(), 0u);
+        world->RunFrames(3);
+        EXPECT_EQ(r.calls, 1);
+    }
+}
+
+TEST_F(SimpleHttpTest, ThrowingCallbackIsLoggedAndTheObjectStillGoes) {
+    SimpleHttp::HttpGet(
+        server.Url("/echo"), {}, std::nullopt,
+        [](std::shared_ptr<engine::WebRequest>) { throw std::runtime_error("boom"); }, kNoTimeOut);
+    ASSERT_TRUE(PumpUntil([&] { return LiveRequests() == 0; }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("http complete callback got exception boom\n", 0), 0u) << errors[0];
+
+    errors.clear();
+    SimpleHttp::HttpGet(
+        server.Url("/stall"), {}, std::nullopt,
+        [](std::shared_ptr<engine::WebRequest>) { throw std::runtime_error("late"); }, 0);
+    world->RunFrames(2);
+    EXPECT_EQ(LiveRequests(), 0u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("http timeout callback got exception late\n", 0), 0u) << errors[0];
+}
+
+TEST_F(SimpleHttpTest, NullCallbackAndNullRecord) {
+    SimpleHttp::HttpGet(server.Url("/echo"), {}, std::nullopt, nullptr, kNoTimeOut);
+    ASSERT_TRUE(PumpUntil([&] { return LiveRequests() == 0; }));
+    EXPECT_TRUE(errors.empty());
+
+    auto idle = SimpleHttp::newInstance();
+    idle->StartHttp(nullptr);
+    world->RunFrames(3);
+    EXPECT_FALSE(idle.IsNull());  // nothing started: the object waits for someone else to destroy it
+    EXPECT_EQ(idle->m_info, nullptr);
+}
+
+TEST_F(SimpleHttpTest, RequestInFlightSurvivesASceneLoad) {
+    world->RegisterScene(0, "Empty", [] {});
+    Result r;
+    SimpleHttp::HttpGet(server.Url("/echo"), {}, std::nullopt, Record(r), kNoTimeOut);
+    world->LoadScene(0);
+    ASSERT_TRUE(PumpUntil([&] { return r.calls > 0; }));
+    EXPECT_EQ(r.text, "GET|||");
+}
+
+}  // namespace
