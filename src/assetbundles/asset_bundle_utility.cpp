@@ -26,9 +26,12 @@ const std::string& AssetBundleUtility::PackagePrefix() {
 
 std::optional<std::string> AssetBundleUtility::GetPlatformName(engine::RuntimePlatform platform) {
     switch (platform) {
-        case engine::RuntimePlatform::IPhonePlayer: return "iOS";
-        case engine::RuntimePlatform::Android: return "Android";
-        default: return std::nullopt;
+        case engine::RuntimePlatform::IPhonePlayer:
+            return "iOS";
+        case engine::RuntimePlatform::Android:
+            return "Android";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -88,9 +91,12 @@ std::optional<std::string> AssetBundleUtility::AssetBundlePathToAssetBundleName(
     out.reserve(path.size() + 12);
     for (char c : path) {
         if (c == ' ') continue;
-        if (c == '.') out.push_back('_');
-        else if (c == '/') out.push_back('.');
-        else out.push_back(c);
+        if (c == '.')
+            out.push_back('_');
+        else if (c == '/')
+            out.push_back('.');
+        else
+            out.push_back(c);
     }
     out += AssetBundleConfig::AssetBundleSuffix;
     // Lower-casing ASCII only: names are ASCII in practice and UTF-8 bytes must stay intact.
@@ -112,3 +118,21 @@ std::string AssetBundleUtility::AssetsPathToPackagePath(std::string_view assetPa
 std::string AssetBundleUtility::PackagePathToAssetsPath(std::string_view assetPath) {
     return PackagePrefix() + std::string(assetPath);
 }
+
+namespace mrv {
+bool IsContainedRelativePath(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // drive letter
+    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+    std::size_t pos = 0;
+    while (pos <= name.size()) {
+        std::size_t slash = name.find('/', pos);
+        std::string_view seg =
+            name.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        if (seg == "..") return false;
+        if (slash == std::string_view::npos) break;
+        pos = slash + 1;
+    }
+    return true;
+}
+}  // namespace mrv

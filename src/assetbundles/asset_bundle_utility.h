@@ -8,7 +8,7 @@
 #include "engine/application.h"
 
 class AssetBundleUtility {
-public:
+  public:
     // "Assets/AssetsPackage/": the prefix of every asset path.
     static const std::string& PackagePrefix();
 
@@ -38,3 +38,9 @@ public:
         return s.substr(0, prefix.size()) == prefix;
     }
 };
+
+namespace mrv {
+// A file name that stays inside the folder it is joined to: relative, no "..", no backslash, no NUL.
+// Catalogue and server names go through it before they become paths.
+bool IsContainedRelativePath(std::string_view name);
+}  // namespace mrv
