@@ -79,7 +79,7 @@ engine::Task AssetbundleBackgroundUpdater::CheckBackgroundUpdateOrDownloadGame()
     downloadingRequest.clear();
     IsDownloading = true;
     hasError = false;
-    co_await engine::WaitUntil{[this] { return !IsDownloading && !isPause; }};
+    while (IsDownloading || isPause) co_await engine::NextFrame{};
     if (!needDownloadList.empty()) co_await StartBackgroundUpdate();
     co_await BackgroundUpdateFinish(false);
 }
@@ -89,7 +89,7 @@ engine::Task AssetbundleBackgroundUpdater::StartBackgroundUpdate() {
         downloadingRequest.clear();
         IsDownloading = true;
         hasError = false;
-        co_await engine::WaitUntil{[this] { return !IsDownloading && !isPause; }};
+        while (IsDownloading || isPause) co_await engine::NextFrame{};
     } while (!needDownloadList.empty());
 }
 

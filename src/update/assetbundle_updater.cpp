@@ -169,7 +169,7 @@ engine::Task AssetbundleUpdater::StartUpdate() {
         downloadingRequest.clear();
         isDownloading = true;
         hasError = false;
-        co_await engine::WaitUntil{[this] { return !isDownloading; }};
+        while (isDownloading) co_await engine::NextFrame{};
         if (needDownloadList.empty()) co_return;
         if (++retry < 5) continue;
         std::string msg = engine::Format(LanguageManager::get("temp10"));
@@ -256,7 +256,7 @@ engine::Task AssetbundleUpdater::ShowCheckAndWait(std::string title, std::string
     RunLua("LauncherMain.ShowCheck('" + mrv::LuaStringBody(title) + "','" + mrv::LuaStringBody(msg) + "','" +
            mrv::LuaStringBody(button) + "','" + global + "')");
     std::string path = "LauncherMain." + global;
-    co_await engine::WaitUntil{[this, path] { return GlobalSet(path); }};
+    while (!GlobalSet(path)) co_await engine::NextFrame{};
 }
 
 std::string AssetbundleUpdater::VersionFolderUrl() const {

@@ -40,7 +40,7 @@ bool NamesAreSafe(const mrv::ResMap& map) {
 engine::Task AssetbundleUpdater::TryGetTargetVersion(std::string file) {
     for (;;) {
         auto req = SendGet(Setting::SERVER_RESOURCE_ADDR + file);
-        co_await engine::WaitUntil{[req] { return req->isDone(); }};
+        while (!req->isDone()) co_await engine::NextFrame{};
         if (Succeeded(*req)) {
             serverResVersion_ = req->text();
             req->Dispose();
@@ -66,7 +66,7 @@ engine::Task AssetbundleUpdater::GetUrlList() {
         req->SendWebRequest();
         // The time-out runs on engine time; when it passes the answer counts as "no bytes".
         float started = engine::Time::time();
-        co_await engine::WaitUntil{[req, started] { return req->isDone() || engine::Time::time() - started >= 10.0f; }};
+        while (!(req->isDone() || engine::Time::time() - started >= 10.0f)) co_await engine::NextFrame{};
         if (Succeeded(*req)) bytes = req->data();
         else Logger::LogError("url list request failed ({0}): {1}", query, req->isDone() ? req->error() : "time-out");
         req->Dispose();
@@ -95,29 +95,45 @@ engine::Task AssetbundleUpdater::GetUrlList() {
     if (!obj || (res && !res->empty())) needResUpdate = true;
 }
 
+namespace {
+
+engine::Task FetchInto(std::string url, std::shared_ptr<engine::WebRequest>* out) {
+    *out = SendGet(url);
+    auto req = *out;
+    while (!req->isDone()) co_await engine::NextFrame{};
+}
+
+// Why the fetched map (and its signature, when a key is set) is refused; "" when it is taken.
+std::string JudgeManifest(const engine::WebRequest& req, const engine::WebRequest* sig, const std::string& key,
+                          const std::string& sigName, mrv::ResMap& fetched) {
+    if (!Succeeded(req)) return req.error();
+    if (!key.empty()) {
+        if (!sig || !Succeeded(*sig)) return "signature " + sigName + ": " + (sig ? sig->error() : "not fetched");
+        if (auto bad = mrv::VerifyCatalogue(req.data(), sig->data(), key)) return *bad;
+    }
+    std::string err;
+    if (!mrv::ReadResMap(req.text(), fetched, &err)) return "unreadable resource map: " + err;
+    if (!NamesAreSafe(fetched)) return "the resource map names files outside the download root";
+    return {};
+}
+
+}  // namespace
+
 engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl, bool isInternal) {
+    const std::string sigName = downloadManifestUrl == "res_map.txt" ? std::string(mrv::kResMapSignatureName)
+                                                                     : downloadManifestUrl + ".sig";
+    std::shared_ptr<engine::WebRequest> req, sig;
+    mrv::ResMap fetched;
+    std::string failure, key, url;
     for (;;) {
-        std::string url = VersionFolderUrl() + downloadManifestUrl;
-        auto req = SendGet(url);
-        co_await engine::WaitUntil{[req] { return req->isDone(); }};
-        std::string failure;
-        if (!Succeeded(*req)) failure = req->error();
-        std::string key = mrv::CataloguePublicKey();
-        if (failure.empty() && !key.empty()) {
-            std::string sigName = downloadManifestUrl == "res_map.txt" ? std::string(mrv::kResMapSignatureName)
-                                                                       : downloadManifestUrl + ".sig";
-            auto sig = SendGet(VersionFolderUrl() + sigName);
-            co_await engine::WaitUntil{[sig] { return sig->isDone(); }};
-            if (!Succeeded(*sig)) failure = "signature " + sigName + ": " + sig->error();
-            else if (auto bad = mrv::VerifyCatalogue(req->data(), sig->data(), key)) failure = *bad;
-            sig->Dispose();
-        }
-        mrv::ResMap fetched;
-        if (failure.empty()) {
-            std::string err;
-            if (!mrv::ReadResMap(req->text(), fetched, &err)) failure = "unreadable resource map: " + err;
-            else if (!NamesAreSafe(fetched)) failure = "the resource map names files outside the download root";
-        }
+        url = VersionFolderUrl() + downloadManifestUrl;
+        key = mrv::CataloguePublicKey();
+        sig.reset();
+        fetched.Clear();
+        co_await FetchInto(url, &req);
+        if (Succeeded(*req) && !key.empty()) co_await FetchInto(VersionFolderUrl() + sigName, &sig);
+        failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
+        if (sig) sig->Dispose();
         if (failure.empty()) {
             mrv::ResMap& target = host.hostResMap();
             target.Clear();
@@ -129,9 +145,9 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
         Logger::LogError("server resource map refused: {0}\n from url : {1}", failure, url);
         req->Dispose();
         if (isInternal) co_return;
-        std::string msg = engine::Format(LanguageManager::get("temp5"), serverResVersion_);
-        co_await ShowCheckAndWait(LanguageManager::get("temp2"), msg, LanguageManager::get("temp4"),
-                                  "IEnumeratorResMap");
+        co_await ShowCheckAndWait(LanguageManager::get("temp2"),
+                                  engine::Format(LanguageManager::get("temp5"), serverResVersion_),
+                                  LanguageManager::get("temp4"), "IEnumeratorResMap");
     }
 }
 
@@ -140,7 +156,7 @@ engine::Task AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         std::string name = BuildUtils::AssetBundlesSizeFileName;
         std::string url = VersionFolderUrl() + name;
         auto req = SendGet(url);
-        co_await engine::WaitUntil{[req] { return req->isDone(); }};
+        while (!req->isDone()) co_await engine::NextFrame{};
         if (Succeeded(*req)) {
             lookup = mrv::ReadSizeList(req->text());
             req->Dispose();

@@ -90,6 +90,8 @@ bool ContentServer::Start(const std::string& root, int port) {
     impl_->root = root;
     // The mount point refuses paths that climb out of the root.
     if (!impl_->server.set_mount_point("/", root)) return false;
+    // One request per connection: an idle keep-alive connection would hold Stop() for its whole time-out.
+    impl_->server.set_keep_alive_max_count(1);
     impl_->server.set_pre_routing_handler(
         [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { return impl->PreRoute(req, res); });
     impl_->server.Post(R"(/.*)", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
