@@ -4,7 +4,7 @@
 // One world is "current" per process (static APIs such as Time::time() and GameObject::Create() use it);
 // a new world makes itself current and the previous one is current again when it goes away.
 //
-// A frame (Step): clock advance -> Start of new behaviours -> fixed steps (FixedUpdate, 0.02 s each,
+// A frame (Step): clock advance -> poll of background work (web requests, bundle reads) -> Start of new behaviours -> fixed steps (FixedUpdate, 0.02 s each,
 // catch-up capped by maximumDeltaTime) -> Update -> delayed calls -> frame tasks -> LateUpdate ->
 // GUI pass (OnGUI) -> end of frame (destruction, scene load). Frame hooks run at the named phases.
 #include <cstdint>

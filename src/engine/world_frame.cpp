@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/web_poll.h"
 #include "engine/world.h"
 #include "engine/world_internal.h"
 
@@ -41,6 +42,8 @@ void World::StartPass() {
 void World::Step() {
     World::SetCurrent(this);
     AdvanceClock();
+    // Results of web requests and bundle reads become visible here, once per frame, before any hook.
+    BackgroundPoll::PollAll();
     RunHooks(FramePhase::FrameStart);
     StartPass();
 
