@@ -31,6 +31,8 @@ namespace {
 
 class EmbeddedServer : public UpdateServer {
 public:
+    // Stopped before the log it writes to goes away (a released stall still logs its line).
+    ~EmbeddedServer() override { server_.Stop(); }
     bool Start(const std::string& root) {
         server_.SetRequestLog([this](const std::string& line) {
             std::lock_guard lock(mutex_);

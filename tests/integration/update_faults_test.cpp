@@ -1,0 +1,122 @@
+// Faults of the embedded server and of the disk: a connection dropped mid-body, a stalled transfer (the
+// 20-second rule on the virtual clock), a folder where a file must go; the target-version and URL-list
+// steps; progress texts.
+#include <filesystem>
+
+#include "core/build_settings.h"
+#include "core/setting.h"
+#include "engine/time.h"
+#include "integration/update_fixture.h"
+#include "update/language_manager.h"
+
+namespace mrv::test {
+namespace {
+
+const Files kFiles = {{"a.assetbundle", std::string(4096, 'a')}, {"b.assetbundle", std::string(9000, 'b')}};
+
+class UpdateFaults : public UpdateFixture {
+protected:
+    void SetUp() override { SetUpWith(ServerKind::Embedded); }
+    ContentServer& srv() { return *server->embedded(); }
+};
+
+TEST_F(UpdateFaults, ConnectionDroppedMidBodyIsRetriedAndNeverInstalledTorn) {
+    Publish("1.0.1", kFiles);
+    srv().SetFault("/v1.0.1/b.assetbundle", ContentServer::Fault::DropMidBody, 1);
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    EXPECT_EQ(Finished(), "true");
+    EXPECT_EQ(DialogCount(), 1);
+    EXPECT_EQ(u->errorCode, UpdateErrorCode::DOWNLOAD_FAILED);
+    EXPECT_EQ(server->CountRequests("/v1.0.1/b.assetbundle"), 2);
+    EXPECT_EQ(ReadDownloaded("b.assetbundle"), kFiles.at("b.assetbundle"));
+}
+
+TEST_F(UpdateFaults, StalledTransferTimesOutOnEngineTime) {
+    Publish("1.0.1", kFiles);
+    srv().SetFault("/v1.0.1/b.assetbundle", ContentServer::Fault::Stall, 1);
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(world->RunUntil([&] { return u->isDownloading; }, 600));
+    float started = engine::Time::time();
+    ASSERT_TRUE(world->RunUntil([&] { return u->errorCode == UpdateErrorCode::TIME_OUT; }, 3000));
+    EXPECT_GT(engine::Time::time() - started, u->Time_OUT);
+    EXPECT_LT(engine::Time::time() - started, u->Time_OUT + 2);
+    EXPECT_EQ(ReadDownloaded("b.assetbundle"), "<missing>");
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    EXPECT_EQ(Finished(), "true");
+    EXPECT_EQ(ReadDownloaded("b.assetbundle"), kFiles.at("b.assetbundle"));
+}
+
+TEST_F(UpdateFaults, ProgressAndStatusText) {
+    Files files = {{"a.assetbundle", std::string(1 << 20, 'a')}, {"b.assetbundle", std::string(1 << 20, 'b')}};
+    Publish("1.0.1", files);
+    srv().SetFault("/v1.0.1/b.assetbundle", ContentServer::Fault::Stall, 1);
+    auto u = MakeUpdater("1.0.1");
+    std::string text;
+    float progress = 0;
+    u->SetDeleSetText([&](const std::string& t) { text = t; });
+    u->SetDeleSetPrg([&](float p) { progress = p; });
+    u->StartCheckUpdate();
+    // One file in, the other stuck half-way: (1024 + 512) KiB of 2048.
+    ASSERT_TRUE(world->RunUntil([&] { return u->DownLoadedList.size() == 1 && progress >= 0.75f; }, 1000));
+    EXPECT_FLOAT_EQ(progress, 0.75f);
+    EXPECT_EQ(text, LanguageManager::get("temp16") + "75%(1.50M/2.00M)     " + LanguageManager::get("temp17") + "(1/2)");
+    srv().ReleaseStalls();
+}
+
+TEST_F(UpdateFaults, FolderStandingWhereTheFileMustGo) {
+    Publish("1.0.1", kFiles);
+    std::filesystem::create_directories(DownloadRoot() + "/b.assetbundle/inside");
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    ASSERT_EQ(DialogCount(), 2);
+    EXPECT_EQ(Dialog(2, 2), LanguageManager::get("temp11"));
+    EXPECT_EQ(u->errorCode, UpdateErrorCode::WRITE_FAILED);
+    EXPECT_TRUE(std::filesystem::is_directory(DownloadRoot() + "/b.assetbundle/inside"));
+    EXPECT_EQ(ReadDownloaded("a.assetbundle"), kFiles.at("a.assetbundle"));
+}
+
+TEST_F(UpdateFaults, TargetVersionRetriesAfterTheDialogAndReachesLuaUnchanged) {
+    const std::string version = "1.0.1\"x\\\n'y";
+    srv().SetFault("/version.txt", ContentServer::Fault::NotFound, 1);
+    WriteFile(serverRoot + "/version.txt", version);
+    auto u = MakeUpdater("");
+    lua->DoString("LauncherMain.hold = true");
+    u->GetTargetVersion("version.txt");
+    ASSERT_TRUE(world->RunUntil([&] { return DialogCount() == 1; }, 600));
+    EXPECT_EQ(Dialog(1, 2), LanguageManager::get("temp3"));
+    world->RunFrames(30);  // no answer, no retry
+    EXPECT_EQ(server->CountRequests("/version.txt"), 1);
+    lua->DoString("LauncherMain.IEnumerator = true");
+    ASSERT_TRUE(world->RunUntil([&] { return lua->DoString("return #LauncherMain.versions")[0].As<int>() == 1; }, 600));
+    EXPECT_EQ(lua->DoString("return LauncherMain.versions[1]")[0].As<std::string>(), version);
+    EXPECT_EQ(u->serverResVersion(), version);
+}
+
+TEST_F(UpdateFaults, UrlListTimeOutCountsAsNoAnswerAndRetries) {
+    BuildSettings::Set("update_scheme", "http");
+    BuildSettings::Set("update_host", "127.0.0.1:" + std::to_string(srv().port()));
+    std::string path = Setting::START_UP_URL().substr(Setting::START_UP_URL().find('/', 7));
+    srv().SetPostBody(path, R"({"serverlist":"http://list","verifying":"http://login","res_version":"1.0.9","res":"1"})");
+    srv().SetFault(path, ContentServer::Fault::Stall, 1);
+    auto u = MakeUpdater("1.0.1");
+    auto task = u->StartCoroutine(u->GetUrlList());
+    float started = engine::Time::time();
+    ASSERT_TRUE(world->RunUntil([&] { return task->isDone(); }, 2000));
+    EXPECT_GE(engine::Time::time() - started, 10.0f);
+    // The stalled first answer is logged only once the server lets it go; the second one came back.
+    EXPECT_EQ(server->CountRequests("POST " + path), 1);
+    EXPECT_EQ(Setting::SERVER_LIST_URL, "http://list");
+    EXPECT_EQ(Setting::LOGIN_URL, "http://login");
+    EXPECT_EQ(u->serverResVersion(), "1.0.9");
+    EXPECT_TRUE(u->needResUpdate);
+    EXPECT_FALSE(u->needFullPackage);
+    Setting::SERVER_LIST_URL.clear();
+    Setting::LOGIN_URL.clear();
+}
+
+}  // namespace
+}  // namespace mrv::test
