@@ -2,13 +2,15 @@
 // Scene components of the map that carry no behaviour of their own.
 #include <string>
 
+#include "engine/behaviour.h"
+
 namespace MRV {
 
-class MapActor {
-public:
-    void LoadMap(const std::string& mapCode) {}
+class MapActor : public engine::Behaviour {
+  public:
+    void LoadMap(const std::string&) {}
 };
 
-class PlayerGrid {};
+class PlayerGrid : public engine::Behaviour {};
 
 }  // namespace MRV

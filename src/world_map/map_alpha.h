@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world_map/map_load_process.h"
+
 namespace MRV {
 
 class MapAlpha {
@@ -38,6 +40,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
+    mrv::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

@@ -11,6 +11,7 @@
 
 #include "world_map/grid_search.h"
 #include "world_map/grid_point.h"
+#include "world_map/map_load_process.h"
 
 namespace MRV {
 
@@ -103,6 +104,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     mrv::GridSearch m_search;
+    mrv::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

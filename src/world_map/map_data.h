@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "world_map/constants.h"
+#include "world_map/map_load_process.h"
 
 namespace MRV {
 
@@ -72,6 +73,9 @@ public:
     MapData& LoadMap(const rapidjson::Value* data);
 
     std::shared_ptr<MapTile> GetMapTile(int m, int n) const;
+
+private:
+    mrv::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

@@ -65,8 +65,6 @@ std::shared_ptr<SFinderPointer> MapSpotPath::FindSpot(int id) const {
     return it == m_spotIndex.end() ? nullptr : m_spots[size_t(it->second)];
 }
 
-MapBlock* MapSpotPath::Grid() const { return m_grid; }
-
 void MapSpotPath::Clear() {
     m_spots.clear();
     m_spotIndex.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "world_map/grid_point.h"
+#include "world_map/map_load_process.h"
 #include "world_map/spot_search.h"
 
 namespace MRV {
@@ -110,6 +111,7 @@ private:
     std::unordered_map<int, std::vector<int>> m_links;
     mrv::SpotSearch m_search;
     MapBlock* m_grid = nullptr;
+    mrv::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV
