@@ -2,6 +2,7 @@
 
 #include "binding/registry.h"
 #include "core/boot/lua_boot.h"
+#include "lua/lua_lua.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -9,6 +10,7 @@ namespace mrv {
 
 void RegisterAllExports(binding::Registry& r) {
     (void)r;
+    ::RegisterLua(r);
     RegisterBoot(r);
 }
 
