@@ -136,3 +136,18 @@ bool IsContainedRelativePath(std::string_view name) {
     return true;
 }
 }  // namespace mrv
+
+engine::Ref<engine::Texture2D> AssetBundleUtility::SpriteToTexture2D(
+    const engine::Ref<engine::Sprite>& sprite) {
+    if (!sprite) return {};
+    engine::Ref<engine::Texture2D> source = sprite->texture();
+    if (!source) return {};
+    engine::Rect rect = sprite->rect();
+    int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
+    engine::Ref<engine::Texture2D> out = engine::Texture2D::Create(w, h);
+    if (!out) return {};
+    out->SetPixels(0, 0, w, h, source->GetPixels(x, y, w, h));
+    out->Apply();
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/application.h"
+#include "engine/assets/sprite.h"
 
 class AssetBundleUtility {
   public:
@@ -30,6 +31,10 @@ class AssetBundleUtility {
     static bool IsPackagePath(std::string_view assetPath);
     static std::string AssetsPathToPackagePath(std::string_view assetPath);
     static std::string PackagePathToAssetsPath(std::string_view assetPath);
+
+    // A new texture of the sprite's rectangle (cut to whole pixels) with a copy of those pixels; none for a
+    // missing sprite or texture.
+    static engine::Ref<engine::Texture2D> SpriteToTexture2D(const engine::Ref<engine::Sprite>& sprite);
 
     static bool EndsWith(std::string_view s, std::string_view suffix) {
         return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;

@@ -1,7 +1,11 @@
 #include "core/boot/lua_exports.h"
 
+#include "assetbundles/lua_assetbundles.h"
 #include "binding/registry.h"
 #include "core/boot/lua_boot.h"
+#include "core/lua_core.h"
+#include "core/lua_engine.h"
+#include "util/lua_util.h"
 #include "lua/lua_lua.h"
 
 // One include and one call per subsystem, in dependency order.
@@ -10,6 +14,10 @@ namespace mrv {
 
 void RegisterAllExports(binding::Registry& r) {
     (void)r;
+    RegisterEngine(r);
+    RegisterCore(r);
+    RegisterUtil(r);
+    ::RegisterAssetbundles(r);
     ::RegisterLua(r);
     RegisterBoot(r);
 }
