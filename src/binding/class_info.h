@@ -10,6 +10,10 @@
 #include <typeindex>
 #include <vector>
 
+namespace engine {
+class Object;
+}
+
 namespace binding {
 
 class Registry;
@@ -98,6 +102,8 @@ struct ClassInfo {
     std::unique_ptr<MemberFn> len;
     // Makes a default instance, for calls that take a type (AddComponent). May be empty.
     std::function<std::shared_ptr<void>()> factory;
+    // For engine object types: the object as this class (dynamic cast), nullptr when it is not one.
+    void* (*fromObject)(engine::Object*) = nullptr;
 
     explicit ClassInfo(std::type_index t) : type(t) {}
 };

@@ -411,7 +411,8 @@ struct Convert<std::shared_ptr<T>, std::enable_if_t<kIsObject<std::remove_cv_t<T
         if (!p) return nullptr;
         Holder* h = ToHolder(L, idx);
         if (h->owner) return std::shared_ptr<T>(h->owner, p);
-        if (h->cls->isValue) return std::make_shared<T>(*p);
+        if constexpr (std::is_copy_constructible_v<U>)
+            if (h->cls->isValue) return std::make_shared<T>(*p);
         return std::shared_ptr<T>(std::shared_ptr<T>(), p);  // static lifetime: non-owning
     }
     static void Push(lua_State* L, const std::shared_ptr<T>& v) {
@@ -582,3 +583,5 @@ void LuaTable::Set(const K& key, const V& value) const {
 }
 
 }  // namespace binding
+
+#include "binding/engine_convert.h"  // IWYU pragma: export

@@ -393,7 +393,8 @@ struct Invoker {
         }
     }
     template <size_t... I>
-    static bool MatchImpl(lua_State* L, const CallSite& cs, bool strict, std::index_sequence<I...>) {
+    static bool MatchImpl([[maybe_unused]] lua_State* L, const CallSite& cs, [[maybe_unused]] bool strict,
+                          std::index_sequence<I...>) {
         return (MatchOne<I>(L, cs, strict) && ...);
     }
     static bool Match(lua_State* L, const CallSite& cs, bool strict) {
@@ -403,7 +404,7 @@ struct Invoker {
     template <size_t... I>
     static void Describe(Overload& o, std::index_sequence<I...>) {
         int minArgs = 0, count = 0;
-        auto one = [&]<size_t J>() {
+        [[maybe_unused]] auto one = [&]<size_t J>() {
             if constexpr (!(kSelf && J == 0)) {
                 using Pr = Param<P<J>>;
                 if constexpr (Pr::kConsumes > 0) {
@@ -417,7 +418,7 @@ struct Invoker {
         o.minArgs = minArgs;
         o.maxArgs = kVariadic ? -1 : count;
         ResultNames<R>(o.results);
-        auto outs = [&]<size_t J>() {
+        [[maybe_unused]] auto outs = [&]<size_t J>() {
             if constexpr (!(kSelf && J == 0)) {
                 if constexpr (Param<P<J>>::kOut) o.results.push_back(&Param<P<J>>::Name);
             }

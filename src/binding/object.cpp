@@ -15,7 +15,7 @@ Holder* ToHolder(lua_State* L, int idx) {
     return h->magic == kHolderMagic ? h : nullptr;
 }
 
-static void* CastTo(const ClassInfo* ci, void* p, std::type_index target) {
+void* CastTo(const ClassInfo* ci, void* p, std::type_index target) {
     if (ci->type == target) return p;
     for (const BaseLink& b : ci->bases) {
         if (!b.resolved) continue;
@@ -36,6 +36,14 @@ const ClassInfo* FindClass(lua_State* L, std::type_index t) {
     if (!s) return nullptr;
     for (const Registry* r : s->registries)
         if (const ClassInfo* ci = r->Find(t)) return ci;
+    return nullptr;
+}
+
+const ClassInfo* FindClassByName(lua_State* L, std::string_view name) {
+    EnvState* s = StateOf(L);
+    if (!s) return nullptr;
+    for (const Registry* r : s->registries)
+        if (const ClassInfo* ci = r->FindByName(name)) return ci;
     return nullptr;
 }
 

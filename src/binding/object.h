@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "binding/class_info.h"
@@ -18,6 +19,8 @@ struct Liveness {
     static bool Alive(const T& obj) {
         if constexpr (requires { obj.IsNull(); })
             return !obj.IsNull();
+        else if constexpr (requires { obj.IsDestroyed(); })
+            return !obj.IsDestroyed();  // engine objects
         else
             return true;
     }
@@ -27,10 +30,14 @@ struct Liveness {
 Holder* ToHolder(lua_State* L, int idx);
 // Pointer to the object as `target` (walking registered bases), nullptr when it is not one.
 void* CastHolder(const Holder* h, std::type_index target);
+// The same for an object of class ci at p.
+void* CastTo(const ClassInfo* ci, void* p, std::type_index target);
 bool HolderAlive(const Holder* h);
 
 const ClassInfo* FindClass(lua_State* L, std::type_index t);
 const EnumInfo* FindEnum(lua_State* L, std::type_index t);
+// A class of the environment by Lua name (see Registry::FindByName), nullptr when none.
+const ClassInfo* FindClassByName(lua_State* L, std::string_view name);
 // Like FindClass, but an unregistered type is an error (std::logic_error naming the type).
 const ClassInfo* RequireClass(lua_State* L, std::type_index t, const char* cppName);
 // Name of a registered type for messages, or the C++ name when not registered.

@@ -34,6 +34,18 @@ const ClassInfo* Registry::Find(std::type_index t) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+const ClassInfo* Registry::FindByName(std::string_view name) const {
+    auto it = classes_.find(std::string(name));
+    if (it != classes_.end()) return it->second.get();
+    const ClassInfo* found = nullptr;
+    for (const auto& [n, ci] : classes_) {
+        if (ci->name != name || ci->container) continue;
+        if (found) return nullptr;  // ambiguous
+        found = ci.get();
+    }
+    return found;
+}
+
 const EnumInfo* Registry::FindEnum(std::type_index t) const {
     auto it = enumsByType_.find(t);
     return it == enumsByType_.end() ? nullptr : it->second;
@@ -461,6 +473,9 @@ void RegisterCore(Registry& r) {
         .Meta("__len", [](const ByteArray& b) { return static_cast<int64_t>(b.data.size()); })
         .Factory([](const std::string& s) { return ByteArray{Bytes(s.begin(), s.end())}; });
     r.RawFunction("IsNull", CsIsNull, "(any) -> boolean");
+    r.Class<FrameTask>("Engine.FrameTask")
+        .Summary("A frame task made by a host call; CoroutineSystem and behaviours start it (once).")
+        .Property("started", [](const FrameTask& t) { return t.started; });
 }
 
 }  // namespace binding

@@ -14,6 +14,7 @@
 
 #include "binding/class_info.h"
 #include "binding/invoke.h"
+#include "engine/object.h"
 
 namespace binding {
 
@@ -48,6 +49,8 @@ public:
     void RawFunction(std::string_view fullName, lua_CFunction f, std::string signature);
 
     const ClassInfo* Find(std::type_index t) const;
+    // By Lua name: the full name ("Engine.Transform"), else a short name that only one class has.
+    const ClassInfo* FindByName(std::string_view name) const;
     const EnumInfo* FindEnum(std::type_index t) const;
 
     // Markdown reference of everything registered (stable order).
@@ -137,6 +140,12 @@ public:
         if (ci_.isValue)
             return Factory([](A... a) { return T(std::forward<A>(a)...); });
         return Factory([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
+    }
+    // Lets the type table make a default instance without offering a constructor to Lua: what
+    // go:AddComponent(CS.T) uses for components.
+    ClassBuilder& Creatable() {
+        ci_.factory = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+        return *this;
     }
     // A constructor from any callable returning T or shared_ptr<T>.
     template <class F>
@@ -278,6 +287,8 @@ template <class T>
 ClassBuilder<T> Registry::Class(std::string_view fullName) {
     ClassInfo& ci = ClassSlot(typeid(T), fullName, false);
     ci.alive = [](const void* p) { return Liveness<T>::Alive(*static_cast<const T*>(p)); };
+    if constexpr (std::is_base_of_v<engine::Object, T>)
+        ci.fromObject = [](engine::Object* o) -> void* { return dynamic_cast<T*>(o); };
     return ClassBuilder<T>(*this, ci);
 }
 
@@ -421,6 +432,8 @@ void Registry::Ensure() {
         });
         if constexpr (requires(X& x) { x.RemoveAllListeners(); })
             b.Method("RemoveAllListeners", [](X& e) { e.RemoveAllListeners(); });
+        if constexpr (requires { &X::Invoke; }) b.Method("Invoke", &X::Invoke);
+        if constexpr (requires { &X::GetListenerCount; }) b.Method("GetListenerCount", &X::GetListenerCount);
     }
 }
 

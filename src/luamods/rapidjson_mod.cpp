@@ -247,9 +247,12 @@ int DecodeFn(lua_State* L) {
 }
 
 int Mark(lua_State* L, const void* mt) {
-    if (lua_isnoneornil(L, 1)) lua_newtable(L), lua_replace(L, 1);
-    luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 1);
+    if (lua_isnil(L, 1)) {
+        lua_newtable(L);
+        lua_replace(L, 1);
+    }
+    luaL_checktype(L, 1, LUA_TTABLE);
     PushMarked(L, mt);
     return 1;
 }

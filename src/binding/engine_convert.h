@@ -1,0 +1,74 @@
+#pragma once
+// Conversions of engine types: references to engine objects (engine::Ref<T>) and frame tasks.
+//
+// - engine::Ref<T> is the object itself in Lua (shared ownership); an empty reference is nil. A destroyed
+//   object stays a userdata that answers IsNull() with true and ignores calls.
+// - engine::Task (move-only) comes to Lua as a CS.Engine.FrameTask object that can be started once; where
+//   a task is expected, such an object or a Lua function is accepted. A Lua function runs as a frame task
+//   in a Lua coroutine: each coroutine.yield() waits one frame, returning ends the task, an error ends it
+//   and is logged with its traceback.
+#include <memory>
+
+#include "binding/convert.h"
+#include "engine/frame_task.h"
+#include "engine/object.h"
+
+namespace binding {
+
+template <class T>
+struct Convert<engine::Ref<T>> {
+    using U = std::remove_cv_t<T>;
+    static bool Is(lua_State* L, int idx, bool strict) {
+        return lua_isnoneornil(L, idx) || ObjectKind<U>::Is(L, idx, strict);
+    }
+    static engine::Ref<T> Get(lua_State* L, int idx) {
+        U* p = ObjectKind<U>::GetPtr(L, idx);
+        if (!p) return {};
+        Holder* h = ToHolder(L, idx);
+        if (h->owner) return engine::Ref<T>(std::shared_ptr<T>(h->owner, p));
+        if (auto sp = static_cast<engine::Object*>(p)->weak_from_this().lock())
+            return engine::Ref<T>(std::shared_ptr<T>(sp, p));
+        return engine::Ref<T>(std::shared_ptr<T>(std::shared_ptr<T>(), p));
+    }
+    static void Push(lua_State* L, const engine::Ref<T>& r) {
+        if (!r.get()) return lua_pushnil(L);
+        ObjectKind<U>::PushShared(L, std::const_pointer_cast<U>(r.shared()));
+    }
+    static std::string Name(const Registry* r) { return ObjectKind<U>::Name(r); }
+};
+
+// Holds a frame task until something starts it.
+struct FrameTask {
+    engine::Task task;
+    bool started = false;
+};
+
+// A frame task running a Lua function (see the header comment). Defined in engine_convert.cpp.
+engine::Task LuaFunctionTask(const LuaRef& fn);
+
+template <>
+struct Convert<engine::Task> {
+    static bool Is(lua_State* L, int idx, bool) {
+        if (lua_isfunction(L, idx)) return true;
+        Holder* h = ToHolder(L, idx);
+        return h && CastHolder(h, typeid(FrameTask));
+    }
+    static engine::Task Get(lua_State* L, int idx) {
+        if (lua_isfunction(L, idx)) return LuaFunctionTask(LuaRef::FromStack(L, idx));
+        Holder* h = ToHolder(L, idx);
+        auto* box = h ? static_cast<FrameTask*>(CastHolder(h, typeid(FrameTask))) : nullptr;
+        if (!box) ThrowExpected(L, idx, "frame task or function");
+        if (box->started) throw ArgumentError("this frame task was already started");
+        box->started = true;
+        return std::move(box->task);
+    }
+    static void Push(lua_State* L, engine::Task& t) {
+        auto box = std::make_shared<FrameTask>();
+        box->task = std::move(t);
+        ObjectKind<FrameTask>::PushShared(L, std::move(box));
+    }
+    static void Push(lua_State* L, engine::Task&& t) { Push(L, t); }
+    static std::string Name(const Registry*) { return "Engine.FrameTask"; }
+};
+
+}  // namespace binding

@@ -1,0 +1,62 @@
+// Asset types of the engine: text assets, textures, sprites, audio clips.
+#include "binding/binding.h"
+#include "core/lua_engine_parts.h"
+#include "engine/assets/audio_clip.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/text_asset.h"
+#include "engine/assets/texture2d.h"
+
+namespace mrv::lua_engine {
+
+void RegisterAssets(binding::Registry& r) {
+    using engine::Ref;
+    r.Class<engine::TextAsset>("Engine.TextAsset")
+        .Base<engine::Object>()
+        .Summary("Bytes as stored (scripts, maps, tables); text is their UTF-8 reading.")
+        .Factory([](const binding::Bytes& b) { return std::make_shared<engine::TextAsset>(b); })
+        .Property("text", &engine::TextAsset::text)
+        .Property("bytes", &engine::TextAsset::bytes);
+
+    using engine::Texture2D;
+    r.Class<Texture2D>("Engine.Texture2D")
+        .Base<engine::Object>()
+        .Factory([](int w, int h) { return Texture2D::Create(w, h); })
+        .Property("width", &Texture2D::width)
+        .Property("height", &Texture2D::height)
+        .Method("GetPixel", &Texture2D::GetPixel)
+        .Method("SetPixel", &Texture2D::SetPixel)
+        .Method("GetPixels", [](const Texture2D& t) { return t.GetPixels(0, 0, t.width(), t.height()); })
+        .Method("GetPixels", &Texture2D::GetPixels)
+        .Method("SetPixels", [](Texture2D& t, const std::vector<engine::Color>& c) {
+            t.SetPixels(0, 0, t.width(), t.height(), c);
+        })
+        .Method("LoadImage", [](Texture2D& t, const binding::Bytes& file) { return t.LoadImage(file); })
+        .Method("Apply", [](Texture2D& t, std::optional<bool>) { t.Apply(); });
+
+    using engine::Sprite;
+    r.Class<Sprite>("Engine.Sprite")
+        .Base<engine::Object>()
+        .Static("Create", [](const Ref<Texture2D>& t, engine::Rect rect, std::optional<engine::Vector2> pivot,
+                             std::optional<float> ppu) {
+            return Sprite::Create(t, rect, pivot.value_or(engine::Vector2(0.5f, 0.5f)), ppu.value_or(100.0f));
+        })
+        .Property("texture", &Sprite::texture)
+        .Property("rect", &Sprite::rect)
+        .Property("textureRect", &Sprite::textureRect)
+        .Property("pivot", &Sprite::pivot)
+        .Property("pixelsPerUnit", &Sprite::pixelsPerUnit)
+        .Property("boundsSize", &Sprite::boundsSize);
+
+    using engine::AudioClip;
+    r.Class<AudioClip>("Engine.AudioClip")
+        .Base<engine::Object>()
+        .Static("Create", [](const std::string& name, int samples, int channels, int frequency, std::optional<bool>) {
+            return AudioClip::Create(name, samples, channels, frequency);
+        })
+        .Property("length", &AudioClip::length)
+        .Property("samples", &AudioClip::samples)
+        .Property("channels", &AudioClip::channels)
+        .Property("frequency", &AudioClip::frequency);
+}
+
+}  // namespace mrv::lua_engine

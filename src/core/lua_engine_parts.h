@@ -1,0 +1,13 @@
+#pragma once
+// The parts of RegisterEngine, one file each.
+namespace binding {
+class Registry;
+}
+
+namespace mrv::lua_engine {
+void RegisterObjects(binding::Registry& r);  // Object, GameObject, Component, Behaviour, Transform
+void RegisterValues(binding::Registry& r);   // vectors, colour, quaternion, rectangle
+void RegisterStatics(binding::Registry& r);  // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
+void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, AudioClip
+void RegisterUi(binding::Registry& r);       // built-in UI
+}  // namespace mrv::lua_engine
