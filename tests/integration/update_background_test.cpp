@@ -126,10 +126,12 @@ TEST_F(UpdateBackgroundEmbedded, PauseStopsNewDownloadsUntilResume) {
     ASSERT_TRUE(bg->StartCheckBackgroundUpdate("1.0.1"));
     ASSERT_TRUE(world->RunUntil([&] { return bg->DownLoadedList.size() >= 2; }, 3000));
     bg->pause();
-    world->RunFrames(2);
-    int seen = server->CountRequests("/bg");
+    // Transfers already started may finish on the server; nothing new starts.
+    size_t left = bg->needDownloadList.size();
+    int started = static_cast<int>(bg->DownLoadedList.size() + bg->downloadingRequest.size());
     world->RunFrames(60);
-    EXPECT_EQ(server->CountRequests("/bg"), seen);
+    EXPECT_EQ(bg->needDownloadList.size(), left);
+    EXPECT_LE(server->CountRequests("/bg"), started);
     EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
     bg->resume();
     ASSERT_TRUE(world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));

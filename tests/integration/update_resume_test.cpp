@@ -1,0 +1,127 @@
+// An update interrupted by killing the host process: the next run skips every file the record lists and
+// no file is ever found half-written.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/setting.h"
+#include "engine/application.h"
+#include "integration/update_fixture.h"
+#include "update/content_check.h"
+#include "update/update_files.h"
+
+extern char** environ;
+
+namespace mrv::test {
+namespace {
+
+constexpr int kFiles = 24;
+constexpr int kStalled = 6;  // never finish in the first run
+
+Files Content() {
+    Files f;
+    for (int i = 0; i < kFiles; ++i) f["f" + std::to_string(i) + ".assetbundle"] = std::string(40000 + i, char('a' + i));
+    return f;
+}
+
+// The host that gets killed: run by the parent as a child process of this test program.
+class UpdateResumeChild : public UpdateFixture {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("MRV_UPDATE_CHILD_DATA");
+        const char* url = std::getenv("MRV_UPDATE_CHILD_URL");
+        if (!dir || !url) GTEST_SKIP() << "runs only as the child of UpdateResume";
+        SetUpWith(ServerKind::Embedded);
+        std::filesystem::remove_all(serverRoot);  // this host talks to the parent's server
+        dataRoot = dir;
+        engine::Application::SetPersistentDataPath(dataRoot);
+        Setting::SERVER_RESOURCE_ADDR = url;
+    }
+};
+
+TEST_F(UpdateResumeChild, RunsUntilKilled) {
+    ReadResMap(std::string(std::getenv("MRV_UPDATE_CHILD_LOCAL")), localMap);
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    world->RunUntil([] { return false; }, 1 << 30);
+    FAIL() << "should have been killed";
+}
+
+class UpdateResume : public UpdateFixture {
+protected:
+    void SetUp() override { SetUpWith(ServerKind::Embedded); }
+};
+
+TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
+    Files files = Content();
+    Install({{"f0.assetbundle", "installed before"}});
+    Publish("1.0.1", files);
+    for (int i = 0; i < kStalled; ++i)
+        server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle", ContentServer::Fault::Stall);
+
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=UpdateResumeChild.RunsUntilKilled";
+    std::vector<std::string> env = {"MRV_UPDATE_CHILD_DATA=" + dataRoot, "MRV_UPDATE_CHILD_URL=" + server->baseUrl(),
+                                    "MRV_UPDATE_CHILD_LOCAL=" + WriteResMap(localMap)};
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+
+    // Wait for the child to record every file that can finish, then kill it in the middle of the rest.
+    const std::string recordPath = dataRoot + "/load_localversion_map.txt";
+    size_t recorded = 0;
+    for (int i = 0; i < 3000 && recorded < static_cast<size_t>(kFiles - kStalled); ++i) {
+        std::ifstream in(recordPath, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        recorded = ReadRecordText(text).size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(recorded, static_cast<size_t>(kFiles - kStalled)) << "the child did not get far enough";
+
+    // Nothing half-written: every file in the download root is an installed copy or a whole new one.
+    for (const auto& e : std::filesystem::directory_iterator(DownloadRoot())) {
+        std::string name = e.path().filename().string();
+        std::string bytes = ReadDownloaded(name);
+        if (name == "f0.assetbundle") {
+            EXPECT_EQ(bytes, "installed before");
+            continue;
+        }
+        ASSERT_TRUE(files.count(name)) << "unexpected file " << name;
+        EXPECT_EQ(bytes, files.at(name)) << name;
+    }
+
+    // The next run fetches only what the record lacks.
+    std::vector<int> before;
+    for (int i = 0; i < kFiles; ++i) before.push_back(server->CountRequests("/f" + std::to_string(i) + ".assetbundle"));
+    server->embedded()->ReleaseStalls();
+    for (int i = 0; i < kStalled; ++i)
+        server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle", ContentServer::Fault::None);
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    EXPECT_EQ(Finished(), "true");
+    EXPECT_EQ(u->totalFileNum, kStalled);
+    for (int i = 0; i < kFiles; ++i) {
+        std::string name = "f" + std::to_string(i) + ".assetbundle";
+        int again = server->CountRequests("/" + name) - before[i];
+        if (i < kStalled) EXPECT_GE(again, 1) << name;
+        else EXPECT_EQ(again, 0) << name;
+        EXPECT_EQ(ReadDownloaded(name), files.at(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace mrv::test
