@@ -7,6 +7,7 @@
 #include "core/lua_engine.h"
 #include "util/lua_util.h"
 #include "lua/lua_lua.h"
+#include "platform/lua_platform.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -19,6 +20,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterUtil(r);
     ::RegisterAssetbundles(r);
     ::RegisterLua(r);
+    RegisterPlatform(r);
     RegisterBoot(r);
 }
 
