@@ -21,8 +21,9 @@ struct TextureData {
     std::vector<Color32> pixels;  // width * height, bottom row first
 };
 
-inline constexpr int kMaxTextureSize = 16384;
-inline constexpr int64_t kMaxTexturePixels = int64_t{64} << 20;
+inline constexpr int kMaxTextureSize = 8192;
+// 64 MiB of RGBA: a bundle cannot make the host allocate more for one image.
+inline constexpr int64_t kMaxTexturePixels = int64_t{16} << 20;
 
 // PNG (or another format stb_image reads) into pixels; false with a reason for broken or oversized images.
 bool DecodeImage(std::span<const uint8_t> file, TextureData& out, std::string& error);
