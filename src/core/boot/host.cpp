@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "core/boot/lua_exports.h"
 #include "core/logger.h"
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "lua/lua_manager.h"
 
 namespace mrv {
 
@@ -20,6 +22,8 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     wo.virtualClock = options_.virtualClock;
     wo.frameDelta = options_.frameDelta;
     world_ = std::make_unique<engine::World>(wo);
+    // Every Lua environment of this host exports all of the system under CS.
+    LuaManager::SetExports(&RegisterAllExports);
 }
 
 Host::~Host() { world_.reset(); }
