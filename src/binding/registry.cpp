@@ -271,6 +271,13 @@ static void PushNamespace(lua_State* L, const std::string& ns) {
     }
 }
 
+// [-1, +0] t[name] = top, where t (at idx < 0, counted before the push) may be a type table: no metamethods.
+static void RawSetField(lua_State* L, int idx, const std::string& name) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_insert(L, -2);
+    lua_rawset(L, idx - 1);
+}
+
 static void PushMember(lua_State* L, const MemberFn* m, lua_CFunction entry) {
     lua_pushlightuserdata(L, const_cast<MemberFn*>(m));
     lua_pushcclosure(L, entry, 1);
@@ -397,7 +404,7 @@ void Registry::InstallInto(lua_State* L) const {
         lua_pushvalue(L, -2);
         lua_rawsetp(L, -2, c);
         lua_pop(L, 1);
-        lua_setfield(L, -2, c->name.c_str());
+        RawSetField(L, -2, c->name);
         lua_pop(L, 1);
     }
 
@@ -408,7 +415,7 @@ void Registry::InstallInto(lua_State* L) const {
             lua_pushinteger(L, v);
             lua_setfield(L, -2, n.c_str());
         }
-        lua_setfield(L, -2, e->name.c_str());
+        RawSetField(L, -2, e->name);
         lua_pop(L, 1);
     }
 
@@ -419,7 +426,7 @@ void Registry::InstallInto(lua_State* L) const {
             lua_pushcfunction(L, f.raw);
         else
             PushMember(L, f.fn.get(), StaticEntry);
-        lua_setfield(L, -2, (dot == std::string::npos ? name : name.substr(dot + 1)).c_str());
+        RawSetField(L, -2, dot == std::string::npos ? name : name.substr(dot + 1));
         lua_pop(L, 1);
     }
 }

@@ -2,17 +2,21 @@
 // Stack discipline: a scoped check that a binding entry leaves the Lua stack as it promised (debug builds).
 #include <lua.hpp>
 
+#include <exception>
+
 namespace binding {
 
 class StackCheck {
 public:
     // `expected` is how much the top may differ on exit (results pushed, values popped).
-    explicit StackCheck(lua_State* L, int expected = 0) : L_(L), top_(lua_gettop(L)), expected_(expected) {}
+    explicit StackCheck(lua_State* L, int expected = 0)
+        : L_(L), top_(lua_gettop(L)), expected_(expected), exceptions_(std::uncaught_exceptions()) {}
     StackCheck(const StackCheck&) = delete;
     StackCheck& operator=(const StackCheck&) = delete;
     ~StackCheck() {
 #ifndef NDEBUG
-        if (armed_) Verify(expected_);
+        // Unwinding after a throw abandons the stack: the error path resets it.
+        if (armed_ && std::uncaught_exceptions() == exceptions_) Verify(expected_);
 #endif
     }
     // For a lua_CFunction: checks that exactly n results were pushed since the check began.
@@ -31,6 +35,7 @@ private:
     lua_State* L_;
     int top_;
     int expected_;
+    int exceptions_;
     bool armed_ = true;
 };
 
