@@ -8,6 +8,8 @@
 #include "util/lua_util.h"
 #include "lua/lua_lua.h"
 #include "platform/lua_platform.h"
+#include "ui/lua_ui.h"
+#include "update/lua_ui_notice_tip.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -21,6 +23,8 @@ void RegisterAllExports(binding::Registry& r) {
     ::RegisterAssetbundles(r);
     ::RegisterLua(r);
     RegisterPlatform(r);
+    RegisterUi(r);
+    ::RegisterUINoticeTip(r);
     RegisterBoot(r);
 }
 
