@@ -17,6 +17,7 @@
 #include "engine/bundle/byte_io.h"
 #include "engine/debug.h"
 #include "engine/web_poll.h"
+#include "world_map/map_files.h"
 #include "world_map/map_manager.h"
 
 namespace mrv::test {
@@ -38,7 +39,32 @@ void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+std::string Str(const std::vector<uint8_t>& b) {
+    return std::string(b.begin(), b.end());
+}
+
 }  // namespace
+
+std::map<std::string, BundleAsset> MapFiles(const std::string& code) {
+    std::vector<uint8_t> cells(24, 0);
+    for (int n = 0; n < 3; ++n) cells[size_t(2 + n * 6)] = 1;
+    cells[5] = 6;  // bits 1 and 2 only
+    MRV::files::SpotFile spots;
+    spots.spots = {{1, 0.5f, 0.5f, 0}, {2, 5.2f, 3.9f, 0}};
+    spots.links = {{1, 2}};
+    return {
+        {"MapAttr/" + code + ".nmp.json",
+         {engine::AssetType::TextAsset,
+          R"({"width":6,"height":4,"objects":[{"X":1,"Y":2,"Image":"a.png","Frames":3},{"X":1,"Y":2,"Image":"b.png"}],
+              "bg":[{"TileOffX":1,"TileOffY":2,"SpeedRate":0.5,"Width":30,"Height":20}]})"}},
+        {"MapAttr/" + code + ".x.bytes",
+         {engine::AssetType::TextAsset, Str(MRV::files::WriteBlockFile(6, 4, cells))}},
+        {"MapAttr/" + code + ".fin.bytes",
+         {engine::AssetType::TextAsset, Str(MRV::files::WriteSpotFile(spots))}},
+        {"MapAttr/alphadata/" + code + ".alpha.bytes",
+         {engine::AssetType::TextAsset, Str(MRV::files::WriteAlphaFile({{3, 1, 200}}))}},
+    };
+}
 
 void MapBundleTest::SetUp() {
     std::random_device rd;

@@ -24,6 +24,11 @@ struct BundleAsset {
 // Logical bundle name -> package path -> asset.
 using BundleSet = std::map<std::string, std::map<std::string, BundleAsset>>;
 
+// The files of a small map under code `code`: a 6 x 4 grid with a wall at column 2 except in row 3
+// (cell (5, 0) carries bits 1 and 2 only), tile (1, 2) with two objects, one layer, two linked spots at
+// (0, 0) and (5, 3), one alpha cell (3, 1) = 200.
+std::map<std::string, BundleAsset> MapFiles(const std::string& code);
+
 class MapBundleTest : public ::testing::Test {
   protected:
     void SetUp() override;

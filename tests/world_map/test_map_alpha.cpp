@@ -90,6 +90,7 @@ TEST(MapAlpha, JsonForm) {
         EXPECT_EQ(a.Width(), 4);
     }
     // Rows past 999 are fine while no key names two cells.
-    ASSERT_TRUE(a.Parse(std::string_view(R"({"width": 1, "height": 1200, "layers": [{"dataMap": {"1100": "5"}}]})")));
+    ASSERT_TRUE(
+        a.Parse(std::string_view(R"({"width": 1, "height": 1200, "layers": [{"dataMap": {"1100": "5"}}]})")));
     EXPECT_EQ(a.Get(1100), 5);
 }

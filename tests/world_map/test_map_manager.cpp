@@ -20,28 +20,6 @@ std::string Str(const std::vector<uint8_t>& b) {
     return std::string(b.begin(), b.end());
 }
 
-// A 6 x 4 grid with a wall at column 2 except in row 3; two spots linked; one alpha cell.
-std::map<std::string, BundleAsset> MapFiles(const std::string& code) {
-    std::vector<uint8_t> cells(24, 0);
-    for (int n = 0; n < 3; ++n) cells[size_t(2 + n * 6)] = 1;
-    cells[5] = 6;  // bits 1 and 2 only
-    MRV::files::SpotFile spots;
-    spots.spots = {{1, 0.5f, 0.5f, 0}, {2, 5.2f, 3.9f, 0}};
-    spots.links = {{1, 2}};
-    return {
-        {"MapAttr/" + code + ".nmp.json",
-         {engine::AssetType::TextAsset,
-          R"({"width":6,"height":4,"objects":[{"X":1,"Y":2,"Image":"a.png","Frames":3},{"X":1,"Y":2,"Image":"b.png"}],
-              "bg":[{"TileOffX":1,"TileOffY":2,"SpeedRate":0.5,"Width":30,"Height":20}]})"}},
-        {"MapAttr/" + code + ".x.bytes",
-         {engine::AssetType::TextAsset, Str(MRV::files::WriteBlockFile(6, 4, cells))}},
-        {"MapAttr/" + code + ".fin.bytes",
-         {engine::AssetType::TextAsset, Str(MRV::files::WriteSpotFile(spots))}},
-        {"MapAttr/alphadata/" + code + ".alpha.bytes",
-         {engine::AssetType::TextAsset, Str(MRV::files::WriteAlphaFile({{3, 1, 200}}))}},
-    };
-}
-
 class MapManagerTest : public MapBundleTest {};
 
 TEST_F(MapManagerTest, LoadMapLoadsTheFourPartsFromBundles) {

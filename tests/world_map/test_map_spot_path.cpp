@@ -121,7 +121,8 @@ TEST(MapSpotPathRouter, RoutesRunDestinationFirstAndStopNearTheEnd) {
     f.links = {{1, 2}, {2, 3}, {3, 4}, {4, 5}};
     Fixture fx(50, 50, f);
     auto& p = fx.spots;
-    EXPECT_EQ(p.Router(p.FindSpot(1), p.FindSpot(5), 40, 0), (PointArray{{40, 0}, {30, 0}, {20, 0}, {10, 0}}));
+    EXPECT_EQ(p.Router(p.FindSpot(1), p.FindSpot(5), 40, 0),
+              (PointArray{{40, 0}, {30, 0}, {20, 0}, {10, 0}}));
     // An end near spot 3 stops the route there, short of the target spot.
     EXPECT_EQ(p.Router(p.FindSpot(1), p.FindSpot(5), 22, 3), (PointArray{{20, 0}, {10, 0}}));
     // Routerx ends at (0, 0): only the target (or a spot near the origin) stops it.
@@ -153,7 +154,8 @@ TEST(MapSpotPathRouter, ImportantSpotsDrawTheSearch) {
 
 TEST(MapSpotPathQueries, NearestSpots) {
     SpotFile f;
-    f.spots = {{1, 0, 0, 0}, {2, 4, 0, 0}, {3, 0, 4, 0}, {6, 2, 5, 0}, {7, 2, 6, 0}, {4, 30, 0, 0}, {5, 40, 0, 0}};
+    f.spots = {{1, 0, 0, 0}, {2, 4, 0, 0},  {3, 0, 4, 0}, {6, 2, 5, 0},
+               {7, 2, 6, 0}, {4, 30, 0, 0}, {5, 40, 0, 0}};
     f.links = {{1, 4}, {2, 4}, {3, 4}, {4, 5}};
     Fixture fx(50, 50, f);
     auto& p = fx.spots;
@@ -227,11 +229,12 @@ TEST(MapSpotPathRouter, MatchesTheReferenceOnRandomGraphs) {
             if (plan) {
                 ASSERT_EQ(plan->pointer, refPlan.pointer) << round;
                 ASSERT_EQ(MapSpotPath::GetRouterDataArr(plan->reuterArr.get()),
-                          refPlan.route ? std::optional<PointArray>(PointArray(refPlan.route->rbegin(),
-                                                                               refPlan.route->rend()))
+                          refPlan.route ? std::optional<PointArray>(
+                                              PointArray(refPlan.route->rbegin(), refPlan.route->rend()))
                                         : std::nullopt);
             }
-            if (q == 0) ASSERT_EQ(spots.FindNearPointer(x, y), mrv::reference::FindNearPointer(spots, grid, x, y));
+            if (q == 0)
+                ASSERT_EQ(spots.FindNearPointer(x, y), mrv::reference::FindNearPointer(spots, grid, x, y));
         }
     }
     EXPECT_GT(found, compared / 25);  // not all misses

@@ -10,6 +10,7 @@
 #include "platform/lua_platform.h"
 #include "ui/lua_ui.h"
 #include "update/lua_ui_notice_tip.h"
+#include "world_map/lua_world_map.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -25,6 +26,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterPlatform(r);
     RegisterUi(r);
     ::RegisterUINoticeTip(r);
+    RegisterWorldMap(r);
     RegisterBoot(r);
 }
 

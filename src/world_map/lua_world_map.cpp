@@ -1,0 +1,326 @@
+// Checks and conversions only: the map classes know nothing of Lua.
+#include "world_map/lua_world_map.h"
+
+#include <rapidjson/document.h>
+
+#include "binding/binding.h"
+#include "binding/engine_convert.h"
+#include "world_map/constants.h"
+#include "world_map/map_actor.h"
+#include "world_map/map_data_manager.h"
+#include "world_map/map_manager.h"
+
+namespace mrv {
+
+namespace {
+
+using namespace MRV;
+using Desc = MRV::MapData;
+using binding::Bytes;
+
+std::span<const uint8_t> Span(const Bytes& b) {
+    return {b.data(), b.size()};
+}
+
+// A Lua table {width = w, height = h} as the JSON value LoadJson takes; nil stays none.
+std::shared_ptr<rapidjson::Document> JsonOf(const binding::LuaTable& t) {
+    if (!t.Valid()) return nullptr;
+    auto doc = std::make_shared<rapidjson::Document>();
+    doc->SetObject();
+    auto& a = doc->GetAllocator();
+    for (const char* key : {"width", "height"})
+        if (auto v = t.Get<std::optional<int>>(std::string(key)))
+            doc->AddMember(rapidjson::StringRef(key), *v, a);
+    return doc;
+}
+
+void RegisterData(binding::Registry& r) {
+    r.Class<Constants>("MRV.Constants")
+        .Summary("Default bounds of a map, in tiles and in blocks.")
+        .Constant("MaxHeight", Constants::MaxHeight)
+        .Constant("MaxWidth", Constants::MaxWidth);
+
+    r.Value<ObjConfig>("MRV.ObjConfig")
+        .Summary("One object image on a tile (a value record: copied).")
+        .Constructor<>()
+        .Field("frames", &ObjConfig::frames)
+        .Field("path", &ObjConfig::path)
+        .Field("pixelHeight", &ObjConfig::pixelHeight)
+        .Field("pixelWidth", &ObjConfig::pixelWidth)
+        .Field("layer", &ObjConfig::layer)
+        .Field("color", &ObjConfig::color)
+        .Field("paths", &ObjConfig::paths);
+
+    r.Class<MapTile>("MRV.MapTile")
+        .Summary("One tile cell that holds objects.")
+        .Constructor<>()
+        .Field("tilepath", &MapTile::tilepath)
+        .Field("smtilepath", &MapTile::smtilepath)
+        .Field("objpath", &MapTile::objpath)
+        .Property(
+            "objs",
+            [](const MapTile& t) -> std::optional<std::vector<ObjConfig>> {
+                if (!t.objs) return std::nullopt;
+                return *t.objs;
+            },
+            [](MapTile& t, const std::optional<std::vector<ObjConfig>>& v) {
+                t.objs = v ? std::make_unique<std::vector<ObjConfig>>(*v) : nullptr;
+            })
+        .Method("AddObj", &MapTile::AddObj);
+
+    r.Class<BGData>("MRV.BGData")
+        .Summary("One background layer.")
+        .Constructor<>()
+        .Field("TileOffX", &BGData::TileOffX)
+        .Field("TileOffY", &BGData::TileOffY)
+        .Field("SpeedRate", &BGData::SpeedRate)
+        .Field("Width", &BGData::Width)
+        .Field("Height", &BGData::Height)
+        .Field("IsPrepared", &BGData::IsPrepared);
+
+    r.Class<Desc>("MRV.MapData")
+        .Summary("The map description of the current map: tiles with objects and background layers.")
+        .Constructor<>()
+        .StaticField("MaxWidth", &Desc::MaxWidth)
+        .StaticField("MaxHeight", &Desc::MaxHeight)
+        .Field("Width", &Desc::Width)
+        .Field("Height", &Desc::Height)
+        .Field("IsPrepared", &Desc::IsPrepared)
+        .Field("mapTiles", &Desc::mapTiles)
+        .Field("bgLayers", &Desc::bgLayers)
+        .Method("LoadMap",
+                [](std::shared_ptr<Desc> d, const std::string& mapCode) { return d->LoadMap(mapCode), d; })
+        .Method("LoadMap",
+                [](std::shared_ptr<Desc> d, const binding::LuaTable& t) {
+                    auto doc = JsonOf(t);
+                    d->LoadMap(doc.get());
+                    return d;
+                })
+        .Method("Parse",
+                [](std::shared_ptr<Desc> d, const std::string& text) {
+                    d->Parse(text);
+                    return d;
+                })
+        .Method("GetMapTile", &Desc::GetMapTile);
+
+    r.Class<MapLoadProcess>("MRV.MapLoadProcess")
+        .Summary("The loader of one map file through the asset bundle manager.")
+        .Factory([] { return MapLoadProcess::Create(); })
+        .Field("isOver", &MapLoadProcess::isOver)
+        .Field("bytes", &MapLoadProcess::bytes)
+        .Field("onCompleted", &MapLoadProcess::onCompleted)
+        .Method("LoadMap", &MapLoadProcess::LoadMap)
+        .Method("LoadBlocks", &MapLoadProcess::LoadBlocks)
+        .Method("LoadAlpha", &MapLoadProcess::LoadAlpha)
+        .Method("LoadSpotPaths", &MapLoadProcess::LoadSpotPaths)
+        .Method("IsDone", &MapLoadProcess::IsDone);
+}
+
+void RegisterBlock(binding::Registry& r) {
+    r.Class<MapBlock::Cell>("MRV.MapBlock.Cell")
+        .Summary("A node of the block grid's search.")
+        .Constructor<>()
+        .Constructor<int, int, std::shared_ptr<MapBlock::Cell>, int, int>()
+        .Field("m", &MapBlock::Cell::m)
+        .Field("n", &MapBlock::Cell::n)
+        .Field("parent", &MapBlock::Cell::parent)
+        .Field("gVal", &MapBlock::Cell::gVal)
+        .Field("hVal", &MapBlock::Cell::hVal)
+        .Field("fVal", &MapBlock::Cell::fVal)
+        .Property("GVal", &MapBlock::Cell::GVal, &MapBlock::Cell::SetGVal)
+        .Property("HVal", &MapBlock::Cell::HVal, &MapBlock::Cell::SetHVal)
+        .Property("FVal", &MapBlock::Cell::FVal);
+
+    r.Class<MapBlock>("MRV.MapBlock")
+        .Summary("The walkability grid of the current map with dynamic overrides and the A* search.")
+        .Constructor<>()
+        .Constant("FACTOR", MapBlock::FACTOR)
+        .Constant("FACTOR_DIAGONAL", MapBlock::FACTOR_DIAGONAL)
+        .Property("Width", &MapBlock::Width, &MapBlock::SetWidth)
+        .Property("Height", &MapBlock::Height, &MapBlock::SetHeight)
+        .Field("IsPrepared", &MapBlock::IsPrepared)
+        .Property("blocks", [](const MapBlock& b) { return b.blocks; })
+        .Field("dyblocks", &MapBlock::dyblocks)
+        .Field("m_maxWidth", &MapBlock::m_maxWidth)
+        .Field("m_maxHeight", &MapBlock::m_maxHeight)
+        .Field("start", &MapBlock::start)
+        .Field("target", &MapBlock::target)
+        .Method("LoadBlock", &MapBlock::LoadBlock)
+        .Method("Parse",
+                [](std::shared_ptr<MapBlock> b, const Bytes& bytes) {
+                    b->Parse(Span(bytes));
+                    return b;
+                })
+        .Method("IsBlocked", [](const MapBlock& b, int m, int n) { return b.IsBlocked(m, n); })
+        .Method("IsBlocked", [](const MapBlock& b, GridPoint p) { return b.IsBlocked(p); })
+        .Method("CheckValidateIndex",
+                [](const MapBlock& b, int m, int n) { return b.CheckValidateIndex(m, n); })
+        .Method("CheckValidateIndex", [](const MapBlock& b, GridPoint p) { return b.CheckValidateIndex(p); })
+        .Method("SetBlocked", &MapBlock::SetBlocked)
+        .Method("QueryBlockMN", &MapBlock::QueryBlockMN)
+        .Indexer([](const MapBlock& b, int index) { return b.GetIndex(index); },
+                 [](MapBlock& b, int index, uint8_t value) { b.SetIndex(index, value); })
+        .Method("GenIndexHashKey", &MapBlock::GenIndexHashKey)
+        .Method("TryGetIndex", &MapBlock::TryGetIndex)
+        .Static("GetFValueHasKey", &MapBlock::GetFValueHasKey)
+        .Method("Router",
+                [](MapBlock& b, int sm, int sn, int tm, int tn) { return b.Router(sm, sn, tm, tn); })
+        .Method("Router", [](MapBlock& b, const std::shared_ptr<MapBlock::Cell>& s,
+                             const std::shared_ptr<MapBlock::Cell>& t) { return b.Router(s, t); })
+        .Method("Routerx", &MapBlock::Routerx)
+        .Method("GetRouterDataArr",
+                [](const MapBlock&, const PointStack* s) { return MapBlock::GetRouterDataArr(s); });
+}
+
+void RegisterSpots(binding::Registry& r) {
+    r.Class<SFinderPointer>("MRV.SFinderPointer")
+        .Summary("One spot point of the spot path graph.")
+        .Constructor<>()
+        .Field("fPointX", &SFinderPointer::fPointX)
+        .Field("fPointY", &SFinderPointer::fPointY)
+        .Field("iImportantIndex", &SFinderPointer::iImportantIndex)
+        .Field("key", &SFinderPointer::key);
+
+    using SCell = MapSpotPath::Cell;
+    r.Class<SCell>("MRV.MapSpotPath.Cell")
+        .Summary("A node of the spot search.")
+        .Constructor<>()
+        .Constructor<int, int, std::shared_ptr<SCell>, int, int, int>()
+        .Field("m", &SCell::m)
+        .Field("n", &SCell::n)
+        .Field("parent", &SCell::parent)
+        .Field("gVal", &SCell::gVal)
+        .Field("hVal", &SCell::hVal)
+        .Field("fVal", &SCell::fVal)
+        .Property("GVal", &SCell::GVal, &SCell::SetGVal)
+        .Property("HVal", &SCell::HVal, &SCell::SetHVal)
+        .Property("FVal", &SCell::FVal)
+        .Field("m_key", &SCell::m_key);
+
+    using Found = MapSpotPath::FindSpotPointer;
+    r.Class<Found>("MRV.MapSpotPath.FindSpotPointer")
+        .Summary("The spot to walk to first and the route from there on.")
+        .Constructor<>()
+        .Field("pointer", &Found::pointer)
+        .Field("reuterArr", &Found::reuterArr);
+
+    r.Class<MapSpotPath>("MRV.MapSpotPath")
+        .Summary("The spot path graph of the current map and its route searches.")
+        .Constructor<>()
+        .Property("m_importIndexPairMap",
+                  [](const MapSpotPath& s) {
+                      return std::vector<float>(s.m_importIndexPairMap.begin(), s.m_importIndexPairMap.end());
+                  })
+        .Property("m_mapFinderPointer",
+                  [](const MapSpotPath& s) {
+                      std::unordered_map<int, std::shared_ptr<SFinderPointer>> out;
+                      for (const auto& p : s.Spots()) out.emplace(p->key, p);
+                      return out;
+                  })
+        .Property("m_vecFinderLiner", [](const MapSpotPath& s) { return s.m_vecFinderLiner(); })
+        .Field("IsPrepared", &MapSpotPath::IsPrepared)
+        .Field("m_mapCode", &MapSpotPath::m_mapCode)
+        .Field("start", &MapSpotPath::start)
+        .Field("target", &MapSpotPath::target)
+        .Method("LoadSpotPath", &MapSpotPath::LoadSpotPath)
+        .Method("Parse",
+                [](std::shared_ptr<MapSpotPath> s, const Bytes& bytes) {
+                    s->Parse(Span(bytes));
+                    return s;
+                })
+        .Method("FindNearPointer",
+                [](MapSpotPath& s, int x, int y, int ex, int ey) { return s.FindNearPointer(x, y, ex, ey); })
+        .Method("FindNearPointer", [](MapSpotPath& s, int x, int y) { return s.FindNearPointer(x, y); })
+        .Method("FindNearPointerDis", &MapSpotPath::FindNearPointerDis)
+        .Method("Router", &MapSpotPath::Router)
+        .Method("Routerx", &MapSpotPath::Routerx)
+        .Static("GetVector2Int", &MapSpotPath::GetVector2Int)
+        .Method("GetRouterDataArr",
+                [](const MapSpotPath&, const PointStack* st) { return MapSpotPath::GetRouterDataArr(st); })
+        .Method("BlockedRouter", &MapSpotPath::BlockedRouter)
+        .Method("IsBlocked", &MapSpotPath::IsBlocked)
+        .Static("GetFValueHasKey", &MapSpotPath::GetFValueHasKey);
+}
+
+void RegisterAlphaAndManager(binding::Registry& r) {
+    r.Class<MapAlpha>("MRV.MapAlpha")
+        .Summary("The alpha map: cells keyed m * 1000 + n with one alpha byte each.")
+        .Constructor<>()
+        .Property("Width", &MapAlpha::Width, &MapAlpha::SetWidth)
+        .Property("Height", &MapAlpha::Height, &MapAlpha::SetHeight)
+        .Field("IsPrepared", &MapAlpha::IsPrepared)
+        .Field("alphas", &MapAlpha::alphas)
+        .Method("LoadAlpha", &MapAlpha::LoadAlpha)
+        .Method("Parse", [](MapAlpha& a, const Bytes& bytes) { a.Parse(Span(bytes)); })
+        .Method("Parse", [](MapAlpha& a, const std::string& text) { a.Parse(std::string_view(text)); })
+        .Method("IsAlpha", &MapAlpha::IsAlpha)
+        .Indexer([](const MapAlpha& a, int key) { return a.Get(key); },
+                 [](MapAlpha& a, int key, uint8_t value) { a.Set(key, value); });
+
+    r.Class<MapManager>("MRV.MapManager")
+        .Summary("Owner of the four parts of the current map.")
+        .StaticProperty("instance",
+                        [] {
+                            MapManager::instance();
+                            return MapManager::m_instance;
+                        })
+        .Static("Release", [] { MapManager::Release(); })
+        .Field("MapCode", &MapManager::MapCode)
+        .Field("m_MapData", &MapManager::m_MapData)
+        .Field("m_MapBlock", &MapManager::m_MapBlock)
+        .Field("m_MapAlpha", &MapManager::m_MapAlpha)
+        .Field("m_MapSpotPath", &MapManager::m_MapSpotPath)
+        .Field("m_maxWidth", &MapManager::m_maxWidth)
+        .Field("m_maxHeight", &MapManager::m_maxHeight)
+        .Method("LoadMap",
+                [](std::shared_ptr<MapManager> m, const std::string& code, int w, int h) {
+                    m->LoadMap(code, w, h);
+                    return m;
+                })
+        .Method("IsDone", &MapManager::IsDone)
+        .Method("LoadJson",
+                [](MapManager& m, const binding::LuaTable& t) -> std::shared_ptr<Desc> {
+                    auto doc = JsonOf(t);
+                    m.LoadJson(doc.get());
+                    return m.m_MapData;
+                })
+        .Method("GetMapTile", &MapManager::GetMapTile)
+        .Method("Routerx", &MapManager::Routerx)
+        .Method("GetRouterDataArr",
+                [](const MapManager&, const PointStack* s) { return MapManager::GetRouterDataArr(s); })
+        .Method("Dispose", &MapManager::Dispose);
+
+    r.Class<MapActor>("MRV.MapActor")
+        .Summary("Scene component of a map actor.")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Method("LoadMap", &MapActor::LoadMap);
+    r.Class<PlayerGrid>("MRV.PlayerGrid")
+        .Summary("Scene component of the player's grid.")
+        .Base<engine::Behaviour>()
+        .Creatable();
+
+    using ::MapData::MapDataManager;
+    r.Class<MapDataManager>("MapData.MapDataManager")
+        .Summary("The map sprite cache: sprites of map image textures by asset path.")
+        .Base<engine::Behaviour>()
+        .StaticProperty("Instance", [] { return MapDataManager::Instance(); })
+        .Field("spriteCache", &MapDataManager::spriteCache)
+        .Field("processAB", &MapDataManager::processAB)
+        .Field("tx", &MapDataManager::tx)
+        .Field("unloaded", &MapDataManager::unloaded)
+        .Method("GetSprite", &MapDataManager::GetSprite)
+        .Method("LoadRes", &MapDataManager::LoadRes)
+        .Method("AddSpriteCache", &MapDataManager::AddSpriteCache);
+}
+
+}  // namespace
+
+void RegisterWorldMap(binding::Registry& r) {
+    RegisterData(r);
+    RegisterBlock(r);
+    RegisterSpots(r);
+    RegisterAlphaAndManager(r);
+}
+
+}  // namespace mrv
