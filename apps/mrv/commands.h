@@ -12,5 +12,7 @@ void AddServeCommand(CLI::App& app);
 void AddGameServerCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
 void AddRunCommand(CLI::App& app);
+void AddPackCommand(CLI::App& app);
+void AddKeygenCommand(CLI::App& app);
 
 }  // namespace mrv::app

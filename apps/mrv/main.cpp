@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     mrv::app::AddGameServerCommand(app);
     mrv::app::AddMapCommand(app);
     mrv::app::AddRunCommand(app);
+    mrv::app::AddPackCommand(app);
+    mrv::app::AddKeygenCommand(app);
 
     try {
         app.parse(argc, argv);

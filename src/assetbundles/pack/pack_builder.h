@@ -14,6 +14,7 @@ struct PackOptions {
     std::filesystem::path serverOut;   // the update server's resource folder
     std::string version;               // X.Y.Z[...]
     std::string packageName;           // names the manifest bundle
+    std::filesystem::path signKey;     // Ed25519 private key (PEM); empty = no "res_map.txt.sig"
 };
 
 struct PackSummary {
@@ -22,6 +23,7 @@ struct PackSummary {
     uint64_t sourceBytes = 0;
     uint64_t outputBytes = 0;   // bytes of every file written to the package folder
     double seconds = 0;
+    bool signedMap = false;     // "res_map.txt.sig" written
 };
 
 // Called after each bundle is written: (done, total, logical name).

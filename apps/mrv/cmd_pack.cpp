@@ -1,0 +1,67 @@
+// mrv pack: builds the content bundles of a source folder into the package folder and the update server
+// folder (see docs/pack.md).
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "apps/mrv/commands.h"
+#include "assetbundles/pack/pack_builder.h"
+
+namespace mrv::app {
+
+namespace {
+
+void DrawBar(std::size_t done, std::size_t total, const std::string& name) {
+    constexpr int kWidth = 30;
+    int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.resize(kWidth, '-');
+    std::string shown = name.size() > 40 ? "..." + name.substr(name.size() - 37) : name;
+    std::fprintf(stderr, "\r[%s] %zu/%zu %-40s", bar.c_str(), done, total, shown.c_str());
+    if (done == total) std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+}
+
+std::string HumanBytes(uint64_t n) {
+    char buf[64];
+    if (n >= (uint64_t{1} << 20)) std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
+    else if (n >= 1024) std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
+    else std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
+    return buf;
+}
+
+}  // namespace
+
+void AddPackCommand(CLI::App& app) {
+    auto* cmd = app.add_subcommand("pack", "build content bundles into a package folder and an update server folder");
+    auto opts = std::make_shared<pack::PackOptions>();
+    auto quiet = std::make_shared<bool>(false);
+    cmd->add_option("SRC", opts->source, "source folder holding AssetsPackage/ and optionally pack.json")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    cmd->add_option("--package", opts->packageOut, "the package's streaming-assets folder")->required();
+    cmd->add_option("--server", opts->serverOut, "the update server's resource folder")->required();
+    cmd->add_option("--version", opts->version, "content version X.Y.Z")->required();
+    cmd->add_option("--package-name", opts->packageName, "package name; names the manifest bundle")->required();
+    cmd->add_option("--sign-key", opts->signKey, "Ed25519 private key (from mrv keygen): writes res_map.txt.sig")
+        ->check(CLI::ExistingFile);
+    cmd->add_flag("--quiet", *quiet, "no progress bar");
+    cmd->callback([opts, quiet] {
+        pack::PackSummary summary;
+        std::string error;
+        bool bar = !*quiet && isatty(STDERR_FILENO);
+        pack::PackProgress progress;
+        if (bar) progress = DrawBar;
+        if (!pack::BuildPack(*opts, summary, error, progress)) {
+            if (bar) std::fprintf(stderr, "\n");
+            std::fprintf(stderr, "mrv pack: %s\n", error.c_str());
+            throw CLI::RuntimeError(1);
+        }
+        std::printf("packed %zu bundles, %zu assets: %s of sources, %s written in %.2f s%s\n", summary.bundles,
+                    summary.assets, HumanBytes(summary.sourceBytes).c_str(), HumanBytes(summary.outputBytes).c_str(),
+                    summary.seconds, summary.signedMap ? "; res_map.txt signed" : "");
+    });
+}
+
+}  // namespace mrv::app
