@@ -7,6 +7,7 @@
 #include "core/lua_engine.h"
 #include "util/lua_util.h"
 #include "lua/lua_lua.h"
+#include "net/lua_net.h"
 #include "platform/lua_platform.h"
 #include "ui/lua_ui.h"
 #include "update/lua_ui_notice_tip.h"
@@ -21,6 +22,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterEngine(r);
     RegisterCore(r);
     RegisterUtil(r);
+    RegisterNet(r);
     ::RegisterAssetbundles(r);
     ::RegisterLua(r);
     RegisterPlatform(r);
