@@ -236,15 +236,19 @@ engine::Task AssetbundleUpdater::StartGame() {
 
 // ---- helpers
 
-void AssetbundleUpdater::ShowText(const std::string& s) const {
-    if (cbSetText) cbSetText(s);
+// The launcher's callbacks may be Lua functions: their errors are logged, never passed into the frame loop.
+template <class F, class V>
+static void Report(const F& cb, const V& v, const char* what) {
+    if (!cb) return;
+    try {
+        cb(v);
+    } catch (const std::exception& e) {
+        Logger::LogError("{0} callback got exception {1}", what, std::string(e.what()));
+    }
 }
-void AssetbundleUpdater::ShowProgress(float v) const {
-    if (cbSetPrg) cbSetPrg(v);
-}
-void AssetbundleUpdater::ShowVisible(bool v) const {
-    if (cbSetVis) cbSetVis(v);
-}
+void AssetbundleUpdater::ShowText(const std::string& s) const { Report(cbSetText, s, "text"); }
+void AssetbundleUpdater::ShowProgress(float v) const { Report(cbSetPrg, v, "progress"); }
+void AssetbundleUpdater::ShowVisible(bool v) const { Report(cbSetVis, v, "visibility"); }
 void AssetbundleUpdater::RunLua(const std::string& statement) const {
     if (host.doString) host.doString(statement);
     else Logger::LogError("no Lua environment to run: {0}", statement);

@@ -1,31 +1,45 @@
-// The updaters' default services: the UI toolkit and the first scene from here; the Lua launcher, bundle
-// manager and channel are wired in as those services are connected to the updaters.
+// The updaters' default services: the Lua launcher through LuaManager, the resource maps and clean-up of the
+// asset bundle manager, the UI toolkit and the first scene.
+#include "assetbundles/asset_bundle_manager.h"
+#include "binding/convert.h"
+#include "binding/lua_env.h"
+#include "binding/lua_error.h"
+#include "binding/lua_ref.h"
 #include "core/logger.h"
 #include "engine/scene_manager.h"
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/ui_object.h"
+#include "lua/lua_manager.h"
 #include "update/update_host.h"
 
 namespace mrv {
 
-namespace {
-
-// The two resource maps the updaters share while no bundle manager provides them.
-struct SharedMaps {
-    ResMap host, local;
-};
-SharedMaps& Maps() {
-    static SharedMaps maps;
-    return maps;
-}
-
-}  // namespace
-
 UpdateHost MakeDefaultUpdateHost() {
     UpdateHost h;
-    h.hostResMap = []() -> ResMap& { return Maps().host; };
-    h.localResMap = []() -> ResMap& { return Maps().local; };
+    h.doString = [](const std::string& s) { LuaManager::Instance()->SafeDoString(s); };
+    h.isGlobalSet = [](const std::string& path) {
+        auto lm = LuaManager::Instance();
+        const auto& env = lm ? lm->GetLuaEnv() : nullptr;
+        return env && !env->IsDisposed() && env->Global().GetPath(path).Valid();
+    };
+    h.callGlobal = [](const std::string& name, const std::string& arg) {
+        auto lm = LuaManager::Instance();
+        const auto& env = lm ? lm->GetLuaEnv() : nullptr;
+        if (!env || env->IsDisposed()) return;
+        binding::LuaRef fn = env->Global().GetPath(name);
+        if (!fn.Valid() || fn.Type() != LUA_TFUNCTION) return;
+        try {
+            fn.Call(arg);
+        } catch (const std::exception& e) {
+            Logger::LogError("{0} got exception {1}", name, std::string(e.what()));
+        }
+    };
+    h.hostResMap = []() -> ResMap& { return AssetBundleManager::Instance()->host_res_map; };
+    h.localResMap = []() -> ResMap& { return AssetBundleManager::Instance()->local_res_map; };
+    h.cleanup = [] { return AssetBundleManager::Instance()->Cleanup(); };
+    h.startGame = [] { LuaManager::Instance()->StartGame(); };
     h.restart = [] {
+        LuaManager::Instance()->Restart(true);
         kit::ui::Root::inst().RemoveChildren(0, -1, true);
         kit::ui::Package::RemoveAllPackages();
         engine::SceneManager::LoadSceneAsync(0);

@@ -9,6 +9,7 @@
 #include "lua/lua_lua.h"
 #include "net/lua_net.h"
 #include "platform/lua_platform.h"
+#include "update/lua_update.h"
 #include "ui/lua_ui.h"
 #include "update/lua_ui_notice_tip.h"
 #include "world_map/lua_world_map.h"
@@ -29,6 +30,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterUi(r);
     ::RegisterUINoticeTip(r);
     RegisterWorldMap(r);
+    ::RegisterUpdate(r);
     RegisterBoot(r);
 }
 
