@@ -21,7 +21,7 @@ namespace mrv {
 void RegisterAllExports(binding::Registry& r) {
     (void)r;
     RegisterEngine(r);
-    RegisterCore(r);
+    mrv::RegisterCore(r);  // qualified: binding::RegisterCore is found by argument lookup too
     RegisterUtil(r);
     RegisterNet(r);
     ::RegisterAssetbundles(r);
