@@ -14,5 +14,6 @@ void AddMapCommand(CLI::App& app);
 void AddRunCommand(CLI::App& app);
 void AddPackCommand(CLI::App& app);
 void AddKeygenCommand(CLI::App& app);
+void AddScriptCommand(CLI::App& app);
 
 }  // namespace mrv::app

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     mrv::app::AddRunCommand(app);
     mrv::app::AddPackCommand(app);
     mrv::app::AddKeygenCommand(app);
+    mrv::app::AddScriptCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -26,9 +26,23 @@ void LuaManager::SetExports(ExportList exports) {
 LuaManager::LuaManager() = default;
 
 LuaManager::~LuaManager() {
-    // Nothing may call into a state after its manager is gone: references left in host objects go inert.
-    for (auto& env : retired_) env->Dispose();
-    if (luaEnv) luaEnv->Dispose();
+    CloseAll();
+}
+
+void LuaManager::OnDestroy() {
+    auto keep = shared_from_this();  // the states may hold the last references to this manager
+    MonoSingleton<LuaManager>::OnDestroy();
+    CloseAll();
+}
+
+// Nothing may call into a state after its manager is gone: references left in host objects go inert.
+void LuaManager::CloseAll() {
+    auto retired = std::move(retired_);
+    retired_.clear();
+    auto env = std::move(luaEnv);
+    luaEnv = nullptr;
+    for (auto& e : retired) e->Dispose();
+    if (env) env->Dispose();
 }
 
 void LuaManager::Init() {

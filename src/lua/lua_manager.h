@@ -63,6 +63,8 @@ class LuaManager : public MonoSingleton<LuaManager> {
 
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    // Closes every environment: objects the scripts hold (this manager among them) are released.
+    void OnDestroy() override;
 
   protected:
     void Init() override;
@@ -74,6 +76,7 @@ class LuaManager : public MonoSingleton<LuaManager> {
     void InitLuaEnv();
     void Retire(std::shared_ptr<binding::LuaEnv> env);
     void DisposeReleased();
+    void CloseAll();
 
     std::shared_ptr<binding::Registry> registry_;
     std::vector<std::shared_ptr<binding::LuaEnv>> retired_;

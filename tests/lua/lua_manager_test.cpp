@@ -155,3 +155,21 @@ TEST_F(LuaManagerTest, RestartBuildsAFreshEnvironmentAndDisposesTheOldOneOnceRel
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaManagerTest, DestroyingTheManagerClosesItsEnvironmentsEvenWhenScriptsHoldIt) {
+    lua().SafeDoString("held = CS.LuaManager.Instance");  // the state now holds the manager
+    lua().Restart(true);
+    lua().SafeDoString("held = CS.LuaManager.Instance");
+    std::weak_ptr<binding::LuaEnv> env = lua().luaEnv;
+    std::weak_ptr<engine::Object> self = manager.shared();
+    engine::Object::Destroy(lua().gameObject());
+    manager = nullptr;
+    world.Step();
+    world.Step();
+    EXPECT_TRUE(env.expired());
+    EXPECT_TRUE(self.expired());
+}
+
+}  // namespace

@@ -12,16 +12,14 @@ namespace engine {
 
 bool DecodeBundle(std::span<const uint8_t> bytes, DecodedBundle& out, std::string& error) {
     out.assets.clear();
-    // The container keeps its bytes shared; a copy here lets callers pass any span.
-    auto owned = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
-    Container c;
-    if (!ParseContainer(owned, c, error)) return false;
-    out.assets.reserve(c.entries.size());
-    for (size_t i = 0; i < c.entries.size(); ++i) {
-        const auto& e = c.entries[i];
+    std::vector<ContainerEntry> entries;
+    uint64_t dataStart = 0;
+    if (!ParseContainerTable(bytes, entries, dataStart, error)) return false;
+    out.assets.reserve(entries.size());
+    for (const auto& e : entries) {
         DecodedBundle::Asset a{e.type, e.name, AssetObjectName(e.name), {}};
         std::string why;
-        if (!DecodeAssetPayload(e.type, c.Payload(i), a.data, why)) {
+        if (!DecodeAssetPayload(e.type, bytes.subspan(dataStart + e.offset, e.size), a.data, why)) {
             error = "asset \"" + e.name + "\" (" + std::string(AssetTypeName(e.type)) + "): " + why;
             out.assets.clear();
             return false;

@@ -50,13 +50,21 @@ std::span<const uint8_t> Container::Payload(size_t index) const {
 }
 
 bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container& out, std::string& error) {
-    using namespace container;
     out = Container{};
     if (!bytes) {
         error = "no data";
         return false;
     }
-    const auto& b = *bytes;
+    if (!ParseContainerTable(*bytes, out.entries, out.dataStart, error)) return false;
+    out.bytes = std::move(bytes);
+    return true;
+}
+
+bool ParseContainerTable(std::span<const uint8_t> b, std::vector<ContainerEntry>& entries, uint64_t& dataStart,
+                         std::string& error) {
+    using namespace container;
+    entries.clear();
+    dataStart = 0;
     if (b.size() < kHeaderSize) {
         error = "file too short for a bundle header (" + std::to_string(b.size()) + " bytes)";
         return false;
@@ -69,7 +77,7 @@ bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container
         error = "not a bundle file (bad magic)";
         return false;
     }
-    ByteReader r(std::span<const uint8_t>(b).subspan(8));
+    ByteReader r(b.subspan(8));
     uint32_t version = r.U32();
     uint32_t count = r.U32();
     uint64_t tableSize = r.U64();
@@ -89,9 +97,9 @@ bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container
                 std::to_string(dataSize) + ", file " + std::to_string(b.size()) + ")";
         return false;
     }
-    ByteReader t(std::span<const uint8_t>(b).subspan(kHeaderSize, tableSize));
+    ByteReader t(b.subspan(kHeaderSize, tableSize));
     std::set<std::pair<uint8_t, std::string>> seen;
-    out.entries.reserve(std::min<uint64_t>(count, tableSize / 20));
+    entries.reserve(std::min<uint64_t>(count, tableSize / 20));
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t type = t.U8();
         uint8_t reserved = t.U8();
@@ -124,15 +132,14 @@ bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container
             error = "asset name repeated: " + n;
             return false;
         }
-        out.entries.push_back(ContainerEntry{static_cast<AssetType>(type), std::move(n), offset, size});
+        entries.push_back(ContainerEntry{static_cast<AssetType>(type), std::move(n), offset, size});
     }
     if (!t.AtEnd()) {
         error = "asset table has trailing bytes";
-        out.entries.clear();
+        entries.clear();
         return false;
     }
-    out.bytes = std::move(bytes);
-    out.dataStart = kHeaderSize + tableSize;
+    dataStart = kHeaderSize + tableSize;
     return true;
 }
 

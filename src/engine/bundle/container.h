@@ -52,6 +52,9 @@ struct Container {
 
 // False with a reason in `error` for anything that is not a well-formed container of this version.
 bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container& out, std::string& error);
+// The same checks on borrowed bytes: the table, and where the data section starts.
+bool ParseContainerTable(std::span<const uint8_t> bytes, std::vector<ContainerEntry>& entries, uint64_t& dataStart,
+                         std::string& error);
 
 class ContainerWriter {
 public:

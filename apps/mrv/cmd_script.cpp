@@ -1,0 +1,178 @@
+// mrv script FILE: runs a Lua file against a fresh host on the virtual clock, one frame per yield.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "apps/mrv/commands.h"
+#include "binding/binding.h"
+#include "core/boot/host.h"
+#include "core/boot/lua_exports.h"
+#include "engine/debug.h"
+#include "engine/game_object.h"
+#include "lua/lua_manager.h"
+
+namespace mrv::app {
+namespace {
+
+// Defines await() and turns the file's chunk into a step function: each call resumes it once and answers
+// "" (yielded), "done" or "error" followed by the message and the traceback.
+constexpr const char* kDriver = R"lua(
+local main = ...
+local CS = CS
+
+local function started(x)
+  -- A frame task (or a Lua function) starts on the shared runner; its handle is what we wait for.
+  local runner = CS.CoroutineSystem and CS.CoroutineSystem.Instance
+  if runner == nil then error("await: no CoroutineSystem to start a frame task on", 3) end
+  return runner:CreatCoroutine(x)
+end
+
+local function doneTest(x)
+  local ok, flag = pcall(function() return x.isDone end)
+  if ok and flag ~= nil then
+    if type(flag) == "function" then return function() return flag(x) end end
+    return function() return x.isDone end
+  end
+  local ok2, method = pcall(function() return x.IsDone end)
+  if ok2 and type(method) == "function" then return function() return method(x) end end
+  return nil
+end
+
+function await(x)
+  if x == nil then return nil end
+  local test = doneTest(x)
+  if test == nil then
+    local handle = started(x)
+    test = doneTest(handle)
+    if test == nil then error("await: cannot wait on " .. tostring(x), 2) end
+  end
+  while not test() do coroutine.yield() end
+  return x
+end
+
+local co = coroutine.create(main)
+return function()
+  local ok, err = coroutine.resume(co)
+  if not ok then return "error" .. debug.traceback(co, tostring(err)) end
+  if coroutine.status(co) == "dead" then return "done" end
+  return ""
+end
+)lua";
+
+struct ScriptArgs {
+    std::string file, package, data;
+    double dt = 1.0 / 60.0;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A folder of our own under the system's temporary folder, removed when the run ends.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "mrv-script-XXXXXX").string();
+        if (char* made = mkdtemp(tmpl.data())) path = made;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+int RunScript(const ScriptArgs& a) {
+    engine::Debug::SetConsoleOutput(true);
+    std::string source = ReadFile(a.file);
+    TempFolder temp;
+    if (temp.path.empty() && (a.data.empty() || a.package.empty())) {
+        std::fprintf(stderr, "mrv script: cannot make a temporary folder\n");
+        return 1;
+    }
+    HostOptions options;
+    options.packageDir = a.package.empty() ? (temp.path / "package").string() : a.package;
+    options.dataDir = a.data.empty() ? (temp.path / "data").string() : a.data;
+    std::filesystem::create_directories(options.packageDir);
+    options.virtualClock = true;
+    options.frameDelta = a.dt;
+    options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
+    Host host(options);
+    host.Start();
+
+    LuaManager::SetExports(&mrv::RegisterAllExports);
+    auto manager = LuaManager::Instance();
+    auto env = manager->GetLuaEnv();
+    lua_State* L = env->L();
+
+    // Load the file as a function and hand it to the driver.
+    binding::LuaRef step;
+    {
+        std::string chunkName = "@" + a.file;
+        if (luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t") != LUA_OK) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return 1;
+        }
+        binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
+        lua_pop(L, 1);
+        if (luaL_loadbufferx(L, kDriver, std::strlen(kDriver), "=mrv script", "t") != LUA_OK) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return 1;
+        }
+        chunk.Push(L);
+        if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return 1;
+        }
+        step = binding::LuaRef::FromStack(L, -1);
+        lua_pop(L, 1);
+    }
+
+    std::string outcome;
+    auto runner = engine::GameObject::Create("mrv script");
+    auto behaviour = runner->AddComponent<engine::Behaviour>();
+    behaviour->StartCoroutine(engine::Task::FromStep([&] {
+        try {
+            outcome = step.Call<std::string>();
+        } catch (const std::exception& e) {
+            outcome = std::string("error") + e.what();
+        }
+        return !outcome.empty();
+    }));
+    while (outcome.empty() && !host.world().quitRequested()) host.world().Step();
+
+    if (outcome.rfind("error", 0) == 0) {
+        std::fprintf(stderr, "%s\n", outcome.c_str() + 5);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddScriptCommand(CLI::App& app) {
+    auto* cmd =
+        app.add_subcommand("script", "run a Lua file in a fresh host, one frame per coroutine.yield()");
+    auto a = std::make_shared<ScriptArgs>();
+    cmd->add_option("FILE", a->file, "the Lua file to run")->required()->check(CLI::ExistingFile);
+    cmd->add_option("--package", a->package, "application package folder (default: an empty temporary one)")
+        ->check(CLI::ExistingDirectory);
+    cmd->add_option("--data", a->data, "writable data folder (default: a temporary one, removed afterwards)");
+    cmd->add_option("--dt", a->dt, "seconds of game time per frame")
+        ->capture_default_str()
+        ->check(CLI::Range(1e-4, 10.0));
+    cmd->callback([a] {
+        int code = RunScript(*a);
+        if (code != 0) throw CLI::RuntimeError(code);
+    });
+}
+
+}  // namespace mrv::app
