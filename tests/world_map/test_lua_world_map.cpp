@@ -1,5 +1,7 @@
 // The world map as the scripts see it: a Lua chunk loads a map through CS.MRV.MapManager and asks every
 // part, the indexers included.
+#include <fstream>
+
 #include "binding/binding.h"
 #include "core/lua_core.h"
 #include "core/lua_engine.h"
@@ -97,6 +99,47 @@ TEST_F(LuaWorldMapTest, ScriptsLoadAndQueryAMap) {
         local p = CS.MRV.MapLoadProcess()
         assert(not p:IsDone())
     )");
+}
+
+std::string ReadSource(const std::string& rel) {
+    std::ifstream in(std::string(MRV_SOURCE_DIR) + "/content/demo/AssetsPackage/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(LuaWorldMapTest, DemoMapScriptRunsAsAFrameTask) {
+    std::map<std::string, BundleAsset> files;
+    for (const char* f : {"MapAttr/1001.nmp.json", "MapAttr/1001.x.bytes", "MapAttr/1001.fin.bytes",
+                          "MapAttr/alphadata/1001.alpha.bytes"})
+        files[f] = {engine::AssetType::TextAsset, ReadSource(f)};
+    Install({{"mapattr.assetbundle", files}});
+    const std::string chunk = ReadSource("MapA/Demo/MapDemo.lua.bytes");
+    ASSERT_FALSE(chunk.empty());
+    env.Global().Set("MapDemo", env.DoString(chunk, "Demo.MapDemo").at(0));
+    // Outside a frame task Run starts its own and hands back the handle.
+    Run("demoHandle = MapDemo.Run()");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return demoHandle.isDone")[0].As<bool>(); }));
+    Run(R"(
+        local r = MapDemo.result
+        assert(r.loaded)
+        assert(#r.grid > 100 and r.grid[#r.grid].x == 110 and r.grid[#r.grid].y == 75)
+        assert(r.firstSpot ~= nil and #r.spots > 0)
+    )");
+
+    // Inside a coroutine Run returns the result itself (the map's bundle is loaded by now, so the parts
+    // may be ready without a frame in between).
+    Run(R"(
+        MapDemo.result = nil
+        demoCo = coroutine.create(function() demoResult = MapDemo.Run() end)
+        assert(coroutine.resume(demoCo))
+    )");
+    ASSERT_TRUE(RunUntil([&] {
+        return env
+            .DoString(
+                "if coroutine.status(demoCo) ~= 'dead' then assert(coroutine.resume(demoCo)) end "
+                "return coroutine.status(demoCo) == 'dead'")[0]
+            .As<bool>();
+    }));
+    Run("assert(demoResult.loaded and demoResult == MapDemo.result)");
 }
 
 }  // namespace
