@@ -15,5 +15,6 @@ void AddRunCommand(CLI::App& app);
 void AddPackCommand(CLI::App& app);
 void AddKeygenCommand(CLI::App& app);
 void AddScriptCommand(CLI::App& app);
+void AddDocsCommand(CLI::App& app);
 
 }  // namespace mrv::app

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     mrv::app::AddPackCommand(app);
     mrv::app::AddKeygenCommand(app);
     mrv::app::AddScriptCommand(app);
+    mrv::app::AddDocsCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -89,6 +89,49 @@ std::string Registry::DumpMarkdown() const {
     return out.str();
 }
 
+static const char kIntro[] = R"(# Lua API reference
+
+This file is generated from the host's registrations: `mrv docs lua-api > docs/lua-api.md` writes it, and
+a test fails when it differs from what the host registers.
+
+## How scripts reach the host
+
+- Every exported type is a table under the global `CS`: `CS.<Type>` without a namespace, `CS.<Namespace>.<Type>`
+  with one (`CS.MRV.MapManager`); engine types live under `CS.Engine`.
+- Static members: `CS.T.Name`, `CS.T.Method(...)`; instance members: `obj:Method(...)`, `obj.field`
+  (get and set unless marked read-only); constructors: `CS.T(...)`; indexers: `obj[key]`; enums are integers,
+  `CS.T.Value` (a value's name is accepted too).
+- Overloads are chosen by argument count, then by exact Lua types, then with Lua's coercions. A wrong
+  argument raises a Lua error naming the member and the expected types.
+- `out` and `ref` parameters come back as extra results after the return value; `T...` takes every
+  remaining argument; `T?` may be nil or left out.
+- Byte arrays are Lua strings; `CS.Bytes(s)` selects a byte-array overload over a text one. Sequences and
+  tables returned to Lua are copies; stacks, queues and dictionaries reached through a member are live.
+- A Lua function is accepted wherever a callback (`function(...)`) or a frame task is expected. Events take
+  `AddListener(fn)` / `RemoveListener(fn)`.
+- A destroyed engine object stays a userdata: `obj:IsNull()` and `CS.IsNull(obj)` answer true, its members
+  read as nil and calls on it do nothing.
+- Host errors reach Lua as Lua errors with their message.
+
+)";
+
+// Every heading one level deeper.
+static std::string Demote(std::string md) {
+    if (md.rfind("#", 0) == 0) md.insert(0, "#");
+    for (size_t at = 0; (at = md.find("\n#", at)) != std::string::npos; at += 2) md.insert(at + 1, "#");
+    return md;
+}
+
+std::string ApiDocument(const Registry& exports, std::string_view modules) {
+    Registry core;
+    RegisterCore(core);
+    std::string doc = kIntro;
+    doc += "## Built-ins of every environment\n\n" + Demote(core.DumpMarkdown());
+    doc += "## Exported host types\n\n" + Demote(exports.DumpMarkdown());
+    doc += modules;
+    return doc;
+}
+
 static std::string Begin(const std::string& s) { return "<!-- BEGIN GENERATED: " + s + " -->\n"; }
 static std::string End(const std::string& s) { return "<!-- END GENERATED: " + s + " -->\n"; }
 

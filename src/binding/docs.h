@@ -4,8 +4,15 @@
 // them and, with MRV_UPDATE_DOCS=1 set, rewrite them.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace binding {
+
+class Registry;
+
+// The whole Lua API reference: how scripts reach the host, the built-ins of every environment, the
+// exported types of `exports`, then `modules` (hand-written text about the native modules).
+std::string ApiDocument(const Registry& exports, std::string_view modules);
 
 std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const std::string& section);
 std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section, const std::string& body);

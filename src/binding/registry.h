@@ -62,6 +62,9 @@ public:
     template <class X>
     void Ensure();
     ClassInfo& ClassSlot(std::type_index t, std::string_view fullName, bool isValue);
+    // A hidden helper class: distinct C++ types with the same Lua name ("Dictionary<string, string>" of
+    // std::map and std::unordered_map) get numbered names.
+    ClassInfo& HiddenSlot(std::type_index t, std::string name);
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
@@ -333,7 +336,7 @@ void Registry::Ensure() {
         if constexpr (kind == 1 || kind == 2) {
             using E = typename X::value_type;
             std::string name = std::string(kind == 1 ? "Stack<" : "Queue<") + Convert<E>::Name(this) + ">";
-            ClassInfo& ci = ClassSlot(typeid(X), name, false);
+            ClassInfo& ci = HiddenSlot(typeid(X), name);
             ci.container = true;
             ci.alive = [](const void*) { return true; };
             ClassBuilder<X> b(*this, ci);
@@ -363,7 +366,7 @@ void Registry::Ensure() {
             using K = typename X::key_type;
             using V = typename X::mapped_type;
             std::string name = "Dictionary<" + Convert<K>::Name(this) + ", " + Convert<V>::Name(this) + ">";
-            ClassInfo& ci = ClassSlot(typeid(X), name, false);
+            ClassInfo& ci = HiddenSlot(typeid(X), name);
             ci.container = true;
             ci.alive = [](const void*) { return true; };
             ClassBuilder<X> b(*this, ci);
@@ -410,7 +413,7 @@ void Registry::Ensure() {
         using Cb = std::remove_cvref_t<std::tuple_element_t<1, typename AddSig::Args>>;
         using Id = std::remove_cvref_t<typename AddSig::Ret>;
         static_assert(std::is_integral_v<Id>, "AddListener must return an integral listener id");
-        ClassInfo& ci = ClassSlot(typeid(X), "Event<" + Convert<Cb>::Name(this) + ">", false);
+        ClassInfo& ci = HiddenSlot(typeid(X), "Event<" + Convert<Cb>::Name(this) + ">");
         ci.container = true;
         ci.alive = [](const void*) { return true; };
         ClassBuilder<X> b(*this, ci);
