@@ -107,7 +107,11 @@ int RunScript(const ScriptArgs& a) {
 
     LuaManager::SetExports(&mrv::RegisterAllExports);
     auto manager = LuaManager::Instance();
-    auto env = manager->GetLuaEnv();
+    auto env = manager ? manager->GetLuaEnv() : nullptr;
+    if (!env || env->IsDisposed()) {
+        std::fprintf(stderr, "mrv script: the Lua environment could not be built\n");
+        return 1;
+    }
     lua_State* L = env->L();
 
     // Load the file as a function and hand it to the driver.

@@ -56,7 +56,12 @@ void LuaManager::Init() {
 void LuaManager::InitLuaEnv() {
     if (!registry_) {
         registry_ = std::make_shared<binding::Registry>();
-        if (const ExportList& exports = CurrentExports()) exports(*registry_);
+        // A faulty export list is logged; the types registered before the fault stay usable.
+        try {
+            if (const ExportList& exports = CurrentExports()) exports(*registry_);
+        } catch (const std::exception& e) {
+            Logger::LogError("LuaManager exports failed : {0}", e.what());
+        }
     }
     // The environment's holder keeps the registry alive: the state refers to its classes until it closes.
     auto registry = registry_;

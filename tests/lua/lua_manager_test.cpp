@@ -173,3 +173,21 @@ TEST_F(LuaManagerTest, DestroyingTheManagerClosesItsEnvironmentsEvenWhenScriptsH
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaManagerTest, AFaultyExportListIsLoggedAndTheEnvironmentStillRuns) {
+    lua().DestroySelf();
+    manager = nullptr;
+    world.Step();
+    LuaManager::SetExports([](binding::Registry& r) {
+        luatest::RegisterTestExports(r);
+        throw std::logic_error("two types registered as X");
+    });
+    manager = LuaManager::Instance();
+    EXPECT_EQ(CountErrors("LuaManager exports failed : two types registered as X"), 1);
+    ASSERT_TRUE(lua().GetLuaEnv());
+    EXPECT_EQ(Eval<std::string>("CS.LuaManager.gameMainScriptName"), "GameMain");
+}
+
+}  // namespace
