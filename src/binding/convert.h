@@ -577,6 +577,8 @@ void LuaTable::Set(const K& key, const V& value) const {
     Push(L);
     if (!lua_istable(L, -1)) return lua_pop(L, 1);
     Convert<ArgT<K>>::Push(L, ArgT<K>(key));
+    if (lua_isnil(L, -1) || (lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) != lua_tonumber(L, -1)))
+        return lua_pop(L, 2);  // nil and NaN keys would raise outside any protected call
     Convert<ArgT<V>>::Push(L, ArgT<V>(value));
     lua_rawset(L, -3);
     lua_pop(L, 1);

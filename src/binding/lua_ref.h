@@ -59,7 +59,7 @@ class LuaTable : public LuaRef {
 public:
     LuaTable() = default;
     explicit LuaTable(LuaRef r) : LuaRef(std::move(r)) {}
-    // Raw access (no metamethods). Defined in binding/convert.h.
+    // Raw access (no metamethods); Set ignores nil and NaN keys. Defined in binding/convert.h.
     template <class T, class K>
     T Get(const K& key) const;
     template <class K, class V>

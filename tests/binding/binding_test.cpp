@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "binding/binding.h"
 #include "binding/test_types.h"
 
@@ -312,6 +314,17 @@ TEST_F(BindingTest, BuiltinModulesTickAndGlobals) {
     int before = lua_gc(env.L(), LUA_GCCOUNT, 0);
     for (int i = 0; i < 200; ++i) env.Tick();
     EXPECT_LT(lua_gc(env.L(), LUA_GCCOUNT, 0), before);
+    EXPECT_EQ(lua_gettop(env.L()), 0);
+}
+
+TEST_F(BindingTest, TablesFromTheHostIgnoreKeysLuaRefuses) {
+    auto t = env.NewTable();
+    t.Set(binding::LuaRef(), 1);  // nil key: would raise outside any protected call
+    t.Set(std::nan(""), 2);
+    t.Set("k", 3);
+    env.Global().Set("t", t);
+    EXPECT_EQ(Eval("(function() local n = 0 for _ in pairs(t) do n = n + 1 end return n end)()"), "1");
+    EXPECT_EQ(Eval("t.k"), "3");
     EXPECT_EQ(lua_gettop(env.L()), 0);
 }
 
