@@ -1,5 +1,5 @@
 // Checks and conversions only: engine references become shared pointers (a destroyed object reads as
-// nil), frame tasks are started on the shared runner and handed out as their handles.
+// nil); frame tasks go to Lua as frame-task objects.
 #include "assetbundles/lua_assetbundles.h"
 
 #include "assetbundles/asset_bundle_config.h"
@@ -8,7 +8,7 @@
 #include "assetbundles/asset_loading_async_loader.h"
 #include "assetbundles/map_assets_async.h"
 #include "binding/binding.h"
-#include "core/coroutine_system.h"
+#include "binding/engine_convert.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
 
@@ -31,9 +31,6 @@ engine::Ref<T> In(const std::shared_ptr<T>& p) {
 Mgr::AssetCallback Wrap(AssetCb cb) {
     if (!cb) return nullptr;
     return [cb = std::move(cb)](engine::Ref<engine::Object> a) { cb(Out(a)); };
-}
-engine::CoroutineRef Run(engine::Task task) {
-    return CoroutineSystem::Instance()->CreatCoroutine(std::move(task));
 }
 
 // The engine types the loaders hand out, for when the engine's own exports have not registered them.
@@ -302,9 +299,9 @@ void RegisterManager(binding::Registry& r) {
         .StaticProperty("Instance", [] { return Out(Mgr::Instance()); })
         .Constant("MAX_ASSETBUNDLE_CREATE_NUM", Mgr::MAX_ASSETBUNDLE_CREATE_NUM)
         .StaticField("ManifestBundleName", &Mgr::ManifestBundleName)
-        // Frame tasks: started on the shared runner; the handle's isDone turns true at the end.
-        .Method("Initialize", [](Mgr& m) { return Run(m.Initialize()); })
-        .Method("Cleanup", [](Mgr& m) { return Run(m.Cleanup()); })
+        // Frame tasks: CS.CoroutineSystem.Instance:CreatCoroutine(mgr:Initialize()) starts one.
+        .Method("Initialize", [](Mgr& m) { return m.Initialize(); })
+        .Method("Cleanup", [](Mgr& m) { return m.Cleanup(); })
         .Property("curManifest", [](Mgr& m) -> Manifest* { return m.curManifest(); })
         .Property("DownloadUrl", &Mgr::DownloadUrl)
         .Property("IsProsessRunning", &Mgr::IsProsessRunning)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "binding/binding.h"
+#include "core/lua_core.h"
+#include "core/lua_engine.h"
 #include "core/setting.h"
 #include "manager_fixture.h"
 
@@ -17,6 +19,8 @@ class LuaBundlesTest : public ManagerTest {
     void SetUp() override {
         ManagerTest::SetUp();
         binding::RegisterCore(registry);
+        mrv::RegisterEngine(registry);
+        mrv::RegisterCore(registry);
         RegisterAssetbundles(registry);
         env = std::make_unique<binding::LuaEnv>();
         env->Install(registry);
@@ -57,7 +61,7 @@ TEST_F(LuaBundlesTest, ScriptLoadsAnAssetWithItsDependencyAndUnloads) {
     Setting::SERVER_RESOURCE_ADDR = "";
     ASSERT_TRUE(Run(R"(
         CS.AssetBundleManager.ManifestBundleName = "testpkg"
-        boot = CS.AssetBundleManager.Instance:Initialize()
+        boot = CS.CoroutineSystem.Instance:CreatCoroutine(CS.AssetBundleManager.Instance:Initialize())
     )"));
     ASSERT_TRUE(RunUntil([&] { return Flag("boot.isDone"); }));
     ASSERT_TRUE(Run(R"(
@@ -111,7 +115,7 @@ TEST_F(LuaBundlesTest, ScriptLoadsAnAssetWithItsDependencyAndUnloads) {
         m:Dispose()
         local item = CS.DownloadItem("n", "d", 12, 1)
         assert(item.size == 12 and item.flag == 1)
-        done = M:Cleanup()
+        done = CS.CoroutineSystem.Instance:CreatCoroutine(M:Cleanup())
     )"));
     ASSERT_TRUE(RunUntil([&] { return Flag("done.isDone"); }));
     EXPECT_TRUE(mgr().assetbundlesCaching.empty());

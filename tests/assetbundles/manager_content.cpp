@@ -30,6 +30,14 @@ std::vector<uint8_t> MakeTextBundle(const std::map<std::string, std::string>& te
     return Build(w);
 }
 
+std::vector<uint8_t> MakeManifestBundle(const engine::ManifestData& manifest) {
+    engine::ByteWriter mw;
+    manifest.Encode(mw);
+    engine::ContainerWriter w;
+    w.Add(engine::AssetType::Manifest, "AssetBundleManifest", mw.Take());
+    return Build(w);
+}
+
 void WriteContent(TempRoots& roots, const std::string& packageName, const std::vector<BundleSpec>& bundles) {
     engine::ManifestData manifest;
     std::vector<ResourcesMapItem> mapItems;
@@ -58,11 +66,8 @@ void WriteContent(TempRoots& roots, const std::string& packageName, const std::v
     AssetsPathMapping mapping;
     store(mapping.AssetbundleName, MakeTextBundle({{mapping.AssetName, mrv::WriteAssetsMap(mapItems)}}));
 
-    engine::ByteWriter mw;
-    manifest.Encode(mw);
-    engine::ContainerWriter w;
-    w.Add(engine::AssetType::Manifest, "AssetBundleManifest", mw.Take());
-    roots.WritePackage(packageName, AsString(Build(w)));  // the manifest bundle is stored plain
+    roots.WritePackage(packageName,
+                       AsString(MakeManifestBundle(manifest)));  // the manifest bundle is stored plain
     roots.WritePackage("res_map.txt", mrv::WriteResMap(resMap));
 }
 

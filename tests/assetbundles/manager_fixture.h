@@ -11,6 +11,7 @@
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
+#include "engine/bundle/asset_bundle_manifest.h"
 #include "engine/debug.h"
 #include "engine/web_poll.h"
 #include "engine/world.h"
@@ -27,6 +28,8 @@ struct BundleSpec {
 
 // Bytes of a bundle holding the given text assets (asset path -> text), unscrambled.
 std::vector<uint8_t> MakeTextBundle(const std::map<std::string, std::string>& textsByAssetPath);
+// Bytes of a manifest bundle (stored plain) listing the given bundles.
+std::vector<uint8_t> MakeManifestBundle(const engine::ManifestData& manifest);
 // Writes the bundles, the manifest bundle, the assets map bundle and res_map.txt into the package root.
 void WriteContent(TempRoots& roots, const std::string& packageName, const std::vector<BundleSpec>& bundles);
 

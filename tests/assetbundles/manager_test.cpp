@@ -239,8 +239,8 @@ TEST_F(ManagerTest, DownloadsNeedTheServerAddress) {
     EXPECT_EQ(r->url, "http://127.0.0.1:1/res/a.txt");
     EXPECT_TRUE(r->noCache);
     EXPECT_FALSE(mgr().webRequesting.contains("a.txt"));
-    auto q = mgr().DownloadAssetBundleAsync("v1/b.assetbundle", std::string("http://h/"));
-    EXPECT_EQ(q->url, "http://h/v1/b.assetbundle");
+    auto q = mgr().DownloadAssetBundleAsync("v1/b.assetbundle", std::string("http://127.0.0.1:1/"));
+    EXPECT_EQ(q->url, "http://127.0.0.1:1/v1/b.assetbundle");
     EXPECT_TRUE(mgr().webRequesting.contains("v1/b.assetbundle"));
     auto n = mgr().NewDownloadAssetBundleAsync("file:///nowhere", std::nullopt);
     EXPECT_EQ(n->url, "file:///nowhere");
