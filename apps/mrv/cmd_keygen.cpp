@@ -42,7 +42,8 @@ void WritePrivate(const std::filesystem::path& p, const std::string& pem) {
 }  // namespace
 
 void AddKeygenCommand(CLI::App& app) {
-    auto* cmd = app.add_subcommand("keygen", "make an Ed25519 key pair for signing res_map.txt (mrv pack --sign-key)");
+    auto* cmd = app.add_subcommand("keygen",
+                                   "make an Ed25519 key pair for signing res_map.txt (mrv pack --sign-key)");
     auto out = std::make_shared<std::string>();
     cmd->add_option("OUT", *out, "private key file to create; the public key goes to OUT.pub")->required();
     cmd->callback([out] {

@@ -25,16 +25,20 @@ void DrawBar(std::size_t done, std::size_t total, const std::string& name) {
 
 std::string HumanBytes(uint64_t n) {
     char buf[64];
-    if (n >= (uint64_t{1} << 20)) std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
-    else if (n >= 1024) std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
-    else std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
+    if (n >= (uint64_t{1} << 20))
+        std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
+    else if (n >= 1024)
+        std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
+    else
+        std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
     return buf;
 }
 
 }  // namespace
 
 void AddPackCommand(CLI::App& app) {
-    auto* cmd = app.add_subcommand("pack", "build content bundles into a package folder and an update server folder");
+    auto* cmd =
+        app.add_subcommand("pack", "build content bundles into a package folder and an update server folder");
     auto opts = std::make_shared<pack::PackOptions>();
     auto quiet = std::make_shared<bool>(false);
     cmd->add_option("SRC", opts->source, "source folder holding AssetsPackage/ and optionally pack.json")
@@ -43,8 +47,10 @@ void AddPackCommand(CLI::App& app) {
     cmd->add_option("--package", opts->packageOut, "the package's streaming-assets folder")->required();
     cmd->add_option("--server", opts->serverOut, "the update server's resource folder")->required();
     cmd->add_option("--version", opts->version, "content version X.Y.Z")->required();
-    cmd->add_option("--package-name", opts->packageName, "package name; names the manifest bundle")->required();
-    cmd->add_option("--sign-key", opts->signKey, "Ed25519 private key (from mrv keygen): writes res_map.txt.sig")
+    cmd->add_option("--package-name", opts->packageName, "package name; names the manifest bundle")
+        ->required();
+    cmd->add_option("--sign-key", opts->signKey,
+                    "Ed25519 private key (from mrv keygen): writes res_map.txt.sig")
         ->check(CLI::ExistingFile);
     cmd->add_flag("--quiet", *quiet, "no progress bar");
     cmd->callback([opts, quiet] {
@@ -58,9 +64,10 @@ void AddPackCommand(CLI::App& app) {
             std::fprintf(stderr, "mrv pack: %s\n", error.c_str());
             throw CLI::RuntimeError(1);
         }
-        std::printf("packed %zu bundles, %zu assets: %s of sources, %s written in %.2f s%s\n", summary.bundles,
-                    summary.assets, HumanBytes(summary.sourceBytes).c_str(), HumanBytes(summary.outputBytes).c_str(),
-                    summary.seconds, summary.signedMap ? "; res_map.txt signed" : "");
+        std::printf("packed %zu bundles, %zu assets: %s of sources, %s written in %.2f s%s\n",
+                    summary.bundles, summary.assets, HumanBytes(summary.sourceBytes).c_str(),
+                    HumanBytes(summary.outputBytes).c_str(), summary.seconds,
+                    summary.signedMap ? "; res_map.txt signed" : "");
     });
 }
 

@@ -15,7 +15,9 @@ void ComponentRegistry::Register(std::string typeName, Factory make, Apply apply
     types_[std::move(typeName)] = Entry{std::move(make), std::move(apply)};
 }
 
-bool ComponentRegistry::Contains(std::string_view typeName) const { return types_.find(typeName) != types_.end(); }
+bool ComponentRegistry::Contains(std::string_view typeName) const {
+    return types_.find(typeName) != types_.end();
+}
 
 std::vector<std::string> ComponentRegistry::TypeNames() const {
     std::vector<std::string> out;

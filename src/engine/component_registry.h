@@ -31,7 +31,7 @@ struct ComponentFields {
 };
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<Component>()>;
     using Apply = std::function<void(Component&, const ComponentFields&)>;
 
@@ -44,7 +44,8 @@ public:
             a = [apply](Component& c, const ComponentFields& f) {
                 if (auto* t = dynamic_cast<T*>(&c)) apply(*t, f);
             };
-        Register(std::move(typeName), [] { return std::make_shared<T>(); }, std::move(a));
+        Register(
+            std::move(typeName), [] { return std::make_shared<T>(); }, std::move(a));
     }
     bool Contains(std::string_view typeName) const;
     std::vector<std::string> TypeNames() const;
@@ -52,12 +53,14 @@ public:
     // Builds the prefab's objects under `parent` (none: a root in the current scene). Fields are set before
     // the objects become active, so Awake sees them. Unknown component types are skipped with a warning;
     // null for a destroyed or empty prefab.
-    Ref<GameObject> Instantiate(const PrefabData& prefab, const std::function<Ref<Object>(const std::string&)>& assets,
+    Ref<GameObject> Instantiate(const PrefabData& prefab,
+                                const std::function<Ref<Object>(const std::string&)>& assets,
                                 const Ref<Transform>& parent = {}) const;
-    Ref<GameObject> Instantiate(const Ref<Prefab>& prefab, const std::function<Ref<Object>(const std::string&)>& assets,
+    Ref<GameObject> Instantiate(const Ref<Prefab>& prefab,
+                                const std::function<Ref<Object>(const std::string&)>& assets,
                                 const Ref<Transform>& parent = {}) const;
 
-private:
+  private:
     struct Entry {
         Factory make;
         Apply apply;

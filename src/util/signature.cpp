@@ -162,8 +162,8 @@ std::optional<std::string> SignToText(std::string_view privateKeyPem, std::span<
     return Base64Encode(*sig) + "\n";
 }
 
-bool VerifyBytes(std::string_view publicKey, std::span<const uint8_t> data, std::span<const uint8_t> signature,
-                 std::string* error) {
+bool VerifyBytes(std::string_view publicKey, std::span<const uint8_t> data,
+                 std::span<const uint8_t> signature, std::string* error) {
     Pkey key = ReadPublic(publicKey);
     if (!key) {
         SetError(error, "the public key cannot be read");
@@ -171,7 +171,8 @@ bool VerifyBytes(std::string_view publicKey, std::span<const uint8_t> data, std:
     }
     std::vector<uint8_t> sig(signature.begin(), signature.end());
     if (sig.size() != 64) {
-        auto decoded = DecodeFixed(std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()), 64);
+        auto decoded = DecodeFixed(
+            std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()), 64);
         if (!decoded) {
             if (error) *error = "the signature is not 64 bytes";
             return false;

@@ -31,7 +31,7 @@ std::optional<std::string> SignToText(std::string_view privateKeyPem, std::span<
                                       std::string* error = nullptr);
 
 // True when `signature` (any form above) is a valid signature of `data` under `publicKey` (any form above).
-bool VerifyBytes(std::string_view publicKey, std::span<const uint8_t> data, std::span<const uint8_t> signature,
-                 std::string* error = nullptr);
+bool VerifyBytes(std::string_view publicKey, std::span<const uint8_t> data,
+                 std::span<const uint8_t> signature, std::string* error = nullptr);
 
 }  // namespace mrv

@@ -25,7 +25,9 @@ using namespace mrv::pack;
 
 namespace {
 
-std::string Str(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+std::string Str(const std::vector<uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
 
 std::vector<uint8_t> Read(const fs::path& p) {
     std::vector<uint8_t> out;
@@ -43,7 +45,7 @@ std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root) {
 }
 
 class PackBuild : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         engine::Debug::SetConsoleOutput(false);
         fs::remove_all(src);
@@ -67,7 +69,9 @@ public:
     }
     void TearDown() override { engine::Debug::SetConsoleOutput(true); }
 
-    void Add(const std::string& rel, const std::string& text) { mrv::test::TempRoots::Write((src / "AssetsPackage" / rel).string(), text); }
+    void Add(const std::string& rel, const std::string& text) {
+        mrv::test::TempRoots::Write((src / "AssetsPackage" / rel).string(), text);
+    }
     void AddBytes(const std::string& rel, const std::vector<uint8_t>& b) { Add(rel, Str(b)); }
     void Config(const std::string& json) { mrv::test::TempRoots::Write((src / "pack.json").string(), json); }
 
@@ -109,7 +113,8 @@ TEST_F(PackBuild, WritesEveryFileWithRealDigestsAndLoadableBundles) {
         EXPECT_EQ(done, progress.size() + 1);
         progress.push_back(name);
     })) << error;
-    EXPECT_EQ(progress, (std::vector<std::string>{"anim.assetbundle", "common.assetbundle", "uipackages.login.assetbundle"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"anim.assetbundle", "common.assetbundle",
+                                                  "uipackages.login.assetbundle"}));
     EXPECT_EQ(summary.bundles, 3u);
     EXPECT_EQ(summary.assets, 7u);
     EXPECT_FALSE(summary.signedMap);
@@ -128,7 +133,8 @@ TEST_F(PackBuild, WritesEveryFileWithRealDigestsAndLoadableBundles) {
         auto bytes = Read(root / item.name);
         EXPECT_EQ(item.md5, Md5Hex(bytes.data(), bytes.size())) << item.name;
         EXPECT_EQ(static_cast<size_t>(item.size), bytes.size()) << item.name;
-        EXPECT_EQ(item.flag, item.name == AssetBundleUtility::ConvertAssetBundleMd5Name("anim.assetbundle") ? 1 : 0);
+        EXPECT_EQ(item.flag,
+                  item.name == AssetBundleUtility::ConvertAssetBundleMd5Name("anim.assetbundle") ? 1 : 0);
         total += bytes.size();
     }
     EXPECT_GT(summary.outputBytes, total);
@@ -141,11 +147,12 @@ TEST_F(PackBuild, WritesEveryFileWithRealDigestsAndLoadableBundles) {
     // Bundles hold their assets under asset paths; a PNG is a texture and a sprite.
     auto common = Open(root, "common.assetbundle");
     ASSERT_TRUE(common);
-    EXPECT_EQ(common->GetAllAssetNames(),
-              (std::vector<std::string>{"Assets/AssetsPackage/Common/bg.png", "Assets/AssetsPackage/Common/hero.mat",
-                                        "Assets/AssetsPackage/Common/hit.wav"}));
+    EXPECT_EQ(common->GetAllAssetNames(), (std::vector<std::string>{"Assets/AssetsPackage/Common/bg.png",
+                                                                    "Assets/AssetsPackage/Common/hero.mat",
+                                                                    "Assets/AssetsPackage/Common/hit.wav"}));
     EXPECT_EQ(common->LoadAsset<engine::Sprite>("bg")->rect(), (engine::Rect{0, 0, 4, 2}));
-    EXPECT_EQ(common->LoadAsset<engine::Material>("hero")->GetTexturePath("_MainTex"), "Assets/AssetsPackage/Common/bg.png");
+    EXPECT_EQ(common->LoadAsset<engine::Material>("hero")->GetTexturePath("_MainTex"),
+              "Assets/AssetsPackage/Common/bg.png");
     EXPECT_EQ(common->LoadAsset<engine::AudioClip>("hit")->samples(), 800);
     auto login = Open(root, "uipackages.login.assetbundle");
     ASSERT_TRUE(login);
@@ -199,9 +206,11 @@ TEST_F(PackBuild, ASecondRunOnUnchangedInputWritesIdenticalBytes) {
     Add("Anim/walk.anim", R"({"length": 2})");
     ASSERT_TRUE(Build(a, error)) << error;
     auto tc = Tree(a.packageOut);
-    std::string anim = "AssetBundles_mrv/" + AssetBundleUtility::ConvertAssetBundleMd5Name("anim.assetbundle");
+    std::string anim =
+        "AssetBundles_mrv/" + AssetBundleUtility::ConvertAssetBundleMd5Name("anim.assetbundle");
     EXPECT_NE(tc[anim], ta[anim]);
-    std::string common = "AssetBundles_mrv/" + AssetBundleUtility::ConvertAssetBundleMd5Name("common.assetbundle");
+    std::string common =
+        "AssetBundles_mrv/" + AssetBundleUtility::ConvertAssetBundleMd5Name("common.assetbundle");
     EXPECT_EQ(tc[common], ta[common]);
 }
 
@@ -239,17 +248,37 @@ TEST_F(PackBuild, BadArgumentsAndSourcesStopTheBuildWithAReason) {
         {"version two parts", [](PackBuild&, PackOptions& o) { o.version = "1.2"; }, "--version"},
         {"version letters", [](PackBuild&, PackOptions& o) { o.version = "1.x.3"; }, "--version"},
         {"version path", [](PackBuild&, PackOptions& o) { o.version = "1.2.3/../../x"; }, "--version"},
-        {"package name path", [](PackBuild&, PackOptions& o) { o.packageName = "../evil"; }, "--package-name"},
+        {"package name path", [](PackBuild&, PackOptions& o) { o.packageName = "../evil"; },
+         "--package-name"},
         {"package name clash", [](PackBuild&, PackOptions& o) { o.packageName = "res_map.txt"; }, "clash"},
-        {"unknown reference", [](PackBuild& t, PackOptions&) { t.Add("UIPackages/Login/Other.prefab", R"({"components": [{"type": "X", "fields": {"a": {"asset": "Nope/x.png"}}}]})"); }, "Nope/x.png"},
-        {"prefab not json", [](PackBuild& t, PackOptions&) { t.Add("UIPackages/Login/Main.prefab", "{"); }, "not JSON"},
-        {"prefab unknown object", [](PackBuild& t, PackOptions&) { t.Add("UIPackages/Login/Main.prefab", R"({"components": [{"type": "X", "fields": {"a": {"object": "Ghost"}}}]})"); }, "Ghost"},
-        {"prefab unknown key", [](PackBuild& t, PackOptions&) { t.Add("UIPackages/Login/Main.prefab", R"({"colour": 1})"); }, "unknown key"},
-        {"broken png", [](PackBuild& t, PackOptions&) { t.Add("Common/bg.png", "\x89PNG broken"); }, "Common/bg.png"},
+        {"unknown reference",
+         [](PackBuild& t, PackOptions&) {
+             t.Add("UIPackages/Login/Other.prefab",
+                   R"({"components": [{"type": "X", "fields": {"a": {"asset": "Nope/x.png"}}}]})");
+         },
+         "Nope/x.png"},
+        {"prefab not json", [](PackBuild& t, PackOptions&) { t.Add("UIPackages/Login/Main.prefab", "{"); },
+         "not JSON"},
+        {"prefab unknown object",
+         [](PackBuild& t, PackOptions&) {
+             t.Add("UIPackages/Login/Main.prefab",
+                   R"({"components": [{"type": "X", "fields": {"a": {"object": "Ghost"}}}]})");
+         },
+         "Ghost"},
+        {"prefab unknown key",
+         [](PackBuild& t, PackOptions&) { t.Add("UIPackages/Login/Main.prefab", R"({"colour": 1})"); },
+         "unknown key"},
+        {"broken png", [](PackBuild& t, PackOptions&) { t.Add("Common/bg.png", "\x89PNG broken"); },
+         "Common/bg.png"},
         {"broken wav", [](PackBuild& t, PackOptions&) { t.Add("Common/hit.wav", "RIFF"); }, "Common/hit.wav"},
-        {"anim unsorted", [](PackBuild& t, PackOptions&) { t.Add("Anim/walk.anim", R"({"curves": [{"property": "x", "keys": [[1, 0], [0, 1]]}]})"); }, "sorted"},
+        {"anim unsorted",
+         [](PackBuild& t, PackOptions&) {
+             t.Add("Anim/walk.anim", R"({"curves": [{"property": "x", "keys": [[1, 0], [0, 1]]}]})");
+         },
+         "sorted"},
         {"bad config", [](PackBuild& t, PackOptions&) { t.Config(R"({"rulez": []})"); }, "rulez"},
-        {"no assets", [](PackBuild& t, PackOptions&) { fs::remove_all(t.src / "AssetsPackage"); }, "no asset folder"},
+        {"no assets", [](PackBuild& t, PackOptions&) { fs::remove_all(t.src / "AssetsPackage"); },
+         "no asset folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,7 +41,8 @@ PrefabData Sample() {
     p.nodes[2].name = "Leaf";
     p.nodes[2].parent = 1;
     p.nodes[2].tag = "Player";
-    p.nodes[2].components.push_back({"Holder", {{"count", FieldValue::Int(7)}, {"target", FieldValue::Object(0)}}});
+    p.nodes[2].components.push_back(
+        {"Holder", {{"count", FieldValue::Int(7)}, {"target", FieldValue::Object(0)}}});
     return p;
 }
 
@@ -63,7 +64,8 @@ TEST(PrefabInstantiate, BuildsTheTreeWithFieldsBeforeAwake) {
     World world;
     Debug::SetConsoleOutput(false);
     std::vector<std::string> log;
-    auto listener = Debug::AddLogListener([&](const std::string& c, const std::string&, LogType) { log.push_back(c); });
+    auto listener =
+        Debug::AddLogListener([&](const std::string& c, const std::string&, LogType) { log.push_back(c); });
     auto text = Ref<TextAsset>(std::make_shared<TextAsset>(std::vector<uint8_t>{'x'}));
     std::vector<std::string> asked;
     auto registry = Registry();

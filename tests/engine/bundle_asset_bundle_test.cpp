@@ -39,8 +39,9 @@ PrefabData TwoNodePrefab() {
     p.nodes[0].name = "Root";
     p.nodes[1].name = "Child";
     p.nodes[1].parent = 0;
-    p.nodes[1].components.push_back({"SpriteRenderer", {{"sprite", FieldValue::Asset("Assets/AssetsPackage/UI/bg.png")},
-                                                        {"owner", FieldValue::Object(0)}}});
+    p.nodes[1].components.push_back({"SpriteRenderer",
+                                     {{"sprite", FieldValue::Asset("Assets/AssetsPackage/UI/bg.png")},
+                                      {"owner", FieldValue::Object(0)}}});
     return p;
 }
 
@@ -53,7 +54,7 @@ ManifestData SmallManifest() {
 }
 
 class Silence : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Debug::SetConsoleOutput(false); }
     void TearDown() override { Debug::SetConsoleOutput(true); }
 };
@@ -69,7 +70,11 @@ using BundleGood = Silence;
 
 TEST_F(BundleGood, EachKindLoadsByPathAndByObjectName) {
     const GoodCase cases[] = {
-        {"text", [](ContainerWriter& w) { w.Add(AssetType::TextAsset, "Assets/AssetsPackage/Lua/A.lua.bytes", Bytes("\xEF\xBB\xBFreturn 1")); },
+        {"text",
+         [](ContainerWriter& w) {
+             w.Add(AssetType::TextAsset, "Assets/AssetsPackage/Lua/A.lua.bytes",
+                   Bytes("\xEF\xBB\xBFreturn 1"));
+         },
          "A.lua",
          [](const Ref<Object>& o) {
              auto t = o.As<TextAsset>();
@@ -79,7 +84,8 @@ TEST_F(BundleGood, EachKindLoadsByPathAndByObjectName) {
         {"png gives texture then sprite",
          [](ContainerWriter& w) {
              w.Add(AssetType::Texture2D, "Assets/AssetsPackage/UI/bg.png", mrv::test::MakePng(4, 3));
-             w.Add(AssetType::Sprite, "Assets/AssetsPackage/UI/bg.png", Record(SpriteData{"", {0, 0, 4, 3}, {0.5f, 0}, 100}));
+             w.Add(AssetType::Sprite, "Assets/AssetsPackage/UI/bg.png",
+                   Record(SpriteData{"", {0, 0, 4, 3}, {0.5f, 0}, 100}));
          },
          "bg",
          [](const Ref<Object>& o) {
@@ -105,7 +111,11 @@ TEST_F(BundleGood, EachKindLoadsByPathAndByObjectName) {
              ASSERT_TRUE(s->texture());
              EXPECT_EQ(s->texture()->name(), "atlas");
          }},
-        {"wav", [](ContainerWriter& w) { w.Add(AssetType::AudioClip, "Assets/AssetsPackage/Sound/hit.wav", mrv::test::MakeWav(2, 8000, 4000)); },
+        {"wav",
+         [](ContainerWriter& w) {
+             w.Add(AssetType::AudioClip, "Assets/AssetsPackage/Sound/hit.wav",
+                   mrv::test::MakeWav(2, 8000, 4000));
+         },
          "hit",
          [](const Ref<Object>& o) {
              auto a = o.As<AudioClip>();
@@ -113,13 +123,17 @@ TEST_F(BundleGood, EachKindLoadsByPathAndByObjectName) {
              EXPECT_EQ(a->channels(), 2);
              EXPECT_FLOAT_EQ(a->length(), 0.5f);
          }},
-        {"prefab", [](ContainerWriter& w) { w.Add(AssetType::Prefab, "Assets/AssetsPackage/UI/Panel.prefab", Record(TwoNodePrefab())); },
+        {"prefab",
+         [](ContainerWriter& w) {
+             w.Add(AssetType::Prefab, "Assets/AssetsPackage/UI/Panel.prefab", Record(TwoNodePrefab()));
+         },
          "Panel",
          [](const Ref<Object>& o) {
              auto p = o.As<Prefab>();
              ASSERT_TRUE(p);
              ASSERT_EQ(p->data().nodes.size(), 2u);
-             EXPECT_EQ(p->data().nodes[1].components[0].fields[0].second.text, "Assets/AssetsPackage/UI/bg.png");
+             EXPECT_EQ(p->data().nodes[1].components[0].fields[0].second.text,
+                       "Assets/AssetsPackage/UI/bg.png");
          }},
         {"animation",
          [](ContainerWriter& w) {
@@ -163,7 +177,10 @@ TEST_F(BundleGood, EachKindLoadsByPathAndByObjectName) {
              ASSERT_TRUE(m);
              EXPECT_EQ(m->vertexCount(), 3);
          }},
-        {"manifest", [](ContainerWriter& w) { w.Add(AssetType::Manifest, "AssetBundleManifest", Record(SmallManifest())); },
+        {"manifest",
+         [](ContainerWriter& w) {
+             w.Add(AssetType::Manifest, "AssetBundleManifest", Record(SmallManifest()));
+         },
          "AssetBundleManifest",
          [](const Ref<Object>& o) {
              auto m = o.As<AssetBundleManifest>();
@@ -195,7 +212,8 @@ TEST_F(BundleGood, EachKindLoadsByPathAndByObjectName) {
 TEST_F(BundleGood, PngSpriteByTypeAndTypedTemplate) {
     ContainerWriter w;
     w.Add(AssetType::Texture2D, "Assets/AssetsPackage/UI/bg.png", mrv::test::MakePng(4, 4));
-    w.Add(AssetType::Sprite, "Assets/AssetsPackage/UI/bg.png", Record(SpriteData{"", {0, 0, 4, 4}, {0.5f, 0.5f}, 100}));
+    w.Add(AssetType::Sprite, "Assets/AssetsPackage/UI/bg.png",
+          Record(SpriteData{"", {0, 0, 4, 4}, {0.5f, 0.5f}, 100}));
     auto b = AssetBundle::LoadFromMemory(Build(w));
     ASSERT_TRUE(b);
     auto tex = b->LoadAsset<Texture2D>("bg");
@@ -213,7 +231,8 @@ TEST_F(BundleGood, PngSpriteByTypeAndTypedTemplate) {
 TEST_F(BundleGood, ManifestDependenciesAreTransitiveAndCycleSafe) {
     AssetBundleManifest m(SmallManifest());
     EXPECT_EQ(m.GetDirectDependencies("a.assetbundle"), std::vector<std::string>{"b.assetbundle"});
-    EXPECT_EQ(m.GetAllDependencies("a.assetbundle"), (std::vector<std::string>{"b.assetbundle", "c.assetbundle"}));
+    EXPECT_EQ(m.GetAllDependencies("a.assetbundle"),
+              (std::vector<std::string>{"b.assetbundle", "c.assetbundle"}));
     EXPECT_TRUE(m.GetAllDependencies("zzz").empty());
     EXPECT_EQ(m.GetAssetBundleHash("b.assetbundle"), Hash128::Compute(Bytes("b")));
     EXPECT_FALSE(m.GetAssetBundleHash("zzz").isValid());
@@ -227,7 +246,9 @@ std::vector<uint8_t> OneAsset(AssetType t, const std::string& name, std::vector<
     return Build(w);
 }
 
-std::vector<uint8_t> GoodText() { return OneAsset(AssetType::TextAsset, "Assets/AssetsPackage/a.bytes", Bytes("hello")); }
+std::vector<uint8_t> GoodText() {
+    return OneAsset(AssetType::TextAsset, "Assets/AssetsPackage/a.bytes", Bytes("hello"));
+}
 
 template <class T>
 void Put(std::vector<uint8_t>& b, size_t at, T v) {
@@ -246,15 +267,69 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
     const BrokenCase cases[] = {
         {"empty", [] { return std::vector<uint8_t>{}; }, "too short"},
         {"garbage", [] { return Bytes("this is not a bundle at all, but long enough"); }, "bad magic"},
-        {"version", [] { auto b = GoodText(); Put<uint32_t>(b, 8, 99); return b; }, "unsupported bundle version 99"},
-        {"count too large", [] { auto b = GoodText(); Put<uint32_t>(b, 12, 1u << 30); return b; }, "too many assets"},
-        {"table size", [] { auto b = GoodText(); Put<uint64_t>(b, 16, 1u << 20); return b; }, "section sizes"},
-        {"truncated file", [] { auto b = GoodText(); b.pop_back(); return b; }, "section sizes"},
-        {"extra byte", [] { auto b = GoodText(); b.push_back(0); return b; }, "section sizes"},
-        {"unknown type", [] { auto b = GoodText(); b[32] = 42; return b; }, "unknown type 42"},
-        {"payload outside", [] { auto b = GoodText(); Put<uint64_t>(b, 32 + 4 + 28 + 8, 1000); return b; }, "outside the data"},
-        {"offset overflow", [] { auto b = GoodText(); Put<uint64_t>(b, 32 + 4 + 28, ~uint64_t{0}); return b; }, "outside the data"},
-        {"zero name", [] { auto b = GoodText(); Put<uint16_t>(b, 34, 0); return b; }, "name length"},
+        {"version",
+         [] {
+             auto b = GoodText();
+             Put<uint32_t>(b, 8, 99);
+             return b;
+         },
+         "unsupported bundle version 99"},
+        {"count too large",
+         [] {
+             auto b = GoodText();
+             Put<uint32_t>(b, 12, 1u << 30);
+             return b;
+         },
+         "too many assets"},
+        {"table size",
+         [] {
+             auto b = GoodText();
+             Put<uint64_t>(b, 16, 1u << 20);
+             return b;
+         },
+         "section sizes"},
+        {"truncated file",
+         [] {
+             auto b = GoodText();
+             b.pop_back();
+             return b;
+         },
+         "section sizes"},
+        {"extra byte",
+         [] {
+             auto b = GoodText();
+             b.push_back(0);
+             return b;
+         },
+         "section sizes"},
+        {"unknown type",
+         [] {
+             auto b = GoodText();
+             b[32] = 42;
+             return b;
+         },
+         "unknown type 42"},
+        {"payload outside",
+         [] {
+             auto b = GoodText();
+             Put<uint64_t>(b, 32 + 4 + 28 + 8, 1000);
+             return b;
+         },
+         "outside the data"},
+        {"offset overflow",
+         [] {
+             auto b = GoodText();
+             Put<uint64_t>(b, 32 + 4 + 28, ~uint64_t{0});
+             return b;
+         },
+         "outside the data"},
+        {"zero name",
+         [] {
+             auto b = GoodText();
+             Put<uint16_t>(b, 34, 0);
+             return b;
+         },
+         "name length"},
         {"repeated name",
          [] {
              // The writer refuses repeats, so patch the second name into the first.
@@ -266,7 +341,13 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return b;
          },
          "repeated"},
-        {"broken png", [] { auto p = mrv::test::MakePng(4, 4); p.resize(20); return OneAsset(AssetType::Texture2D, "Assets/x.png", p); }, "Assets/x.png"},
+        {"broken png",
+         [] {
+             auto p = mrv::test::MakePng(4, 4);
+             p.resize(20);
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
+         },
+         "Assets/x.png"},
         {"huge png",
          [] {
              auto p = mrv::test::MakePng(1, 1);
@@ -274,27 +355,83 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
          },
          "Assets/x.png"},
-        {"wav not riff", [] { return OneAsset(AssetType::AudioClip, "Assets/x.wav", Bytes("RIFX....WAVE")); }, "Assets/x.wav"},
+        {"wav not riff", [] { return OneAsset(AssetType::AudioClip, "Assets/x.wav", Bytes("RIFX....WAVE")); },
+         "Assets/x.wav"},
         {"wav 3 bytes per frame for 2 channels",
-         [] { auto w = mrv::test::MakeWav(2, 8000, 2); w[32] = 3; return OneAsset(AssetType::AudioClip, "Assets/x.wav", w); },
+         [] {
+             auto w = mrv::test::MakeWav(2, 8000, 2);
+             w[32] = 3;
+             return OneAsset(AssetType::AudioClip, "Assets/x.wav", w);
+         },
          "block size"},
-        {"prefab truncated", [] { auto r = Record(TwoNodePrefab()); r.resize(r.size() - 3); return OneAsset(AssetType::Prefab, "Assets/p.prefab", r); }, "prefab"},
-        {"prefab trailing", [] { auto r = Record(TwoNodePrefab()); r.push_back(1); return OneAsset(AssetType::Prefab, "Assets/p.prefab", r); }, "trailing"},
-        {"prefab forged count", [] { auto r = Record(TwoNodePrefab()); Put<uint32_t>(r, 0, 90000); return OneAsset(AssetType::Prefab, "Assets/p.prefab", r); }, "exceeds"},
+        {"prefab truncated",
+         [] {
+             auto r = Record(TwoNodePrefab());
+             r.resize(r.size() - 3);
+             return OneAsset(AssetType::Prefab, "Assets/p.prefab", r);
+         },
+         "prefab"},
+        {"prefab trailing",
+         [] {
+             auto r = Record(TwoNodePrefab());
+             r.push_back(1);
+             return OneAsset(AssetType::Prefab, "Assets/p.prefab", r);
+         },
+         "trailing"},
+        {"prefab forged count",
+         [] {
+             auto r = Record(TwoNodePrefab());
+             Put<uint32_t>(r, 0, 90000);
+             return OneAsset(AssetType::Prefab, "Assets/p.prefab", r);
+         },
+         "exceeds"},
         {"prefab bad parent",
-         [] { auto p = TwoNodePrefab(); p.nodes[1].parent = 1; return OneAsset(AssetType::Prefab, "Assets/p.prefab", Record(p)); },
+         [] {
+             auto p = TwoNodePrefab();
+             p.nodes[1].parent = 1;
+             return OneAsset(AssetType::Prefab, "Assets/p.prefab", Record(p));
+         },
          "bad parent"},
         {"prefab ref outside",
-         [] { auto p = TwoNodePrefab(); p.nodes[1].components[0].fields[1].second = FieldValue::Object(5); return OneAsset(AssetType::Prefab, "Assets/p.prefab", Record(p)); },
+         [] {
+             auto p = TwoNodePrefab();
+             p.nodes[1].components[0].fields[1].second = FieldValue::Object(5);
+             return OneAsset(AssetType::Prefab, "Assets/p.prefab", Record(p));
+         },
          "refers outside"},
-        {"animation truncated", [] { AnimationClipData a; a.curves.push_back({"", "x", {{0, 1, 0, 0}}}); auto r = Record(a); r.pop_back(); return OneAsset(AssetType::AnimationClip, "Assets/a.anim", r); }, "Assets/a.anim"},
+        {"animation truncated",
+         [] {
+             AnimationClipData a;
+             a.curves.push_back({"", "x", {{0, 1, 0, 0}}});
+             auto r = Record(a);
+             r.pop_back();
+             return OneAsset(AssetType::AnimationClip, "Assets/a.anim", r);
+         },
+         "Assets/a.anim"},
         {"material bad kind",
-         [] { MaterialData m; m.shaderName = "S"; m.properties["_C"].number = 1; auto r = Record(m); r[r.size() - 5] = 9; return OneAsset(AssetType::Material, "Assets/m.mat", r); },
+         [] {
+             MaterialData m;
+             m.shaderName = "S";
+             m.properties["_C"].number = 1;
+             auto r = Record(m);
+             r[r.size() - 5] = 9;
+             return OneAsset(AssetType::Material, "Assets/m.mat", r);
+         },
          "kind"},
         {"mesh index outside",
-         [] { MeshData m; m.vertices = {{0, 0, 0}}; m.subMeshes = {{0, 0, 1}}; return OneAsset(AssetType::Mesh, "Assets/m.mesh", Record(m)); },
+         [] {
+             MeshData m;
+             m.vertices = {{0, 0, 0}};
+             m.subMeshes = {{0, 0, 1}};
+             return OneAsset(AssetType::Mesh, "Assets/m.mesh", Record(m));
+         },
          "Assets/m.mesh"},
-        {"sprite without texture", [] { return OneAsset(AssetType::Sprite, "Assets/s.png", Record(SpriteData{"", {0, 0, 1, 1}, {}, 100})); }, "lacks"},
+        {"sprite without texture",
+         [] {
+             return OneAsset(AssetType::Sprite, "Assets/s.png",
+                             Record(SpriteData{"", {0, 0, 1, 1}, {}, 100}));
+         },
+         "lacks"},
         {"sprite outside texture",
          [] {
              ContainerWriter w;
@@ -303,12 +440,27 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return Build(w);
          },
          "outside its texture"},
-        {"sprite nan", [] { SpriteData s; s.rect.width = std::nanf(""); return OneAsset(AssetType::Sprite, "Assets/s.png", Record(s)); }, "non-finite"},
+        {"sprite nan",
+         [] {
+             SpriteData s;
+             s.rect.width = std::nanf("");
+             return OneAsset(AssetType::Sprite, "Assets/s.png", Record(s));
+         },
+         "non-finite"},
         {"manifest unknown dependency",
-         [] { ManifestData m; m.bundles.push_back({"a", {}, {"zz"}}); return OneAsset(AssetType::Manifest, "AssetBundleManifest", Record(m)); },
+         [] {
+             ManifestData m;
+             m.bundles.push_back({"a", {}, {"zz"}});
+             return OneAsset(AssetType::Manifest, "AssetBundleManifest", Record(m));
+         },
          "bad dependency"},
         {"manifest repeated bundle",
-         [] { ManifestData m; m.bundles.push_back({"a", {}, {}}); m.bundles.push_back({"a", {}, {}}); return OneAsset(AssetType::Manifest, "AssetBundleManifest", Record(m)); },
+         [] {
+             ManifestData m;
+             m.bundles.push_back({"a", {}, {}});
+             m.bundles.push_back({"a", {}, {}});
+             return OneAsset(AssetType::Manifest, "AssetBundleManifest", Record(m));
+         },
          "repeated bundle"},
     };
     for (const auto& c : cases) {
@@ -357,7 +509,7 @@ TEST(BundleWriter, RefusesWhatTheReaderWouldRefuse) {
 // ---- asynchronous creation and reads, unloading
 
 class BundleAsync : public Silence {
-protected:
+  protected:
     // Polls as the frame loop does until `done`; the worker finishes in a bounded number of polls.
     static bool PollUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 20000 && !done(); ++i) {

@@ -39,7 +39,9 @@ inline std::vector<uint8_t> MakePng(int w, int h) {
 
 // 16-bit PCM WAV of `frames` frames of silence.
 inline std::vector<uint8_t> MakeWav(int channels, int rate, int frames) {
-    auto u32 = [](std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)}); };
+    auto u32 = [](std::vector<uint8_t>& v, uint32_t x) {
+        v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+    };
     auto u16 = [](std::vector<uint8_t>& v, uint16_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); };
     uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);
     std::vector<uint8_t> v{'R', 'I', 'F', 'F'};
@@ -58,6 +60,8 @@ inline std::vector<uint8_t> MakeWav(int channels, int rate, int frames) {
     return v;
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+inline std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 }  // namespace mrv::test

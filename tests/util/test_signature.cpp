@@ -8,7 +8,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(Signature, SignedBytesVerifyAndAnyChangeFails) {
     auto pair = mrv::GenerateSigningKeyPair();
@@ -51,7 +53,8 @@ TEST(Signature, MalformedKeysAndSignaturesAreErrors) {
     auto data = Bytes("x");
     auto sig = *mrv::SignBytes(pair->privateKeyPem, data);
     std::string error;
-    for (std::string key : {"", "not base64 !!", "AAAA", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----"}) {
+    for (std::string key :
+         {"", "not base64 !!", "AAAA", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----"}) {
         EXPECT_FALSE(mrv::VerifyBytes(key, data, sig, &error)) << key;
         EXPECT_EQ(error.rfind("the public key cannot be read", 0), 0u) << error;
     }

@@ -79,14 +79,14 @@ bool CheckPackOptions(const PackOptions& o, std::string& error) {
     const std::string& n = o.packageName;
     bool plain = !n.empty() && n.size() <= 128 && n != "." && n != ".." && n.find("..") == std::string::npos;
     for (char c : n)
-        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                          c == '_' || c == '-');
+        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '.' || c == '_' || c == '-');
     if (!plain) {
         error = "--package-name must be letters, digits, '.', '_' or '-': \"" + n + "\"";
         return false;
     }
-    if (AssetBundleUtility::EndsWith(n, AssetBundleConfig::AssetBundleSuffix) || n == kResMap || n == kSizeList ||
-        n == kPackageNameFile || n == std::string(kResMap) + ".sig") {
+    if (AssetBundleUtility::EndsWith(n, AssetBundleConfig::AssetBundleSuffix) || n == kResMap ||
+        n == kSizeList || n == kPackageNameFile || n == std::string(kResMap) + ".sig") {
         error = "--package-name \"" + n + "\" would clash with a file of the build";
         return false;
     }
@@ -134,7 +134,8 @@ bool BuildPack(const PackOptions& o, PackSummary& summary, std::string& error, c
         e.direct.assign(b.directDependencies.begin(), b.directDependencies.end());
         e.all = all[b.fileName];
         manifest.push_back(std::move(e));
-        files[b.fileName] = OutFile{Scrambled(std::move(bytes)), static_cast<uint8_t>(config.IsBackground(b.logicalName)), true};
+        files[b.fileName] = OutFile{Scrambled(std::move(bytes)),
+                                    static_cast<uint8_t>(config.IsBackground(b.logicalName)), true};
         if (progress) progress(i + 1, plan.bundles.size(), b.logicalName);
     }
 
@@ -158,11 +159,13 @@ bool BuildPack(const PackOptions& o, PackSummary& summary, std::string& error, c
     std::vector<std::pair<std::string, uint64_t>> sizes;
     for (const auto& [name, f] : files) {
         if (!f.listed) continue;
-        resMap += name + "," + Md5Hex(f.bytes.data(), f.bytes.size()) + "," + std::to_string(f.bytes.size()) + "," +
-                  std::to_string(f.flag) + "\n";
+        resMap += name + "," + Md5Hex(f.bytes.data(), f.bytes.size()) + "," + std::to_string(f.bytes.size()) +
+                  "," + std::to_string(f.flag) + "\n";
         sizes.emplace_back(name, f.bytes.size());
     }
-    auto textFile = [](const std::string& s) { return OutFile{std::vector<uint8_t>(s.begin(), s.end()), 0, false}; };
+    auto textFile = [](const std::string& s) {
+        return OutFile{std::vector<uint8_t>(s.begin(), s.end()), 0, false};
+    };
     files[kResMap] = textFile(resMap);
     files[kSizeList] = textFile(WriteSizeList(sizes));
     files[kPackageNameFile] = textFile(o.packageName);

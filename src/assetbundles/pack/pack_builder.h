@@ -18,12 +18,12 @@ struct PackOptions {
 };
 
 struct PackSummary {
-    std::size_t bundles = 0;    // content bundles (without the manifest and assets map bundles)
+    std::size_t bundles = 0;  // content bundles (without the manifest and assets map bundles)
     std::size_t assets = 0;
     uint64_t sourceBytes = 0;
-    uint64_t outputBytes = 0;   // bytes of every file written to the package folder
+    uint64_t outputBytes = 0;  // bytes of every file written to the package folder
     double seconds = 0;
-    bool signedMap = false;     // "res_map.txt.sig" written
+    bool signedMap = false;  // "res_map.txt.sig" written
 };
 
 // Called after each bundle is written: (done, total, logical name).

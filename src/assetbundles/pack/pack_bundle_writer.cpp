@@ -59,7 +59,8 @@ bool WriteTextBundle(const std::string& assetPath, const std::string& text, std:
     return w.Build(out, error);
 }
 
-bool WriteManifestBundle(const std::vector<ManifestEntry>& entries, std::vector<uint8_t>& out, std::string& error) {
+bool WriteManifestBundle(const std::vector<ManifestEntry>& entries, std::vector<uint8_t>& out,
+                         std::string& error) {
     engine::ManifestData m;
     for (const auto& e : entries) {
         engine::Hash128 h = engine::Hash128::Parse(e.hashHex);

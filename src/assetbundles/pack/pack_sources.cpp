@@ -61,38 +61,51 @@ bool ReadField(const Json& v, engine::FieldValue& out, Ctx& c, const std::string
                const std::function<int(const std::string&)>& nodeIndex) {
     using engine::FieldValue;
     if (depth > FieldValue::kMaxDepth) return c.Fail(where, "lists nest too deep");
-    if (v.IsNull()) out = FieldValue{};
-    else if (v.IsBool()) out = FieldValue::Bool(v.GetBool());
-    else if (v.IsInt64()) out = FieldValue::Int(v.GetInt64());
-    else if (v.IsNumber()) out = FieldValue::Float(v.GetDouble());
-    else if (v.IsString()) out = FieldValue::String(std::string(v.GetString(), v.GetStringLength()));
+    if (v.IsNull())
+        out = FieldValue{};
+    else if (v.IsBool())
+        out = FieldValue::Bool(v.GetBool());
+    else if (v.IsInt64())
+        out = FieldValue::Int(v.GetInt64());
+    else if (v.IsNumber())
+        out = FieldValue::Float(v.GetDouble());
+    else if (v.IsString())
+        out = FieldValue::String(std::string(v.GetString(), v.GetStringLength()));
     else if (v.IsArray()) {
         bool numbers = v.Size() >= 2 && v.Size() <= 4;
         for (const auto& x : v.GetArray()) numbers = numbers && x.IsNumber();
         if (numbers) {
             float f[4] = {};
             if (!ReadFloats(v, v.Size(), f)) return c.Fail(where, "non-finite vector");
-            if (v.Size() == 2) out = FieldValue::Vec2(f[0], f[1]);
-            else if (v.Size() == 3) out = FieldValue::Vec3(f[0], f[1], f[2]);
-            else out = FieldValue::Vec4(f[0], f[1], f[2], f[3]);
+            if (v.Size() == 2)
+                out = FieldValue::Vec2(f[0], f[1]);
+            else if (v.Size() == 3)
+                out = FieldValue::Vec3(f[0], f[1], f[2]);
+            else
+                out = FieldValue::Vec4(f[0], f[1], f[2], f[3]);
         } else {
             std::vector<FieldValue> items(v.Size());
             for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
-                if (!ReadField(v[i], items[i], c, where + "[" + std::to_string(i) + "]", depth + 1, nodeIndex))
+                if (!ReadField(v[i], items[i], c, where + "[" + std::to_string(i) + "]", depth + 1,
+                               nodeIndex))
                     return false;
             out = FieldValue::List(std::move(items));
         }
     } else if (v.IsObject() && v.MemberCount() == 1 && v.HasMember("asset") && v["asset"].IsString()) {
         std::string ref = v["asset"].GetString();
-        c.refs.push_back(AssetBundleUtility::IsPackagePath(ref) ? AssetBundleUtility::AssetsPathToPackagePath(ref) : ref);
+        c.refs.push_back(
+            AssetBundleUtility::IsPackagePath(ref) ? AssetBundleUtility::AssetsPathToPackagePath(ref) : ref);
         out = FieldValue::Asset(AssetPathOfRef(ref));
     } else if (v.IsObject() && v.MemberCount() == 1 && v.HasMember("object") && v["object"].IsString()) {
         int idx = nodeIndex(v["object"].GetString());
-        if (idx < 0) return c.Fail(where, std::string("no object named \"") + v["object"].GetString() + "\" in the prefab");
+        if (idx < 0)
+            return c.Fail(where,
+                          std::string("no object named \"") + v["object"].GetString() + "\" in the prefab");
         out = FieldValue::Object(idx);
     } else {
-        return c.Fail(where, "unsupported value (use null, bool, number, string, [x,y(,z(,w))], list, "
-                             "{\"asset\": path} or {\"object\": name})");
+        return c.Fail(where,
+                      "unsupported value (use null, bool, number, string, [x,y(,z(,w))], list, "
+                      "{\"asset\": path} or {\"object\": name})");
     }
     return true;
 }
@@ -103,7 +116,8 @@ struct PendingNode {
     std::string where;
 };
 
-bool ConvertPrefab(const rapidjson::Document& doc, const std::string& defaultName, engine::PrefabData& out, Ctx& c) {
+bool ConvertPrefab(const rapidjson::Document& doc, const std::string& defaultName, engine::PrefabData& out,
+                   Ctx& c) {
     // Nodes in depth-first order: parents come before children, as the format requires.
     std::vector<PendingNode> order;
     std::function<bool(const Json&, int, const std::string&)> collect = [&](const Json& n, int parent,
@@ -148,7 +162,8 @@ bool ConvertPrefab(const rapidjson::Document& doc, const std::string& defaultNam
                 if (!v.IsBool()) return c.Fail(where + ".active", "must be true or false");
                 node.active = v.GetBool();
             } else if (key == "layer") {
-                if (!v.IsInt() || v.GetInt() < 0 || v.GetInt() > 31) return c.Fail(where + ".layer", "must be 0 to 31");
+                if (!v.IsInt() || v.GetInt() < 0 || v.GetInt() > 31)
+                    return c.Fail(where + ".layer", "must be 0 to 31");
                 node.layer = v.GetInt();
             } else if (key == "tag") {
                 if (!v.IsString()) return c.Fail(where + ".tag", "must be a string");
@@ -181,7 +196,8 @@ bool ConvertPrefab(const rapidjson::Document& doc, const std::string& defaultNam
                         for (auto f = fields.MemberBegin(); f != fields.MemberEnd(); ++f) {
                             engine::FieldValue fv;
                             std::string fname = f->name.GetString();
-                            if (!ReadField(f->value, fv, c, cw + ".fields." + fname, 0, nodeIndex)) return false;
+                            if (!ReadField(f->value, fv, c, cw + ".fields." + fname, 0, nodeIndex))
+                                return false;
                             cd.fields.emplace_back(std::move(fname), std::move(fv));
                         }
                     }
@@ -220,10 +236,14 @@ bool ConvertMaterial(const rapidjson::Document& doc, engine::MaterialData& out, 
             } else if (v.IsObject() && v.HasMember("texture") && v["texture"].IsString()) {
                 p.kind = engine::MaterialProperty::Kind::Texture;
                 std::string ref = v["texture"].GetString();
-                c.refs.push_back(AssetBundleUtility::IsPackagePath(ref) ? AssetBundleUtility::AssetsPathToPackagePath(ref) : ref);
+                c.refs.push_back(AssetBundleUtility::IsPackagePath(ref)
+                                     ? AssetBundleUtility::AssetsPathToPackagePath(ref)
+                                     : ref);
                 p.texturePath = AssetPathOfRef(ref);
             } else {
-                return c.Fail(where, "must be a number, {\"color\": [r,g,b,a]}, {\"vector\": [x,y,z,w]} or {\"texture\": path}");
+                return c.Fail(where,
+                              "must be a number, {\"color\": [r,g,b,a]}, {\"vector\": [x,y,z,w]} or "
+                              "{\"texture\": path}");
             }
             out.properties[it->name.GetString()] = std::move(p);
         }
@@ -233,18 +253,25 @@ bool ConvertMaterial(const rapidjson::Document& doc, engine::MaterialData& out, 
 
 bool ConvertAnimation(const rapidjson::Document& doc, engine::AnimationClipData& out, Ctx& c) {
     if (!doc.IsObject()) return c.Fail("animation", "must be a JSON object");
-    if (doc.HasMember("length") && doc["length"].IsNumber()) out.length = static_cast<float>(doc["length"].GetDouble());
+    if (doc.HasMember("length") && doc["length"].IsNumber())
+        out.length = static_cast<float>(doc["length"].GetDouble());
     if (doc.HasMember("frameRate") && doc["frameRate"].IsNumber())
         out.frameRate = static_cast<float>(doc["frameRate"].GetDouble());
     if (doc.HasMember("legacy") && doc["legacy"].IsBool()) out.legacy = doc["legacy"].GetBool();
     if (doc.HasMember("wrapMode")) {
         std::string m = doc["wrapMode"].IsString() ? doc["wrapMode"].GetString() : "";
-        if (m == "default") out.wrapMode = engine::WrapMode::Default;
-        else if (m == "once") out.wrapMode = engine::WrapMode::Once;
-        else if (m == "loop") out.wrapMode = engine::WrapMode::Loop;
-        else if (m == "pingpong") out.wrapMode = engine::WrapMode::PingPong;
-        else if (m == "clamp") out.wrapMode = engine::WrapMode::ClampForever;
-        else return c.Fail("animation.wrapMode", "must be default, once, loop, pingpong or clamp");
+        if (m == "default")
+            out.wrapMode = engine::WrapMode::Default;
+        else if (m == "once")
+            out.wrapMode = engine::WrapMode::Once;
+        else if (m == "loop")
+            out.wrapMode = engine::WrapMode::Loop;
+        else if (m == "pingpong")
+            out.wrapMode = engine::WrapMode::PingPong;
+        else if (m == "clamp")
+            out.wrapMode = engine::WrapMode::ClampForever;
+        else
+            return c.Fail("animation.wrapMode", "must be default, once, loop, pingpong or clamp");
     }
     if (doc.HasMember("curves")) {
         const Json& curves = doc["curves"];
@@ -252,8 +279,8 @@ bool ConvertAnimation(const rapidjson::Document& doc, engine::AnimationClipData&
         for (rapidjson::SizeType i = 0; i < curves.Size(); ++i) {
             std::string where = "animation.curves[" + std::to_string(i) + "]";
             const Json& cv = curves[i];
-            if (!cv.IsObject() || !cv.HasMember("property") || !cv["property"].IsString() || !cv.HasMember("keys") ||
-                !cv["keys"].IsArray())
+            if (!cv.IsObject() || !cv.HasMember("property") || !cv["property"].IsString() ||
+                !cv.HasMember("keys") || !cv["keys"].IsArray())
                 return c.Fail(where, "needs \"property\" and \"keys\"");
             engine::AnimationCurveData curve;
             curve.path = cv.HasMember("path") && cv["path"].IsString() ? cv["path"].GetString() : "";
@@ -280,7 +307,8 @@ bool ConvertAnimation(const rapidjson::Document& doc, engine::AnimationClipData&
             ev.time = static_cast<float>(e["time"].GetDouble());
             ev.functionName = e["function"].GetString();
             if (e.HasMember("string") && e["string"].IsString()) ev.stringParameter = e["string"].GetString();
-            if (e.HasMember("float") && e["float"].IsNumber()) ev.floatParameter = static_cast<float>(e["float"].GetDouble());
+            if (e.HasMember("float") && e["float"].IsNumber())
+                ev.floatParameter = static_cast<float>(e["float"].GetDouble());
             if (e.HasMember("int") && e["int"].IsInt()) ev.intParameter = e["int"].GetInt();
             out.events.push_back(std::move(ev));
         }
@@ -302,7 +330,8 @@ SourceKind KindOfFile(const std::string& p) {
 }
 
 bool ConvertSource(const std::string& packagePath, const std::vector<uint8_t>& bytes,
-                   std::vector<ConvertedAsset>& out, std::vector<std::string>& references, std::string& error) {
+                   std::vector<ConvertedAsset>& out, std::vector<std::string>& references,
+                   std::string& error) {
     out.clear();
     references.clear();
     SourceKind kind = KindOfFile(packagePath);
@@ -335,8 +364,8 @@ bool ConvertSource(const std::string& packagePath, const std::vector<uint8_t>& b
     rapidjson::Document doc;
     doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (doc.HasParseError()) {
-        error = packagePath + ": not JSON (" + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                std::to_string(doc.GetErrorOffset()) + ")";
+        error = packagePath + ": not JSON (" + rapidjson::GetParseError_En(doc.GetParseError()) +
+                " at byte " + std::to_string(doc.GetErrorOffset()) + ")";
         return false;
     }
     Ctx c{why, references};

@@ -19,6 +19,7 @@ struct ConvertedAsset {
     std::vector<uint8_t> payload;
 };
 bool ConvertSource(const std::string& packagePath, const std::vector<uint8_t>& bytes,
-                   std::vector<ConvertedAsset>& out, std::vector<std::string>& references, std::string& error);
+                   std::vector<ConvertedAsset>& out, std::vector<std::string>& references,
+                   std::string& error);
 
 }  // namespace mrv::pack

@@ -7,11 +7,11 @@
 namespace engine {
 
 class Prefab : public Object {
-public:
+  public:
     explicit Prefab(PrefabData data) : data_(std::move(data)) {}
     const PrefabData& data() const { return data_; }
 
-private:
+  private:
     PrefabData data_;
 };
 

@@ -50,7 +50,8 @@ bool DecodeBundle(std::span<const uint8_t> bytes, DecodedBundle& out, std::strin
     return true;
 }
 
-AssetBundle::AssetBundle(DecodedBundle contents) : contents_(std::move(contents)), loaded_(contents_.assets.size()) {}
+AssetBundle::AssetBundle(DecodedBundle contents)
+    : contents_(std::move(contents)), loaded_(contents_.assets.size()) {}
 
 AssetBundle::~AssetBundle() = default;
 
@@ -105,7 +106,8 @@ bool AssetBundleCreateRequest::PollOnce() {
     {
         std::lock_guard lock(shared_->mutex);
         if (!shared_->finished) return false;
-        if (shared_->ok) bundle_ = Ref<AssetBundle>(std::make_shared<AssetBundle>(std::move(shared_->contents)));
+        if (shared_->ok)
+            bundle_ = Ref<AssetBundle>(std::make_shared<AssetBundle>(std::move(shared_->contents)));
         error_ = std::move(shared_->error);
     }
     shared_.reset();
@@ -121,7 +123,8 @@ std::vector<size_t> AssetBundle::Matches(std::string_view name) const {
     for (size_t i = 0; i < contents_.assets.size(); ++i)
         if (EqualsNoCase(contents_.assets[i].path, name)) out.push_back(i);
     for (size_t i = 0; i < contents_.assets.size(); ++i)
-        if (!EqualsNoCase(contents_.assets[i].path, name) && EqualsNoCase(contents_.assets[i].objectName, name))
+        if (!EqualsNoCase(contents_.assets[i].path, name) &&
+            EqualsNoCase(contents_.assets[i].objectName, name))
             out.push_back(i);
     return out;
 }
@@ -260,7 +263,9 @@ bool AssetBundleRequest::PollOnce() {
     return true;
 }
 
-bool AssetBundle::Contains(std::string_view name) const { return !Matches(name).empty(); }
+bool AssetBundle::Contains(std::string_view name) const {
+    return !Matches(name).empty();
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> out;

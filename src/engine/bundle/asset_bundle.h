@@ -41,7 +41,7 @@ struct DecodedBundle {
 bool DecodeBundle(std::span<const uint8_t> bytes, DecodedBundle& out, std::string& error);
 
 class AssetBundle : public Object {
-public:
+  public:
     explicit AssetBundle(DecodedBundle contents);
     ~AssetBundle() override;
 
@@ -76,10 +76,10 @@ public:
     // from it are destroyed as well; otherwise they stay valid for whoever holds them.
     void Unload(bool unloadAllLoadedObjects);
 
-protected:
+  protected:
     void DestroyNow() override { Unload(false); }
 
-private:
+  private:
     std::vector<size_t> Matches(std::string_view name) const;
     std::vector<size_t> Matches(std::string_view name, AssetType type) const;
     Ref<Object> Make(size_t index);
@@ -90,8 +90,9 @@ private:
 };
 
 // An asynchronous bundle creation.
-class AssetBundleCreateRequest : public Polled, public std::enable_shared_from_this<AssetBundleCreateRequest> {
-public:
+class AssetBundleCreateRequest : public Polled,
+                                 public std::enable_shared_from_this<AssetBundleCreateRequest> {
+  public:
     bool isDone() const { return done_; }
     bool IsDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
@@ -104,7 +105,7 @@ public:
 
     struct Shared;  // state shared with the worker job
 
-private:
+  private:
     friend class AssetBundle;
     std::shared_ptr<Shared> shared_;
     bool done_ = false;
@@ -115,7 +116,7 @@ private:
 
 // An asynchronous read of one asset or of all assets of a bundle.
 class AssetBundleRequest : public Polled, public std::enable_shared_from_this<AssetBundleRequest> {
-public:
+  public:
     bool isDone() const { return done_; }
     bool IsDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
@@ -126,7 +127,7 @@ public:
 
     bool PollOnce() override;
 
-private:
+  private:
     friend class AssetBundle;
     std::weak_ptr<Object> bundle_;
     bool all_ = false;

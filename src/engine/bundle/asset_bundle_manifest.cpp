@@ -62,7 +62,9 @@ bool ManifestData::Validate(std::string& error) const {
     return true;
 }
 
-AssetBundleManifest::AssetBundleManifest(ManifestData data) : data_(std::move(data)) { SetName("AssetBundleManifest"); }
+AssetBundleManifest::AssetBundleManifest(ManifestData data) : data_(std::move(data)) {
+    SetName("AssetBundleManifest");
+}
 
 const ManifestData::Bundle* AssetBundleManifest::Find(std::string_view name) const {
     if (IsDestroyed()) return nullptr;

@@ -29,7 +29,7 @@ struct ManifestData {
 };
 
 class AssetBundleManifest : public Object {
-public:
+  public:
     explicit AssetBundleManifest(ManifestData data);
 
     std::vector<std::string> GetAllAssetBundles() const;
@@ -42,7 +42,7 @@ public:
     std::vector<std::string> GetAllDependencies(std::string_view name) const;
     const ManifestData& data() const { return data_; }
 
-private:
+  private:
     const ManifestData::Bundle* Find(std::string_view name) const;
     ManifestData data_;
 };

@@ -11,20 +11,31 @@ namespace engine {
 
 std::string_view AssetTypeName(AssetType t) {
     switch (t) {
-        case AssetType::TextAsset: return "TextAsset";
-        case AssetType::Texture2D: return "Texture2D";
-        case AssetType::Sprite: return "Sprite";
-        case AssetType::AudioClip: return "AudioClip";
-        case AssetType::Prefab: return "Prefab";
-        case AssetType::AnimationClip: return "AnimationClip";
-        case AssetType::Material: return "Material";
-        case AssetType::Mesh: return "Mesh";
-        case AssetType::Manifest: return "AssetBundleManifest";
+        case AssetType::TextAsset:
+            return "TextAsset";
+        case AssetType::Texture2D:
+            return "Texture2D";
+        case AssetType::Sprite:
+            return "Sprite";
+        case AssetType::AudioClip:
+            return "AudioClip";
+        case AssetType::Prefab:
+            return "Prefab";
+        case AssetType::AnimationClip:
+            return "AnimationClip";
+        case AssetType::Material:
+            return "Material";
+        case AssetType::Mesh:
+            return "Mesh";
+        case AssetType::Manifest:
+            return "AssetBundleManifest";
     }
     return "Unknown";
 }
 
-bool IsKnownAssetType(uint8_t t) { return t >= 1 && t <= 9; }
+bool IsKnownAssetType(uint8_t t) {
+    return t >= 1 && t <= 9;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -60,8 +71,8 @@ bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container
     return true;
 }
 
-bool ParseContainerTable(std::span<const uint8_t> b, std::vector<ContainerEntry>& entries, uint64_t& dataStart,
-                         std::string& error) {
+bool ParseContainerTable(std::span<const uint8_t> b, std::vector<ContainerEntry>& entries,
+                         uint64_t& dataStart, std::string& error) {
     using namespace container;
     entries.clear();
     dataStart = 0;
@@ -83,8 +94,8 @@ bool ParseContainerTable(std::span<const uint8_t> b, std::vector<ContainerEntry>
     uint64_t tableSize = r.U64();
     uint64_t dataSize = r.U64();
     if (version != kVersion) {
-        error = "unsupported bundle version " + std::to_string(version) + " (expected " + std::to_string(kVersion) +
-                ")";
+        error = "unsupported bundle version " + std::to_string(version) + " (expected " +
+                std::to_string(kVersion) + ")";
         return false;
     }
     if (count > kMaxAssets) {

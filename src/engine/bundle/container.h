@@ -53,18 +53,18 @@ struct Container {
 // False with a reason in `error` for anything that is not a well-formed container of this version.
 bool ParseContainer(std::shared_ptr<const std::vector<uint8_t>> bytes, Container& out, std::string& error);
 // The same checks on borrowed bytes: the table, and where the data section starts.
-bool ParseContainerTable(std::span<const uint8_t> bytes, std::vector<ContainerEntry>& entries, uint64_t& dataStart,
-                         std::string& error);
+bool ParseContainerTable(std::span<const uint8_t> bytes, std::vector<ContainerEntry>& entries,
+                         uint64_t& dataStart, std::string& error);
 
 class ContainerWriter {
-public:
+  public:
     // Assets keep the order in which they are added. Returns the asset's index in the table.
     size_t Add(AssetType type, std::string name, std::vector<uint8_t> payload);
     size_t count() const { return items_.size(); }
     // False (with a reason) for an empty or over-long name, a repeated (type, name) or limits exceeded.
     bool Build(std::vector<uint8_t>& out, std::string& error) const;
 
-private:
+  private:
     struct Item {
         AssetType type;
         std::string name;
