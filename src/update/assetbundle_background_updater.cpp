@@ -150,8 +150,9 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
         if (r->IsDone() && !r->error()) {
             const DownloadItem* item = map.Find(name);
             auto target = mrv::SafeDownloadPath(root, name);
-            std::optional<std::string> bad =
-                item ? mrv::CheckDownloadedFile(r->file, *item) : std::string("not in the resource map");
+            std::optional<std::string> bad;
+            if (!item) bad = "not in the resource map";
+            else if (verifyDownloads) bad = mrv::CheckDownloadedFile(r->file, *item);
             std::error_code ec;
             if (bad) {
                 Logger::LogError("downloaded file refused : {0} ({1})", name, *bad);

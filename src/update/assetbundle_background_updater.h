@@ -17,6 +17,8 @@ class AssetbundleBackgroundUpdater : public engine::Behaviour {
 public:
     int MAX_DOWNLOAD_NUM = 2;
     float Time_OUT = 20;
+    // Size and MD5 check of every download; only the update benchmark turns it off, to price it.
+    bool verifyDownloads = true;
     // Records not yet in the background record are written in batches of this many.
     static constexpr int RECORD_BATCH = 100;
 

@@ -26,6 +26,8 @@ public:
 
     static inline int MAX_DOWNLOAD_NUM = 15;
     float Time_OUT = 20;
+    // Size and MD5 check of every download; only the update benchmark turns it off, to price it.
+    bool verifyDownloads = true;
 
     // ---- called by the launcher
     void SetDeleSetText(DeleSetText cb) { cbSetText = std::move(cb); }

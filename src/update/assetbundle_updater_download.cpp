@@ -37,8 +37,9 @@ void AssetbundleUpdater::DownloadFrame() {
         UpdateErrorCode failure = UpdateErrorCode::NONE;
         if (r->IsDone() && !r->error()) {
             const DownloadItem* item = map.Find(name);
-            std::optional<std::string> bad =
-                item ? mrv::CheckDownloadedBytes(r->bytes(), *item) : std::string("not in the resource map");
+            std::optional<std::string> bad;
+            if (!item) bad = "not in the resource map";
+            else if (verifyDownloads) bad = mrv::CheckDownloadedBytes(r->bytes(), *item);
             auto path = mrv::SafeDownloadPath(root, name);
             if (bad) {
                 Logger::LogError("downloaded file refused : {0} ({1})", name, *bad);

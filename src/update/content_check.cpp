@@ -1,7 +1,6 @@
 #include "update/content_check.h"
 
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <atomic>
 #include <cctype>
@@ -12,7 +11,7 @@
 #include "assetbundles/download_item.h"
 #include "core/build_settings.h"
 #include "core/logger.h"
-#include "util/base64.h"
+#include "util/signature.h"
 
 namespace mrv {
 
@@ -40,49 +39,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
-}
-
-std::optional<std::vector<uint8_t>> FromHex(std::string_view s) {
-    if (s.size() % 2) return std::nullopt;
-    std::vector<uint8_t> out(s.size() / 2);
-    for (size_t i = 0; i < s.size(); ++i) {
-        int v = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
-                : (s[i] >= 'a' && s[i] <= 'f')                 ? s[i] - 'a' + 10
-                : (s[i] >= 'A' && s[i] <= 'F')                 ? s[i] - 'A' + 10
-                                                               : -1;
-        if (v < 0) return std::nullopt;
-        out[i / 2] = static_cast<uint8_t>(out[i / 2] << 4 | v);
-    }
-    return out;
-}
-
-// Raw bytes of a fixed length from a text in hex or Base64.
-std::optional<std::vector<uint8_t>> DecodeFixed(std::string_view text, size_t len) {
-    text = Trim(text);
-    if (text.size() == len * 2)
-        if (auto h = FromHex(text)) return h;
-    if (auto b = Base64Decode(text); b && b->size() == len) return b;
-    return std::nullopt;
-}
-
-struct PkeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
-
-Pkey ReadPublicKey(std::string_view text) {
-    text = Trim(text);
-    if (text.find("-----BEGIN") != std::string_view::npos) {
-        BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
-        if (!bio) return nullptr;
-        Pkey key(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
-        BIO_free(bio);
-        if (key && EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) return nullptr;
-        return key;
-    }
-    auto raw = DecodeFixed(text, 32);
-    if (!raw) return nullptr;
-    return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
 }
 
 }  // namespace
@@ -149,22 +105,9 @@ void NoteCatalogueCheckMode() {
 
 std::optional<std::string> VerifyCatalogue(std::span<const uint8_t> data, std::span<const uint8_t> signature,
                                            std::string_view publicKey) {
-    Pkey key = ReadPublicKey(publicKey);
-    if (!key) return std::string("the public key in the settings cannot be read");
-    std::vector<uint8_t> sig(signature.begin(), signature.end());
-    if (sig.size() != 64) {
-        std::string_view text(reinterpret_cast<const char*>(signature.data()), signature.size());
-        auto decoded = DecodeFixed(text, 64);
-        if (!decoded) return std::string("the signature is not 64 bytes");
-        sig = std::move(*decoded);
-    }
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (!ctx) return std::string("out of memory");
-    bool ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key.get()) == 1 &&
-              EVP_DigestVerify(ctx, sig.data(), sig.size(), data.data(), data.size()) == 1;
-    EVP_MD_CTX_free(ctx);
-    if (!ok) return std::string("the signature does not match");
-    return std::nullopt;
+    std::string error;
+    if (VerifyBytes(Trim(publicKey), data, signature, &error)) return std::nullopt;
+    return error.empty() ? std::string("the signature does not match") : error;
 }
 
 }  // namespace mrv

@@ -31,8 +31,8 @@ std::string CataloguePublicKey();
 void NoteCatalogueCheckMode();
 
 // None when `signature` is a valid Ed25519 signature of `data` under `publicKey`; otherwise the reason.
-// The key may be PEM ("-----BEGIN PUBLIC KEY-----"), 64 hex digits or Base64 of the 32 raw bytes; the
-// signature 64 raw bytes, 128 hex digits or Base64.
+// Key and signature in any of the text forms of util/signature.h (as `mrv keygen` and `mrv pack --sign-key`
+// write them: Base64 public key, Base64 signature line).
 std::optional<std::string> VerifyCatalogue(std::span<const uint8_t> data, std::span<const uint8_t> signature,
                                            std::string_view publicKey);
 

@@ -9,6 +9,7 @@
 #include "assetbundles/download_item.h"
 #include "update/content_check.h"
 #include "util/base64.h"
+#include "util/signature.h"
 
 namespace {
 
@@ -85,6 +86,22 @@ TEST(CatalogueSignature, AcceptsOnlyTheRightKeyAndBytes) {
     EXPECT_TRUE(mrv::VerifyCatalogue(map, {}, b64));                            // no signature
     EXPECT_TRUE(mrv::VerifyCatalogue(map, Bytes("garbage"), b64));
     EXPECT_TRUE(mrv::VerifyCatalogue(map, sig, "not a key"));
+}
+
+}  // namespace
+
+namespace {
+
+// What `mrv keygen` and `mrv pack --sign-key` write is what the updater accepts.
+TEST(CatalogueSignature, AcceptsTheSigningToolsForms) {
+    auto pair = mrv::GenerateSigningKeyPair();
+    ASSERT_TRUE(pair);
+    auto map = Bytes("a,00112233445566778899aabbccddeeff,10,0\n");
+    auto text = mrv::SignToText(pair->privateKeyPem, map);
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(mrv::VerifyCatalogue(map, Bytes(*text), pair->publicKey + "\n"));
+    map.back() = ' ';
+    EXPECT_TRUE(mrv::VerifyCatalogue(map, Bytes(*text), pair->publicKey));
 }
 
 }  // namespace
