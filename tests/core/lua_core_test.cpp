@@ -80,4 +80,19 @@ TEST_F(CoreExports, CoroutineSystemRunsLuaFunctionsAsFrameTasks) {
               std::string::npos);
 }
 
+TEST_F(CoreExports, HostFrameTasksStartOnceAndReportDone) {
+    binding::Registry extra;
+    int steps = 0;
+    extra.Function("Test.ThreeFrames", [&steps]() {
+        return engine::Task::FromStep([&steps] { return ++steps >= 3; });
+    });
+    env.Install(extra);
+    env.DoString("t = CS.Test.ThreeFrames(); h = CS.CoroutineSystem.Instance:CreatCoroutine(t)");
+    EXPECT_EQ(Eval("t.started"), "true");
+    EXPECT_NE(ErrorOf("CS.CoroutineSystem.Instance:CreatCoroutine(t)").find("already started"), std::string::npos);
+    world.RunFrames(4);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(Eval("h.isDone"), "true");
+}
+
 }  // namespace
