@@ -1,5 +1,5 @@
 // The updaters' default services: the Lua launcher through LuaManager, the resource maps and clean-up of the
-// asset bundle manager, the UI toolkit and the first scene.
+// asset bundle manager, the channel's facts, and the restart (Lua, SDK bridge, UI toolkit, first scene).
 #include "assetbundles/asset_bundle_manager.h"
 #include "binding/convert.h"
 #include "binding/lua_env.h"
@@ -10,6 +10,8 @@
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/ui_object.h"
 #include "lua/lua_manager.h"
+#include "platform/channel_manager.h"
+#include "platform/sdk_manager.h"
 #include "update/update_host.h"
 
 namespace mrv {
@@ -40,10 +42,16 @@ UpdateHost MakeDefaultUpdateHost() {
     h.startGame = [] { LuaManager::Instance()->StartGame(); };
     h.restart = [] {
         LuaManager::Instance()->Restart(true);
+        SDK::SDKManager::Instance()->Restart();
         kit::ui::Root::inst().RemoveChildren(0, -1, true);
         kit::ui::Package::RemoveAllPackages();
         engine::SceneManager::LoadSceneAsync(0);
     };
+    using GameChannel::ChannelManager;
+    h.packageName = [] { return ChannelManager::instance()->packageName(); };
+    h.appVersion = [] { return ChannelManager::instance()->appVersion; };
+    h.noticeVersion = [] { return ChannelManager::instance()->noticeVersion; };
+    h.setAppVersion = [](const std::string& v) { ChannelManager::instance()->appVersion = v; };
     return h;
 }
 
