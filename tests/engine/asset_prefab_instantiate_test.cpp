@@ -21,6 +21,11 @@ struct Holder : Behaviour {
     Ref<Holder> peer;  // a component of another object of the prefab
     bool fieldsAtAwake = false;
     void Awake() override { fieldsAtAwake = count == 7 && target; }
+    // References between objects of the prefab would keep each other alive.
+    void OnDestroy() override {
+        target = {};
+        peer = {};
+    }
 };
 
 PrefabData Sample() {
