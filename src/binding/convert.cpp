@@ -56,6 +56,23 @@ static int Traceback(lua_State* L) {
     return 1;
 }
 
+void PushTraceback(lua_State* L) { lua_pushcfunction(L, Traceback); }
+
+void ProtectedCallWith(lua_State* L, int nargs, int nresults, int handler) {
+    if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) return;
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string full = s ? std::string(s, n) : std::string("(error object is not a string)");
+    lua_settop(L, handler - 1);
+    std::string message = full, trace;
+    size_t at = full.find("\nstack traceback:");
+    if (at != std::string::npos) {
+        message = full.substr(0, at);
+        trace = full.substr(at + 1);
+    }
+    throw LuaError(std::move(message), std::move(trace));
+}
+
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;
     lua_pushcfunction(L, Traceback);

@@ -468,6 +468,10 @@ struct Convert<Value> {
 // Calls the Lua function on top of the stack with a traceback handler. On error pops everything it pushed
 // and throws LuaError. On success leaves nresults values (LUA_MULTRET: all) above `base`.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
+// The same with the handler already pushed (PushTraceback) at `handler`, below the function: the handler
+// stays on the stack after a successful call; an error unwinds the stack to below the handler and throws.
+void PushTraceback(lua_State* L);
+void ProtectedCallWith(lua_State* L, int nargs, int nresults, int handler);
 
 // A Lua function held by C++ as a callback. Calling it after the environment was disposed throws LuaError.
 template <class Sig>
@@ -481,9 +485,10 @@ struct LuaCallback<R(A...)> {
         if (!L) throw LuaError("attempt to call a Lua function of a disposed environment", "");
         StackCheck chk(L);
         int base = lua_gettop(L);
+        PushTraceback(L);
         fn.Push(L);
         (Convert<std::remove_cvref_t<A>>::Push(L, args), ...);
-        ProtectedCall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1);
+        ProtectedCallWith(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, base + 1);
         if constexpr (std::is_void_v<R>) {
             lua_settop(L, base);
         } else {

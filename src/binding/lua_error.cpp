@@ -12,6 +12,7 @@ LuaError::LuaError(std::string message, std::string traceback)
       message_(std::move(message)),
       traceback_(std::move(traceback)) {}
 
+#ifndef NDEBUG
 void StackCheck::Verify(int delta) const {
     int now = lua_gettop(L_);
     if (now != top_ + delta) {
@@ -19,5 +20,6 @@ void StackCheck::Verify(int delta) const {
         std::abort();
     }
 }
+#endif
 
 }  // namespace binding

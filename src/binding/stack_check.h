@@ -1,11 +1,13 @@
 #pragma once
-// Stack discipline: a scoped check that a binding entry leaves the Lua stack as it promised (debug builds).
+// Stack discipline: a scoped check that a binding entry leaves the Lua stack as it promised. Debug builds
+// only: in release builds the guard is empty, so it costs nothing on the hot paths.
 #include <lua.hpp>
 
 #include <exception>
 
 namespace binding {
 
+#ifndef NDEBUG
 class StackCheck {
 public:
     // `expected` is how much the top may differ on exit (results pushed, values popped).
@@ -14,17 +16,13 @@ public:
     StackCheck(const StackCheck&) = delete;
     StackCheck& operator=(const StackCheck&) = delete;
     ~StackCheck() {
-#ifndef NDEBUG
         // Unwinding after a throw abandons the stack: the error path resets it.
         if (armed_ && std::uncaught_exceptions() == exceptions_) Verify(expected_);
-#endif
     }
     // For a lua_CFunction: checks that exactly n results were pushed since the check began.
     int Return(int n) {
-#ifndef NDEBUG
         Verify(n);
         armed_ = false;
-#endif
         return n;
     }
     // Leave without checking (error paths: the stack is abandoned).
@@ -38,5 +36,15 @@ private:
     int exceptions_;
     bool armed_ = true;
 };
+#else
+class StackCheck {
+public:
+    explicit StackCheck(lua_State*, int = 0) {}
+    StackCheck(const StackCheck&) = delete;
+    StackCheck& operator=(const StackCheck&) = delete;
+    int Return(int n) { return n; }
+    void Release() {}
+};
+#endif
 
 }  // namespace binding
