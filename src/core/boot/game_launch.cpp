@@ -17,6 +17,7 @@
 #include "lua/lua_manager.h"
 #include "platform/channel_manager.h"
 #include "platform/sdk_manager.h"
+#include "ui/my_g_loader.h"
 #include "update/build_utils.h"
 
 namespace {
@@ -35,6 +36,7 @@ void GameLaunch::Awake() {
     ui::FontManager::RegisterFont(simli, "SIMLI");
     ui::FontManager::RegisterFont(simli, "LiSu");
     ui::UIConfig::defaultFont = "lumeta";
+    ui::ObjectFactory::SetLoaderExtension<MyGLoader>();
     ui::UIConfig::loaderErrorSign = "ui://Common/ImgMissing";
 }
 
@@ -47,32 +49,39 @@ void GameLaunch::TimingLine(const char* format) const {
     engine::Debug::Log(engine::Format(format, whole));
 }
 
+// The waits are plain loops over NextFrame: no lambdas or other temporaries inside co_await (GCC 12
+// mishandles their captures in coroutine frames).
 engine::Task GameLaunch::StartGame() {
     // 0
     engine::Application::SetRunInBackground(true);
     engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
     LoggerHelper::Instance()->Startup();
     RecordTimeStamp();
-    co_await InitAppVersion();
+    engine::Task appVersion = InitAppVersion();
+    co_await std::move(appVersion);
 
     // 1
     TimingLine("InitAppVersion use {0}ms");
     RecordTimeStamp();
-    co_await InitPackageName();
+    engine::Task packageName = InitPackageName();
+    co_await std::move(packageName);
 
     // 2
     TimingLine("InitPackageName use {0}ms");
     RecordTimeStamp();
-    co_await AssetBundleManager::Instance()->Initialize();
+    engine::Task bundles = AssetBundleManager::Instance()->Initialize();
+    co_await std::move(bundles);
 
     // 3: the stamp of step 2 stays
     TimingLine("AssetBundleManager Initialize use {0}ms");
-    co_await SDK::SDKManager::Instance()->Initialize();
+    engine::Task sdk = SDK::SDKManager::Instance()->Initialize();
+    co_await std::move(sdk);
 
     // 4
     LuaManager::Instance()->Startup();
     luaManagerIsStartUp = true;
-    co_await engine::WaitUntil{[this] { return luaManagerIsStartUp; }};
+    do co_await engine::NextFrame{};  // checked from the next frame on
+    while (!luaManagerIsStartUp);
 
     // 5
     AudioManager::Instance()->Startup();
@@ -80,7 +89,7 @@ engine::Task GameLaunch::StartGame() {
     auto abm = AssetBundleManager::Instance();
     abm->SetAssetBundleResident(kLoginBundle, true);
     loader_ = abm->LoadAssetBundleAsync(kLoginBundle, true);
-    co_await engine::WaitUntil{[this] { return !loader_ || loader_->IsDone(); }};
+    while (loader_ && !loader_->IsDone()) co_await engine::NextFrame{};
 
     // 6
     if (loader_) {
@@ -90,7 +99,7 @@ engine::Task GameLaunch::StartGame() {
     std::string scriptBundle = LuaManager::Instance()->AssetbundleName();
     AssetBundleManager::Instance()->SetAssetBundleResident(scriptBundle, true);
     loader_ = AssetBundleManager::Instance()->LoadAssetBundleAsync(scriptBundle, true);
-    co_await engine::WaitUntil{[this] { return !loader_ || loader_->IsDone(); }};
+    while (loader_ && !loader_->IsDone()) co_await engine::NextFrame{};
 
     // 7
     if (loader_) {
@@ -112,7 +121,7 @@ engine::Task GameLaunch::StartGame() {
 engine::Task GameLaunch::InitAppVersion() {
     auto request = engine::WebRequest::Get(AssetBundleUtility::GetAssetsFilePath(kPackagedVersionFile));
     request->SendWebRequest();
-    co_await engine::WaitUntil{[request] { return request->isDone(); }};
+    while (!request->isDone()) co_await engine::NextFrame{};
 
     // A failed read passes on whatever text the request has (none): nothing is checked here.
     std::string packaged = request->text();
@@ -132,7 +141,7 @@ engine::Task GameLaunch::InitAppVersion() {
 
 engine::Task GameLaunch::InitPackageName() {
     auto requester = AssetBundleManager::Instance()->RequestAssetFileAsync(kPackageNameFile, true);
-    co_await engine::WaitUntil{[requester] { return !requester || requester->IsDone(); }};
+    while (requester && !requester->IsDone()) co_await engine::NextFrame{};
 
     std::string packageName = requester ? requester->text() : std::string();
     if (requester) {
