@@ -3,17 +3,42 @@
 // 1,000 random start/target pairs. Also the parse time of a 1000 x 1000 block file and the memory of a
 // loaded grid.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../tests/world_map/reference_search.h"
 #include "engine/debug.h"
+#include "world_map/map_alpha.h"
 #include "world_map/map_block.h"
+#include "world_map/map_data.h"
 #include "world_map/map_files.h"
+#include "world_map/map_spot_path.h"
+
+// Live heap bytes of this program, for the memory of a loaded map.
+static std::atomic<int64_t> g_liveBytes{0};
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    g_liveBytes += int64_t(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    g_liveBytes -= int64_t(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -162,6 +187,66 @@ void BM_ParseBlockFile(benchmark::State& state) {
     state.counters["loaded_grid_bytes"] = double(s.grid.MemoryUse());
 }
 BENCHMARK(BM_ParseBlockFile)->Unit(benchmark::kMillisecond);
+
+// Heap bytes held by each part of a loaded 1000 x 1000 map: a description with 5,000 objects on 4,000
+// tiles and 3 layers, the block grid (with the search state after one long search), 20,000 alpha cells
+// and 500 spots with 1,000 links.
+void BM_LoadedMapMemory(benchmark::State& state) {
+    auto& s = S();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coord(0, kSize - 1);
+    std::string desc = R"({"width":1000,"height":1000,"objects":[)";
+    for (int i = 0; i < 5000; ++i) {
+        int tile = i % 4000;
+        desc += (i ? "," : "") + std::string(R"({"X":)") + std::to_string(tile % 1000) + R"(,"Y":)" +
+                std::to_string(tile / 4) + R"(,"Image":"Map/Objects/obj_)" + std::to_string(i % 50) +
+                R"(","Frames":2})";
+    }
+    desc += R"(],"bg":[)";
+    for (int i = 0; i < 3; ++i)
+        desc += (i ? "," : "") +
+                std::string(R"({"TileOffX":0,"TileOffY":0,"SpeedRate":0.5,"Width":100,"Height":50})");
+    desc += "]}";
+    std::vector<MRV::files::AlphaRecord> alpha;
+    for (int m = 0; m < 200; ++m)
+        for (int n = 0; n < 100; ++n) alpha.push_back({int16_t(m), int16_t(n), uint8_t(m + n)});
+    auto alphaFile = MRV::files::WriteAlphaFile(alpha);
+    MRV::files::SpotFile spots;
+    for (int i = 0; i < 500; ++i)
+        spots.spots.push_back({i, float(coord(rng)), float(coord(rng)), i % 10 == 0});
+    for (int i = 0; i < 1000; ++i) spots.links.push_back({i % 500, (i * 7 + 1) % 500});
+    auto spotFile = MRV::files::WriteSpotFile(spots);
+
+    int64_t dataBytes = 0, blockBytes = 0, alphaBytes = 0, spotBytes = 0;
+    for (auto _ : state) {
+        int64_t before = g_liveBytes;
+        auto data = std::make_unique<MRV::MapData>();
+        data->ResetStorage();
+        data->Parse(desc);
+        dataBytes = g_liveBytes - before;
+        before = g_liveBytes;
+        auto block = std::make_unique<MRV::MapBlock>();
+        block->ResetStorage(kSize, kSize);
+        block->OnBlocksLoaded(&s.file);
+        const Pair& p = s.pairs.front();
+        benchmark::DoNotOptimize(block->Router(p.sm, p.sn, p.tm, p.tn));
+        blockBytes = g_liveBytes - before;
+        before = g_liveBytes;
+        auto alphaMap = std::make_unique<MRV::MapAlpha>();
+        alphaMap->OnAlphaLoaded(&alphaFile);
+        alphaBytes = g_liveBytes - before;
+        before = g_liveBytes;
+        auto spotPath = std::make_unique<MRV::MapSpotPath>();
+        spotPath->OnSpotPathsLoaded(&spotFile);
+        spotBytes = g_liveBytes - before;
+    }
+    state.counters["description_bytes"] = double(dataBytes);
+    state.counters["block_grid_bytes"] = double(blockBytes);
+    state.counters["alpha_bytes"] = double(alphaBytes);
+    state.counters["spot_path_bytes"] = double(spotBytes);
+    state.counters["total_bytes"] = double(dataBytes + blockBytes + alphaBytes + spotBytes);
+}
+BENCHMARK(BM_LoadedMapMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
