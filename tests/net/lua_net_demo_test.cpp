@@ -12,6 +12,7 @@
 #include "core/lua_engine.h"
 #include "demo_game.pb.h"
 #include "engine/world.h"
+#include "loopback_server.h"
 #include "luamods/luamods.h"
 #include "net/demo_game_server.h"
 #include "net/lua_net.h"
@@ -104,6 +105,15 @@ TEST_F(NetDemo, WithoutAPortItSkips) {
     ASSERT_TRUE(RunUntilDone(10));
     env->DoString("connected = demo.result.connected");
     EXPECT_FALSE(env->Global().Get<bool>("connected"));
+}
+
+TEST_F(NetDemo, RefusedConnectionEndsTheSessionWithoutAGoodbye) {
+    env->Global().Set("DEMO_GAME_PORT", nettest::UnusedPort());
+    env->DoString("demo = require('Demo.NetDemo') handle = demo.Run()");
+    ASSERT_TRUE(RunUntilDone());
+    env->DoString("connected = demo.result.connected clean = demo.result.clean");
+    EXPECT_FALSE(env->Global().Get<bool>("connected"));
+    EXPECT_FALSE(env->Global().Get<bool>("clean"));
 }
 
 // The committed descriptor set is the one of the proto file the server is built from.
