@@ -142,8 +142,9 @@ int RunScript(const ScriptArgs& a) {
 
     std::string outcome;
     auto runner = engine::GameObject::Create("mrv script");
+    engine::Object::DontDestroyOnLoad(runner);  // the script may load scenes
     auto behaviour = runner->AddComponent<engine::Behaviour>();
-    behaviour->StartCoroutine(engine::Task::FromStep([&] {
+    engine::CoroutineRef task = behaviour->StartCoroutine(engine::Task::FromStep([&] {
         try {
             outcome = step.Call<std::string>();
         } catch (const std::exception& e) {
@@ -151,7 +152,13 @@ int RunScript(const ScriptArgs& a) {
         }
         return !outcome.empty();
     }));
-    while (outcome.empty() && !host.world().quitRequested()) host.world().Step();
+    while (outcome.empty() && !host.world().quitRequested()) {
+        if (!task || task->isDone()) {
+            outcome = "errorthe script's frame task was stopped (its object was destroyed)";
+            break;
+        }
+        host.world().Step();
+    }
 
     if (outcome.rfind("error", 0) == 0) {
         std::fprintf(stderr, "%s\n", outcome.c_str() + 5);
