@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "assetbundles/asset_bundle_manager.h"
+#include "engine/assets/text_asset.h"
 #include "map_bundles.h"
 #include "world_map/map_data_manager.h"
 #include "world_map/map_files.h"
@@ -98,6 +99,29 @@ TEST_F(MapManagerTest, AnswersForAGoneOrReplacedLoadAreDropped) {
     EXPECT_EQ(mgr->LoadMap("1", 10, 10), mgr);
     EXPECT_EQ(mgr->GetMapTile(0, 0), nullptr);
     EXPECT_EQ(mgr->Routerx(0, 0, 1, 1), nullptr);
+}
+
+TEST_F(MapManagerTest, FilesOfAReplacedLoadDoNotOverwriteTheNewMap) {
+    auto a = MapFiles("A");
+    a["MapAttr/A.x.bytes"].bytes = Str(MRV::files::WriteBlockFile(3, 3, std::vector<uint8_t>(9, 0)));
+    a["MapAttr/A.nmp.json"].bytes = R"({"width":3,"height":3,"objects":[],"bg":null})";
+    auto b = MapFiles("B");
+    Install({{"mapa.assetbundle", a}, {"mapb.assetbundle", b}});
+    // B's files sit in the asset cache and answer at once; A's need their bundle read first.
+    for (const auto& [path, asset] : b)
+        AssetBundleManager::Instance()->AddAssetCache(
+            path, engine::Ref<engine::TextAsset>(std::make_shared<engine::TextAsset>(
+                      std::vector<uint8_t>(asset.bytes.begin(), asset.bytes.end()))));
+    MapManager* mgr = MapManager::instance();
+    mgr->LoadMap("A", 100, 100);
+    mgr->LoadMap("B", 100, 100);
+    ASSERT_TRUE(RunUntil([&] { return mgr->IsDone() && mgr->m_MapSpotPath->IsPrepared; }));
+    EXPECT_EQ(mgr->m_MapBlock->Width(), 6);
+    // A's answers come later and are dropped.
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(mgr->m_MapBlock->Width(), 6);
+    EXPECT_EQ(mgr->m_MapData->Width, 6);
+    EXPECT_EQ(mgr->m_MapSpotPath->m_mapCode, "B");
 }
 
 std::string Png(int w, int h) {
