@@ -5,14 +5,14 @@
 //
 // Counters: mrv_s / curl_s wall seconds, ratio = mrv_s / curl_s, mrv_cpu_s (this process: main and network
 // threads) and curl_cpu_s (the curl process).
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,7 +47,9 @@ double CpuSeconds(int who) {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-bool Exists(const char* p) { return access(p, X_OK) == 0; }
+bool Exists(const char* p) {
+    return access(p, X_OK) == 0;
+}
 
 pid_t Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
@@ -116,20 +118,23 @@ struct Setup {
         std::string prefix = (base / "nginx").string();
         port = FreePort();
         std::ofstream(prefix + "/nginx.conf")
-            << "daemon off;\nmaster_process off;\nworker_processes 1;\nerror_log " << prefix << "/logs/error.log;\n"
-            << "pid " << prefix << "/nginx.pid;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+            << "daemon off;\nmaster_process off;\nworker_processes 1;\nerror_log " << prefix
+            << "/logs/error.log;\n"
+            << "pid " << prefix
+            << "/nginx.pid;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
             << "  sendfile on;\n  keepalive_requests 100000;\n  client_body_temp_path " << prefix << "/tb;\n"
             << "  proxy_temp_path " << prefix << "/tp;\n  fastcgi_temp_path " << prefix << "/tf;\n"
             << "  uwsgi_temp_path " << prefix << "/tu;\n  scgi_temp_path " << prefix << "/ts;\n"
             << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << (base / "server").string()
             << ";\n    location / { }\n  }\n}\n";
         nginx = Spawn({"/usr/sbin/nginx", "-c", prefix + "/nginx.conf", "-p", prefix});
-        for (int i = 0; i < 500 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !Accepts(port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!Accepts(port)) error = "nginx did not start";
         std::ofstream list(base / "curl.txt");
         for (const auto& n : names)
-            list << "url = \"" << url() << "v1.0.1/" << n << "\"\noutput = \"" << (base / "curl_out" / n).string()
-                 << "\"\n";
+            list << "url = \"" << url() << "v1.0.1/" << n << "\"\noutput = \""
+                 << (base / "curl_out" / n).string() << "\"\n";
     }
     ~Setup() {
         if (nginx > 0) {
@@ -180,8 +185,9 @@ Timing RunUpdater(Setup& s, double fps, bool verify, bool* ok) {
     engine::World world(opt);
     world.AddFrameHook(engine::FramePhase::FrameStart, [] { engine::BackgroundPoll::PollAll(); });
     binding::LuaEnv lua;
-    lua.DoString("LauncherMain = {} function LauncherMain.ShowCheck(a, b, c, g) LauncherMain[g] = true end "
-                 "function LauncherMain.UpdateFinish(r) LauncherMain.done = true end");
+    lua.DoString(
+        "LauncherMain = {} function LauncherMain.ShowCheck(a, b, c, g) LauncherMain[g] = true end "
+        "function LauncherMain.UpdateFinish(r) LauncherMain.done = true end");
     mrv::ResMap host, local;
     Setting::SERVER_RESOURCE_ADDR = s.url();
     auto u = engine::GameObject::Create("AssetbundleUpdater")->AddComponent<AssetbundleUpdater>();

@@ -17,11 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, md5] : mrv::ReadRecordText(text)) {
         (void)md5;
         // A name that passes the check always lands inside the root.
-        if (auto p = mrv::SafeDownloadPath("/root/dl", name); p && p->rfind("/root/dl/", 0) != 0) std::abort();
+        if (auto p = mrv::SafeDownloadPath("/root/dl", name); p && p->rfind("/root/dl/", 0) != 0)
+            std::abort();
     }
     std::string line(text.substr(0, text.find('\n')));
     if (mrv::IsSafeDownloadName(line)) {
-        if (line.find("..") != std::string::npos || line.find('\\') != std::string::npos || line[0] == '/') std::abort();
+        if (line.find("..") != std::string::npos || line.find('\\') != std::string::npos || line[0] == '/')
+            std::abort();
         if (!mrv::SafeDownloadPath("/root/dl", line)) std::abort();
     }
     return 0;

@@ -21,7 +21,8 @@ constexpr const char* kPartSuffix = ".mrvpart";
 
 void AssetbundleBackgroundUpdater::Awake() {
     host = mrv::MakeDefaultUpdateHost();
-    filePath = (std::filesystem::path(engine::Application::persistentDataPath()) / "backgroundLoad_map.txt").string();
+    filePath = (std::filesystem::path(engine::Application::persistentDataPath()) / "backgroundLoad_map.txt")
+                   .string();
 }
 
 void AssetbundleBackgroundUpdater::Update() {
@@ -29,7 +30,8 @@ void AssetbundleBackgroundUpdater::Update() {
 }
 
 bool AssetbundleBackgroundUpdater::StartCheckBackgroundUpdate(const std::string& version) {
-    if (IsDownloading || !needDownloadList.empty() || engine::PlayerPrefs::GetInt("backgroundDownloaded", 0) == 1)
+    if (IsDownloading || !needDownloadList.empty() ||
+        engine::PlayerPrefs::GetInt("backgroundDownloaded", 0) == 1)
         return false;
     IsEndRead = false;
     serverResVersion = version;
@@ -151,8 +153,10 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
             const DownloadItem* item = map.Find(name);
             auto target = mrv::SafeDownloadPath(root, name);
             std::optional<std::string> bad;
-            if (!item) bad = "not in the resource map";
-            else if (verifyDownloads) bad = mrv::CheckDownloadedFile(r->file, *item);
+            if (!item)
+                bad = "not in the resource map";
+            else if (verifyDownloads)
+                bad = mrv::CheckDownloadedFile(r->file, *item);
             std::error_code ec;
             if (bad) {
                 Logger::LogError("downloaded file refused : {0} ({1})", name, *bad);

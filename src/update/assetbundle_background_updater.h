@@ -14,7 +14,7 @@
 #include "update/update_host.h"
 
 class AssetbundleBackgroundUpdater : public engine::Behaviour {
-public:
+  public:
     int MAX_DOWNLOAD_NUM = 2;
     float Time_OUT = 20;
     // Size and MD5 check of every download; only the update benchmark turns it off, to price it.
@@ -60,7 +60,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void DownloadFrame();
     void Finished(const std::shared_ptr<mrv::UpdateDownload>& r);
 };

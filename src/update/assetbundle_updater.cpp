@@ -25,15 +25,18 @@ long long MsSince(double t0) {
     return static_cast<long long>((engine::Time::realtimeSinceStartupAsDouble() - t0) * 1000.0);
 }
 
-double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
+double Now() {
+    return engine::Time::realtimeSinceStartupAsDouble();
+}
 
 }  // namespace
 
 void AssetbundleUpdater::Awake() {
     host = mrv::MakeDefaultUpdateHost();
     curLoadStr.clear();
-    _LoadfilePath = (std::filesystem::path(engine::Application::persistentDataPath()) / "load_localversion_map.txt")
-                        .string();
+    _LoadfilePath =
+        (std::filesystem::path(engine::Application::persistentDataPath()) / "load_localversion_map.txt")
+            .string();
     appVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName_h);
     mrv::NoteCatalogueCheckMode();
 }
@@ -49,13 +52,21 @@ void AssetbundleUpdater::StartR() {
     ShowText(LanguageManager::get("temp1"));
 }
 
-void AssetbundleUpdater::GetTargetVersion(const std::string& file) { StartCoroutine(TryGetTargetVersion(file)); }
+void AssetbundleUpdater::GetTargetVersion(const std::string& file) {
+    StartCoroutine(TryGetTargetVersion(file));
+}
 
-void AssetbundleUpdater::StartCheckUpdate() { StartCoroutine(CheckUpdateOrDownloadGame()); }
+void AssetbundleUpdater::StartCheckUpdate() {
+    StartCoroutine(CheckUpdateOrDownloadGame());
+}
 
-void AssetbundleUpdater::clearAssetBundles() { StartCoroutine(coClearAssetBundles()); }
+void AssetbundleUpdater::clearAssetBundles() {
+    StartCoroutine(coClearAssetBundles());
+}
 
-void AssetbundleUpdater::OnLoadLogin() { StartCoroutine(OnLoadLoginIEnumerator()); }
+void AssetbundleUpdater::OnLoadLogin() {
+    StartCoroutine(OnLoadLoginIEnumerator());
+}
 
 std::string AssetbundleUpdater::KBSizeToString(double kbSize) {
     char buf[64];
@@ -93,7 +104,9 @@ void AssetbundleUpdater::ClearFileContent() {
 
 // ---- the check
 
-engine::Task AssetbundleUpdater::CheckUpdateOrDownloadGame() { co_await CheckGameUpdate(false); }
+engine::Task AssetbundleUpdater::CheckUpdateOrDownloadGame() {
+    co_await CheckGameUpdate(false);
+}
 
 engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     double t = Now();
@@ -116,7 +129,8 @@ engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     }
     t = Now();
     std::string prompt = engine::Format(LanguageManager::get("temp7"), KBSizeToString(downloadSize));
-    co_await ShowCheckAndWait(LanguageManager::get("temp6"), prompt, LanguageManager::get("temp8"), "IEnumerator");
+    co_await ShowCheckAndWait(LanguageManager::get("temp6"), prompt, LanguageManager::get("temp8"),
+                              "IEnumerator");
     ShowText(LanguageManager::get("temp9"));
     ShowProgress(0);
     ShowVisible(true);
@@ -142,15 +156,16 @@ engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
         if (backgroundDone != 1 && (item.flag & 1)) continue;
         auto rec = record.find(item.name);
         if (rec != record.end() && rec->second == item.md5) continue;
-        if (const DownloadItem* installed = local.Find(item.name); installed && installed->md5 == item.md5) continue;
+        if (const DownloadItem* installed = local.Find(item.name); installed && installed->md5 == item.md5)
+            continue;
         if (!mrv::IsSafeDownloadName(item.name)) {
             Logger::LogError("refused file name from the server: {0}", item.name);
             continue;
         }
         needDownloadList.push_back(item.name);
     }
-    for (const char* logical :
-         {"lua.assetbundle", "uipackages.login.assetbundle", "lua.launcher.assetbundle", "assetsmap_bytes.assetbundle"}) {
+    for (const char* logical : {"lua.assetbundle", "uipackages.login.assetbundle", "lua.launcher.assetbundle",
+                                "assetsmap_bytes.assetbundle"}) {
         std::string name = AssetBundleUtility::ConvertAssetBundleMd5Name(logical);
         auto it = std::find(needDownloadList.begin(), needDownloadList.end(), name);
         if (it == needDownloadList.end()) continue;
@@ -173,10 +188,14 @@ engine::Task AssetbundleUpdater::StartUpdate() {
         if (needDownloadList.empty()) co_return;
         if (++retry < 5) continue;
         std::string msg = engine::Format(LanguageManager::get("temp10"));
-        if (errorCode == UpdateErrorCode::WRITE_FAILED) msg = LanguageManager::get("temp11");
-        else if (errorCode == UpdateErrorCode::DOWNLOAD_FAILED) msg = LanguageManager::get("temp12");
-        else if (errorCode == UpdateErrorCode::TIME_OUT) msg = LanguageManager::get("temp13");
-        co_await ShowCheckAndWait(LanguageManager::get("temp14"), msg, LanguageManager::get("temp4"), "IEnumerator");
+        if (errorCode == UpdateErrorCode::WRITE_FAILED)
+            msg = LanguageManager::get("temp11");
+        else if (errorCode == UpdateErrorCode::DOWNLOAD_FAILED)
+            msg = LanguageManager::get("temp12");
+        else if (errorCode == UpdateErrorCode::TIME_OUT)
+            msg = LanguageManager::get("temp13");
+        co_await ShowCheckAndWait(LanguageManager::get("temp14"), msg, LanguageManager::get("temp4"),
+                                  "IEnumerator");
         retry = 0;
     }
 }
@@ -191,8 +210,10 @@ engine::Task AssetbundleUpdater::UpdateFinish(bool restart) {
         if (host.setAppVersion) host.setAppVersion(serverResVersion_);
         clientResVersion = serverResVersion_;
         if (!host_map.empty()) {
-            if (!GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath("res_map.txt"), host_map)) {
-                // Tried again in the next frame, not at once: a disk that keeps failing must not hang the frame.
+            if (!GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath("res_map.txt"),
+                                                host_map)) {
+                // Tried again in the next frame, not at once: a disk that keeps failing must not hang the
+                // frame.
                 co_await engine::NextFrame{};
                 continue;
             }
@@ -246,14 +267,24 @@ static void Report(const F& cb, const V& v, const char* what) {
         Logger::LogError("{0} callback got exception {1}", what, std::string(e.what()));
     }
 }
-void AssetbundleUpdater::ShowText(const std::string& s) const { Report(cbSetText, s, "text"); }
-void AssetbundleUpdater::ShowProgress(float v) const { Report(cbSetPrg, v, "progress"); }
-void AssetbundleUpdater::ShowVisible(bool v) const { Report(cbSetVis, v, "visibility"); }
-void AssetbundleUpdater::RunLua(const std::string& statement) const {
-    if (host.doString) host.doString(statement);
-    else Logger::LogError("no Lua environment to run: {0}", statement);
+void AssetbundleUpdater::ShowText(const std::string& s) const {
+    Report(cbSetText, s, "text");
 }
-bool AssetbundleUpdater::GlobalSet(const std::string& path) const { return host.isGlobalSet && host.isGlobalSet(path); }
+void AssetbundleUpdater::ShowProgress(float v) const {
+    Report(cbSetPrg, v, "progress");
+}
+void AssetbundleUpdater::ShowVisible(bool v) const {
+    Report(cbSetVis, v, "visibility");
+}
+void AssetbundleUpdater::RunLua(const std::string& statement) const {
+    if (host.doString)
+        host.doString(statement);
+    else
+        Logger::LogError("no Lua environment to run: {0}", statement);
+}
+bool AssetbundleUpdater::GlobalSet(const std::string& path) const {
+    return host.isGlobalSet && host.isGlobalSet(path);
+}
 
 engine::Task AssetbundleUpdater::ShowCheckAndWait(std::string title, std::string msg, std::string button,
                                                   std::string global) {

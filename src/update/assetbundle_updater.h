@@ -19,7 +19,7 @@
 enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
 
 class AssetbundleUpdater : public engine::Behaviour {
-public:
+  public:
     using DeleSetText = std::function<void(const std::string&)>;
     using DeleSetPrg = std::function<void(float)>;
     using DeleSetVis = std::function<void(bool)>;
@@ -97,7 +97,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void DownloadFrame();
     void ShowText(const std::string& s) const;
     void ShowProgress(float v) const;

@@ -38,8 +38,10 @@ void AssetbundleUpdater::DownloadFrame() {
         if (r->IsDone() && !r->error()) {
             const DownloadItem* item = map.Find(name);
             std::optional<std::string> bad;
-            if (!item) bad = "not in the resource map";
-            else if (verifyDownloads) bad = mrv::CheckDownloadedBytes(r->bytes(), *item);
+            if (!item)
+                bad = "not in the resource map";
+            else if (verifyDownloads)
+                bad = mrv::CheckDownloadedBytes(r->bytes(), *item);
             auto path = mrv::SafeDownloadPath(root, name);
             if (bad) {
                 Logger::LogError("downloaded file refused : {0} ({1})", name, *bad);
@@ -90,11 +92,12 @@ void AssetbundleUpdater::DownloadFrame() {
 
     double sum = 0;
     for (const std::string& n : DownLoadedList) sum += KiB(map, n);
-    for (const auto& r : downloadingRequest) sum += static_cast<int>(r->progress() * KiB(map, r->assetbundleName));
+    for (const auto& r : downloadingRequest)
+        sum += static_cast<int>(r->progress() * KiB(map, r->assetbundleName));
     float value = downloadSize > 0 ? static_cast<float>(sum / downloadSize) : 0.0f;
     ShowProgress(value);
-    ShowText(LanguageManager::get("temp16") + std::to_string(static_cast<int>(std::ceil(value * 100))) + "%(" +
-             TwoDecimals(sum / 1024) + "M/" + TwoDecimals(downloadSize / 1024) + "M)     " +
+    ShowText(LanguageManager::get("temp16") + std::to_string(static_cast<int>(std::ceil(value * 100))) +
+             "%(" + TwoDecimals(sum / 1024) + "M/" + TwoDecimals(downloadSize / 1024) + "M)     " +
              LanguageManager::get("temp17") + "(" + std::to_string(DownLoadedList.size()) + "/" +
              std::to_string(totalFileNum) + ")");
 }

@@ -1,5 +1,6 @@
 // The updater's single fetches: target version, URL list, server resource map (with its signature) and size
-// list. Each failure that needs the player goes through the launcher's dialog and is retried after the answer.
+// list. Each failure that needs the player goes through the launcher's dialog and is retried after the
+// answer.
 #include <memory>
 
 #include "assetbundles/res_map.h"
@@ -22,7 +23,9 @@ std::shared_ptr<engine::WebRequest> SendGet(const std::string& url) {
     return req;
 }
 
-bool Succeeded(const engine::WebRequest& r) { return r.isDone() && r.result() == engine::WebRequestResult::Success; }
+bool Succeeded(const engine::WebRequest& r) {
+    return r.isDone() && r.result() == engine::WebRequestResult::Success;
+}
 
 // A catalogue is refused whole when any of its names could leave the download root.
 bool NamesAreSafe(const mrv::ResMap& map) {
@@ -67,8 +70,11 @@ engine::Task AssetbundleUpdater::GetUrlList() {
         // The time-out runs on engine time; when it passes the answer counts as "no bytes".
         float started = engine::Time::time();
         while (!(req->isDone() || engine::Time::time() - started >= 10.0f)) co_await engine::NextFrame{};
-        if (Succeeded(*req)) bytes = req->data();
-        else Logger::LogError("url list request failed ({0}): {1}", query, req->isDone() ? req->error() : "time-out");
+        if (Succeeded(*req))
+            bytes = req->data();
+        else
+            Logger::LogError("url list request failed ({0}): {1}", query,
+                             req->isDone() ? req->error() : "time-out");
         req->Dispose();
         if (!bytes.empty()) break;
         co_await engine::NextFrame{};
@@ -104,11 +110,12 @@ engine::Task FetchInto(std::string url, std::shared_ptr<engine::WebRequest>* out
 }
 
 // Why the fetched map (and its signature, when a key is set) is refused; "" when it is taken.
-std::string JudgeManifest(const engine::WebRequest& req, const engine::WebRequest* sig, const std::string& key,
-                          const std::string& sigName, mrv::ResMap& fetched) {
+std::string JudgeManifest(const engine::WebRequest& req, const engine::WebRequest* sig,
+                          const std::string& key, const std::string& sigName, mrv::ResMap& fetched) {
     if (!Succeeded(req)) return req.error();
     if (!key.empty()) {
-        if (!sig || !Succeeded(*sig)) return "signature " + sigName + ": " + (sig ? sig->error() : "not fetched");
+        if (!sig || !Succeeded(*sig))
+            return "signature " + sigName + ": " + (sig ? sig->error() : "not fetched");
         if (auto bad = mrv::VerifyCatalogue(req.data(), sig->data(), key)) return *bad;
     }
     std::string err;
@@ -163,14 +170,17 @@ engine::Task AssetbundleUpdater::GetDownloadAssetBundlesSize() {
             downloadSize = 0;
             for (const std::string& n : needDownloadList) {
                 auto it = lookup.find(n);
-                if (it == lookup.end()) Logger::Log("no assetbundle size info : {0}", n);
-                else downloadSize += it->second;
+                if (it == lookup.end())
+                    Logger::Log("no assetbundle size info : {0}", n);
+                else
+                    downloadSize += it->second;
             }
             co_return;
         }
         co_await ShowCheckAndWait(LanguageManager::get("temp2"), LanguageManager::get("temp3"),
                                   LanguageManager::get("temp4"), "IEnumerator");
-        Logger::LogErrorText("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + req->error());
+        Logger::LogErrorText("Download host manifest :  " + name + "\n from url : " + url +
+                             "\n err : " + req->error());
         req->Dispose();
     }
 }

@@ -15,7 +15,8 @@ std::vector<std::string_view> SplitDots(std::string_view s) {
     size_t start = 0;
     for (;;) {
         size_t dot = s.find('.', start);
-        parts.push_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(
+            s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }

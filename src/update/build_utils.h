@@ -3,7 +3,7 @@
 #include <string_view>
 
 class BuildUtils {
-public:
+  public:
     static constexpr const char* PackageNameFileName = "package_name.bytes";
     static constexpr const char* ResVersionFileName = "res_version_mrv.bytes";
     static constexpr const char* ResVersionFileName_h = "res_version_mrv_h.bytes";

@@ -95,7 +95,9 @@ std::optional<std::string> CheckDownloadedFile(const std::string& path, const Do
     return Compare(size, *md5, item);
 }
 
-std::string CataloguePublicKey() { return std::string(Trim(BuildSettings::GetString(kResMapPublicKeySetting))); }
+std::string CataloguePublicKey() {
+    return std::string(Trim(BuildSettings::GetString(kResMapPublicKeySetting)));
+}
 
 void NoteCatalogueCheckMode() {
     static std::atomic<bool> noted{false};

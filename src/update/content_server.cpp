@@ -69,7 +69,8 @@ struct ContentServer::Impl {
             auto it = postBodies.find(req.path);
             if (it != postBodies.end()) body = it->second;
         } else {
-            std::filesystem::path file = std::filesystem::path(root) / std::filesystem::path(req.path).relative_path();
+            std::filesystem::path file =
+                std::filesystem::path(root) / std::filesystem::path(req.path).relative_path();
             std::ifstream in(file, std::ios::binary);
             body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
@@ -81,7 +82,9 @@ struct ContentServer::Impl {
 
 ContentServer::ContentServer() : impl_(std::make_unique<Impl>()) {}
 
-ContentServer::~ContentServer() { Stop(); }
+ContentServer::~ContentServer() {
+    Stop();
+}
 
 bool ContentServer::Start(const std::string& root, int port) {
     if (impl_->thread.joinable()) return false;
@@ -93,12 +96,16 @@ bool ContentServer::Start(const std::string& root, int port) {
     // One request per connection: an idle keep-alive connection would hold Stop() for its whole time-out.
     impl_->server.set_keep_alive_max_count(1);
     impl_->server.set_pre_routing_handler(
-        [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { return impl->PreRoute(req, res); });
+        [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+            return impl->PreRoute(req, res);
+        });
     impl_->server.Post(R"(/.*)", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(impl->faultMutex);
         auto it = impl->postBodies.find(req.path);
-        if (it == impl->postBodies.end()) res.status = 404;
-        else res.set_content(it->second, "application/json");
+        if (it == impl->postBodies.end())
+            res.status = 404;
+        else
+            res.set_content(it->second, "application/json");
     });
     impl_->server.set_logger([impl = impl_.get()](const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard lock(impl->logMutex);
@@ -125,9 +132,13 @@ void ContentServer::Wait() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-int ContentServer::port() const { return impl_->port; }
+int ContentServer::port() const {
+    return impl_->port;
+}
 
-std::string ContentServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
+std::string ContentServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + "/";
+}
 
 void ContentServer::SetRequestLog(RequestLog log) {
     std::lock_guard lock(impl_->logMutex);

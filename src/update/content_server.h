@@ -8,7 +8,7 @@
 namespace mrv {
 
 class ContentServer {
-public:
+  public:
     using RequestLog = std::function<void(const std::string& line)>;
 
     ContentServer();
@@ -16,8 +16,8 @@ public:
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
 
-    // Serves `root` on 127.0.0.1:`port` (0 picks a free port) from a thread of its own. Returns false when the
-    // folder is missing or the port cannot be bound.
+    // Serves `root` on 127.0.0.1:`port` (0 picks a free port) from a thread of its own. Returns false when
+    // the folder is missing or the port cannot be bound.
     bool Start(const std::string& root, int port = 0);
     void Stop();
     int port() const;
@@ -37,7 +37,7 @@ public:
     // The answer to a POST of `path` (the start-up address); other POSTs get 404.
     void SetPostBody(const std::string& path, std::string body);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

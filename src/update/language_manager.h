@@ -4,7 +4,7 @@
 #include <string_view>
 
 class LanguageManager {
-public:
+  public:
     // The text of `key`, or the empty text for an unknown key.
     static const std::string& get(std::string_view key);
 };

@@ -10,21 +10,22 @@
 
 namespace {
 
-constexpr binding::EnumName<UpdateErrorCode> kErrorCodes[] = {{"NONE", UpdateErrorCode::NONE},
-                                                              {"WRITE_FAILED", UpdateErrorCode::WRITE_FAILED},
-                                                              {"DOWNLOAD_FAILED", UpdateErrorCode::DOWNLOAD_FAILED},
-                                                              {"TIME_OUT", UpdateErrorCode::TIME_OUT}};
+constexpr binding::EnumName<UpdateErrorCode> kErrorCodes[] = {
+    {"NONE", UpdateErrorCode::NONE},
+    {"WRITE_FAILED", UpdateErrorCode::WRITE_FAILED},
+    {"DOWNLOAD_FAILED", UpdateErrorCode::DOWNLOAD_FAILED},
+    {"TIME_OUT", UpdateErrorCode::TIME_OUT}};
 
 using U = AssetbundleUpdater;
 using B = AssetbundleBackgroundUpdater;
-
 
 void RegisterForeground(binding::Registry& r) {
     r.Class<U>("AssetbundleUpdater")
         .Summary("The foreground updater: brings the installed content to the server's target version.")
         .Base<engine::Behaviour>()
         .Creatable()
-        .StaticProperty("MAX_DOWNLOAD_NUM", [] { return U::MAX_DOWNLOAD_NUM; }, [](int n) { U::MAX_DOWNLOAD_NUM = n; })
+        .StaticProperty(
+            "MAX_DOWNLOAD_NUM", [] { return U::MAX_DOWNLOAD_NUM; }, [](int n) { U::MAX_DOWNLOAD_NUM = n; })
         .Static("KBSizeToString", &U::KBSizeToString)
         .Method("SetDeleSetText", [](U& u, U::DeleSetText cb) { u.SetDeleSetText(std::move(cb)); })
         .Method("SetDeleSetPrg", [](U& u, U::DeleSetPrg cb) { u.SetDeleSetPrg(std::move(cb)); })
@@ -41,12 +42,16 @@ void RegisterForeground(binding::Registry& r) {
         .Method("StartGame", [](U& u) { return u.StartCoroutine(u.StartGame()); })
         .Method("InitSDK", [](U& u) { return u.StartCoroutine(u.InitSDK()); })
         .Method("GetUrlList", [](U& u) { return u.StartCoroutine(u.GetUrlList()); })
-        .Method("TryGetTargetVersion", [](U& u, const std::string& f) { return u.StartCoroutine(u.TryGetTargetVersion(f)); })
-        .Method("CheckGameUpdate", [](U& u, bool internal) { return u.StartCoroutine(u.CheckGameUpdate(internal)); })
+        .Method("TryGetTargetVersion",
+                [](U& u, const std::string& f) { return u.StartCoroutine(u.TryGetTargetVersion(f)); })
+        .Method("CheckGameUpdate",
+                [](U& u, bool internal) { return u.StartCoroutine(u.CheckGameUpdate(internal)); })
         .Method("UpdateFinish", [](U& u, bool restart) { return u.StartCoroutine(u.UpdateFinish(restart)); })
-        .Method("GetDownloadAssetBundlesSize", [](U& u) { return u.StartCoroutine(u.GetDownloadAssetBundlesSize()); })
-        .Property("serverResVersion", [](const U& u) { return u.serverResVersion(); },
-                  [](U& u, const std::string& v) { u.setServerResVersion(v); })
+        .Method("GetDownloadAssetBundlesSize",
+                [](U& u) { return u.StartCoroutine(u.GetDownloadAssetBundlesSize()); })
+        .Property(
+            "serverResVersion", [](const U& u) { return u.serverResVersion(); },
+            [](U& u, const std::string& v) { u.setServerResVersion(v); })
         .Field("clientResVersion", &U::clientResVersion)
         .Field("appVersionPath", &U::appVersionPath)
         .Field("Time_OUT", &U::Time_OUT)

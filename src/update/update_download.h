@@ -12,7 +12,7 @@
 namespace mrv {
 
 class UpdateDownload {
-public:
+  public:
     // Sends a GET for `baseUrl` + `name`; with `file` the body is streamed there (nothing is left there on
     // failure).
     static std::shared_ptr<UpdateDownload> Start(const std::string& name, const std::string& baseUrl,

@@ -22,7 +22,7 @@ std::vector<std::string> BackgroundNames(int n) {
 }
 
 class UpdateBackground : public UpdateFixture {
-protected:
+  protected:
     bool NoPartFiles() const {
         for (const auto& e : std::filesystem::recursive_directory_iterator(DownloadRoot()))
             if (e.path().string().find(".mrvpart") != std::string::npos) return false;
@@ -44,7 +44,8 @@ TEST_P(UpdateBackground, ForegroundSkipsTheSetAndTheBackgroundUpdaterFetchesIt) 
     bg->ChangLoadNum(3);
     ASSERT_TRUE(bg->StartCheckBackgroundUpdate("1.0.1"));
     EXPECT_FALSE(bg->StartCheckBackgroundUpdate("1.0.1"));  // already running
-    ASSERT_TRUE(world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
     for (const auto& n : BackgroundNames(5)) EXPECT_EQ(ReadDownloaded(n), files.at(n)) << n;
     EXPECT_EQ(lua->DoString("return LauncherMain.background")[0].As<std::string>(), "done");
     EXPECT_EQ(bg->ReadFromFile(), "");
@@ -81,16 +82,18 @@ TEST_P(UpdateBackground, ChangedFileNeverReplacesTheInstalledCopy) {
     EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
     // Once the server is right again the retries bring the file in and no streamed leftovers remain.
     WriteFile(ServerFile("1.0.1", "bg1.assetbundle"), files.at("bg1.assetbundle"));
-    ASSERT_TRUE(world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
     EXPECT_EQ(ReadDownloaded("bg1.assetbundle"), files.at("bg1.assetbundle"));
     EXPECT_TRUE(NoPartFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, UpdateBackground, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx),
+INSTANTIATE_TEST_SUITE_P(Servers, UpdateBackground,
+                         ::testing::Values(ServerKind::Embedded, ServerKind::Nginx),
                          [](const auto& i) { return std::string(KindName(i.param)); });
 
 class UpdateBackgroundEmbedded : public UpdateFixture {
-protected:
+  protected:
     void SetUp() override { SetUpWith(ServerKind::Embedded); }
 };
 
@@ -134,7 +137,8 @@ TEST_F(UpdateBackgroundEmbedded, PauseStopsNewDownloadsUntilResume) {
     EXPECT_LE(server->CountRequests("/bg"), started);
     EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
     bg->resume();
-    ASSERT_TRUE(world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
     EXPECT_EQ(bg->DownLoadedList.size(), 20u);
 }
 

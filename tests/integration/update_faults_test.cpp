@@ -15,7 +15,7 @@ namespace {
 const Files kFiles = {{"a.assetbundle", std::string(4096, 'a')}, {"b.assetbundle", std::string(9000, 'b')}};
 
 class UpdateFaults : public UpdateFixture {
-protected:
+  protected:
     void SetUp() override { SetUpWith(ServerKind::Embedded); }
     ContentServer& srv() { return *server->embedded(); }
 };
@@ -50,7 +50,8 @@ TEST_F(UpdateFaults, StalledTransferTimesOutOnEngineTime) {
 }
 
 TEST_F(UpdateFaults, ProgressAndStatusText) {
-    Files files = {{"a.assetbundle", std::string(1 << 20, 'a')}, {"b.assetbundle", std::string(1 << 20, 'b')}};
+    Files files = {{"a.assetbundle", std::string(1 << 20, 'a')},
+                   {"b.assetbundle", std::string(1 << 20, 'b')}};
     Publish("1.0.1", files);
     srv().SetFault("/v1.0.1/b.assetbundle", ContentServer::Fault::Stall, 1);
     auto u = MakeUpdater("1.0.1");
@@ -62,7 +63,8 @@ TEST_F(UpdateFaults, ProgressAndStatusText) {
     // One file in, the other stuck half-way: (1024 + 512) KiB of 2048.
     ASSERT_TRUE(world->RunUntil([&] { return u->DownLoadedList.size() == 1 && progress >= 0.75f; }, 1000));
     EXPECT_FLOAT_EQ(progress, 0.75f);
-    EXPECT_EQ(text, LanguageManager::get("temp16") + "75%(1.50M/2.00M)     " + LanguageManager::get("temp17") + "(1/2)");
+    EXPECT_EQ(text, LanguageManager::get("temp16") + "75%(1.50M/2.00M)     " +
+                        LanguageManager::get("temp17") + "(1/2)");
     srv().ReleaseStalls();
 }
 
@@ -91,7 +93,8 @@ TEST_F(UpdateFaults, TargetVersionRetriesAfterTheDialogAndReachesLuaUnchanged) {
     world->RunFrames(30);  // no answer, no retry
     EXPECT_EQ(server->CountRequests("/version.txt"), 1);
     lua->DoString("LauncherMain.IEnumerator = true");
-    ASSERT_TRUE(world->RunUntil([&] { return lua->DoString("return #LauncherMain.versions")[0].As<int>() == 1; }, 600));
+    ASSERT_TRUE(world->RunUntil(
+        [&] { return lua->DoString("return #LauncherMain.versions")[0].As<int>() == 1; }, 600));
     EXPECT_EQ(lua->DoString("return LauncherMain.versions[1]")[0].As<std::string>(), version);
     EXPECT_EQ(u->serverResVersion(), version);
 }
@@ -100,7 +103,8 @@ TEST_F(UpdateFaults, UrlListTimeOutCountsAsNoAnswerAndRetries) {
     BuildSettings::Set("update_scheme", "http");
     BuildSettings::Set("update_host", "127.0.0.1:" + std::to_string(srv().port()));
     std::string path = Setting::START_UP_URL().substr(Setting::START_UP_URL().find('/', 7));
-    srv().SetPostBody(path, R"({"serverlist":"http://list","verifying":"http://login","res_version":"1.0.9","res":"1"})");
+    srv().SetPostBody(
+        path, R"({"serverlist":"http://list","verifying":"http://login","res_version":"1.0.9","res":"1"})");
     srv().SetFault(path, ContentServer::Fault::Stall, 1);
     auto u = MakeUpdater("1.0.1");
     auto task = u->StartCoroutine(u->GetUrlList());

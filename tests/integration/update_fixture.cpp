@@ -65,8 +65,8 @@ void UpdateFixture::SetUpWith(ServerKind kind) {
     BuildSettings::Reset();
     engine::Application::SetPersistentDataPath(dataRoot);
     engine::Application::SetStreamingAssetsPath(tmp + "/pkg");
-    logListener = engine::Debug::AddLogListener(
-        [this](const std::string& c, const std::string&, engine::LogType) {
+    logListener =
+        engine::Debug::AddLogListener([this](const std::string& c, const std::string&, engine::LogType) {
             if (engine::Debug::IsMainThread()) log.push_back(c);
         });
     engine::Debug::SetConsoleOutput(false);
@@ -186,7 +186,9 @@ engine::Ref<AssetbundleBackgroundUpdater> UpdateFixture::MakeBackgroundUpdater()
     return u;
 }
 
-int UpdateFixture::DialogCount() { return lua->DoString("return #LauncherMain.dialogs")[0].As<int>(); }
+int UpdateFixture::DialogCount() {
+    return lua->DoString("return #LauncherMain.dialogs")[0].As<int>();
+}
 
 std::string UpdateFixture::Dialog(int index, int field) {
     auto r = lua->DoString("local d = LauncherMain.dialogs[" + std::to_string(index) + "] return d and d[" +
@@ -203,7 +205,9 @@ bool UpdateFixture::RunUntilFinishedOrDialogs(int dialogs, int maxFrames) {
     return world->RunUntil([&] { return !Finished().empty() || DialogCount() >= dialogs; }, maxFrames);
 }
 
-std::string UpdateFixture::DownloadRoot() const { return AssetBundleUtility::GetPersistentDataPath(); }
+std::string UpdateFixture::DownloadRoot() const {
+    return AssetBundleUtility::GetPersistentDataPath();
+}
 
 std::string UpdateFixture::ServerFile(const std::string& version, const std::string& name) const {
     return serverRoot + "/v" + version + "/" + name;

@@ -21,15 +21,15 @@ namespace mrv::test {
 using Files = std::map<std::string, std::string>;  // name -> bytes
 
 class UpdateFixture : public ::testing::TestWithParam<ServerKind> {
-protected:
+  protected:
     void SetUp() override { SetUpWith(GetParam()); }
     void TearDown() override;
     void SetUpWith(ServerKind kind);
 
     // Writes the version folder (files, res_map.txt with their real MD5 and size, the version file).
     // `flags` gives flag 1 to the named files. With `sign`, res_map.txt.sig is written with the fixture key.
-    ResMap Publish(const std::string& version, const Files& files, const std::vector<std::string>& background = {},
-                   bool sign = false);
+    ResMap Publish(const std::string& version, const Files& files,
+                   const std::vector<std::string>& background = {}, bool sign = false);
     // Installs files as a finished earlier update would have left them (download root + installed map).
     void Install(const Files& files);
     // The public key of the fixture's signing key (Base64), and a signature by another key.
@@ -44,7 +44,7 @@ protected:
     bool RunUntilFinishedOrDialogs(int dialogs, int maxFrames = 6000);
     int DialogCount();
     std::string Dialog(int index, int field);  // 1-based index; fields 1..4: title, message, button, global
-    std::string Finished();                   // "true", "false" or "" (not yet)
+    std::string Finished();                    // "true", "false" or "" (not yet)
 
     std::string DownloadRoot() const;
     std::string ServerFile(const std::string& version, const std::string& name) const;

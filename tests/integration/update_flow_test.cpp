@@ -14,10 +14,12 @@
 namespace mrv::test {
 namespace {
 
-std::string Blob(char c, size_t n) { return std::string(n, c); }
+std::string Blob(char c, size_t n) {
+    return std::string(n, c);
+}
 
-const Files kV1 = {{"a.assetbundle", Blob('a', 3000)}, {"b.assetbundle", Blob('b', 5000)},
-                   {"c.assetbundle", "ccc"}};
+const Files kV1 = {
+    {"a.assetbundle", Blob('a', 3000)}, {"b.assetbundle", Blob('b', 5000)}, {"c.assetbundle", "ccc"}};
 const Files kV2 = {{"a.assetbundle", Blob('a', 3000)},  // unchanged
                    {"b.assetbundle", Blob('B', 7000)},  // changed
                    {"c.assetbundle", "ccc"},
@@ -81,8 +83,9 @@ TEST_P(UpdateFlow, NothingToUpdateStillInstallsVersionAndMap) {
 // A file that keeps failing: five passes, then the failure dialog with the cause; passes go on after it.
 
 class UpdateFailure : public UpdateFixture {
-protected:
-    void ExpectFiveFailedPassesAndNothingOverwritten(const std::function<void()>& breakIt, const char* cause) {
+  protected:
+    void ExpectFiveFailedPassesAndNothingOverwritten(const std::function<void()>& breakIt,
+                                                     const char* cause) {
         Install(kV1);
         Publish("1.0.1", kV2);
         breakIt();
@@ -102,7 +105,8 @@ protected:
         EXPECT_EQ(ReadDownloaded("res_version_mrv_h.bytes"), "<missing>");
         EXPECT_EQ(Finished(), "");
         // After the answer the passes go on.
-        ASSERT_TRUE(world->RunUntil([&] { return server->CountRequests("/v1.0.1/b.assetbundle") >= 6; }, 600));
+        ASSERT_TRUE(
+            world->RunUntil([&] { return server->CountRequests("/v1.0.1/b.assetbundle") >= 6; }, 600));
     }
 };
 
@@ -125,7 +129,7 @@ TEST_P(UpdateFailure, TruncatedFile) {
 
 // Resource maps that must be refused whole: the resource-map dialog, nothing fetched, nothing written.
 class UpdateCatalogue : public UpdateFixture {
-protected:
+  protected:
     void ExpectMapRefused() {
         auto u = MakeUpdater("1.0.1");
         u->StartCheckUpdate();
@@ -148,7 +152,8 @@ TEST_P(UpdateCatalogue, NamesLeavingTheDownloadRoot) {
     const std::string evil[] = {"../escaped.assetbundle", "/tmp/abs.assetbundle", "sub\\x", "C:x"};
     std::string map;
     for (const auto& n : evil) map += n + ",0cc175b9c0f1b6a831c399e269772661,1,0\n";
-    WriteFile(ServerFile("1.0.1", "res_map.txt"), map + "a.assetbundle,0cc175b9c0f1b6a831c399e269772661,1,0\n");
+    WriteFile(ServerFile("1.0.1", "res_map.txt"),
+              map + "a.assetbundle,0cc175b9c0f1b6a831c399e269772661,1,0\n");
     ExpectMapRefused();
     EXPECT_TRUE(Logged("refused file name from the server: ../escaped.assetbundle"));
     EXPECT_FALSE(std::filesystem::exists(dataRoot + "/escaped.assetbundle"));
@@ -176,7 +181,8 @@ TEST_P(UpdateCatalogue, MapChangedAfterSigning) {
     BuildSettings::Set("res_map_public_key", PublicKey());
     Install(kV1);
     Publish("1.0.1", kV2, {}, true);
-    std::ofstream(ServerFile("1.0.1", "res_map.txt"), std::ios::app) << "e.assetbundle,0cc175b9c0f1b6a831c399e269772661,1,0\n";
+    std::ofstream(ServerFile("1.0.1", "res_map.txt"), std::ios::app)
+        << "e.assetbundle,0cc175b9c0f1b6a831c399e269772661,1,0\n";
     ExpectMapRefused();
 }
 
@@ -191,11 +197,16 @@ TEST_P(UpdateCatalogue, SignedMapPasses) {
     for (const auto& [name, bytes] : kV2) EXPECT_EQ(ReadDownloaded(name), bytes) << name;
 }
 
-std::string ParamName(const ::testing::TestParamInfo<ServerKind>& i) { return KindName(i.param); }
+std::string ParamName(const ::testing::TestParamInfo<ServerKind>& i) {
+    return KindName(i.param);
+}
 
-INSTANTIATE_TEST_SUITE_P(Servers, UpdateFlow, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx), ParamName);
-INSTANTIATE_TEST_SUITE_P(Servers, UpdateFailure, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx), ParamName);
-INSTANTIATE_TEST_SUITE_P(Servers, UpdateCatalogue, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx), ParamName);
+INSTANTIATE_TEST_SUITE_P(Servers, UpdateFlow, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Servers, UpdateFailure, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Servers, UpdateCatalogue, ::testing::Values(ServerKind::Embedded, ServerKind::Nginx),
+                         ParamName);
 
 }  // namespace
 }  // namespace mrv::test

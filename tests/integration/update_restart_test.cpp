@@ -9,7 +9,7 @@ namespace mrv::test {
 namespace {
 
 class UpdateRestart : public UpdateFixture {
-protected:
+  protected:
     void SetUp() override { SetUpWith(ServerKind::Embedded); }
 
     engine::Ref<AssetbundleUpdater> Updater() {
@@ -51,7 +51,8 @@ TEST_F(UpdateRestart, OnLoadLoginKeepsTheDownloadsAndEmptiesTheRecord) {
 
 TEST_F(UpdateRestart, SizeListTotalsTheListedFiles) {
     Publish("1.0.1", {{"a.assetbundle", "a"}});
-    WriteFile(ServerFile("1.0.1", "assetbundls_size.bytes"), "a.assetbundle,10\r\nb.assetbundle,32\nbad\n../x,9\n");
+    WriteFile(ServerFile("1.0.1", "assetbundls_size.bytes"),
+              "a.assetbundle,10\r\nb.assetbundle,32\nbad\n../x,9\n");
     auto u = MakeUpdater("1.0.1");
     u->needDownloadList = {"a.assetbundle", "b.assetbundle", "c.assetbundle"};
     auto task = u->StartCoroutine(u->GetDownloadAssetBundlesSize());

@@ -26,13 +26,14 @@ constexpr int kStalled = 6;  // never finish in the first run
 
 Files Content() {
     Files f;
-    for (int i = 0; i < kFiles; ++i) f["f" + std::to_string(i) + ".assetbundle"] = std::string(40000 + i, char('a' + i));
+    for (int i = 0; i < kFiles; ++i)
+        f["f" + std::to_string(i) + ".assetbundle"] = std::string(40000 + i, char('a' + i));
     return f;
 }
 
 // The host that gets killed: run by the parent as a child process of this test program.
 class UpdateResumeChild : public UpdateFixture {
-protected:
+  protected:
     void SetUp() override {
         const char* dir = std::getenv("MRV_UPDATE_CHILD_DATA");
         const char* url = std::getenv("MRV_UPDATE_CHILD_URL");
@@ -54,7 +55,7 @@ TEST_F(UpdateResumeChild, RunsUntilKilled) {
 }
 
 class UpdateResume : public UpdateFixture {
-protected:
+  protected:
     void SetUp() override { SetUpWith(ServerKind::Embedded); }
 };
 
@@ -63,11 +64,13 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     Install({{"f0.assetbundle", "installed before"}});
     Publish("1.0.1", files);
     for (int i = 0; i < kStalled; ++i)
-        server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle", ContentServer::Fault::Stall);
+        server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
+                                     ContentServer::Fault::Stall);
 
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=UpdateResumeChild.RunsUntilKilled";
-    std::vector<std::string> env = {"MRV_UPDATE_CHILD_DATA=" + dataRoot, "MRV_UPDATE_CHILD_URL=" + server->baseUrl(),
+    std::vector<std::string> env = {"MRV_UPDATE_CHILD_DATA=" + dataRoot,
+                                    "MRV_UPDATE_CHILD_URL=" + server->baseUrl(),
                                     "MRV_UPDATE_CHILD_LOCAL=" + WriteResMap(localMap)};
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e) envp.push_back(*e);
@@ -105,10 +108,12 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
 
     // The next run fetches only what the record lacks.
     std::vector<int> before;
-    for (int i = 0; i < kFiles; ++i) before.push_back(server->CountRequests("/f" + std::to_string(i) + ".assetbundle"));
+    for (int i = 0; i < kFiles; ++i)
+        before.push_back(server->CountRequests("/f" + std::to_string(i) + ".assetbundle"));
     server->embedded()->ReleaseStalls();
     for (int i = 0; i < kStalled; ++i)
-        server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle", ContentServer::Fault::None);
+        server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
+                                     ContentServer::Fault::None);
     auto u = MakeUpdater("1.0.1");
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
@@ -117,8 +122,10 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     for (int i = 0; i < kFiles; ++i) {
         std::string name = "f" + std::to_string(i) + ".assetbundle";
         int again = server->CountRequests("/" + name) - before[i];
-        if (i < kStalled) EXPECT_GE(again, 1) << name;
-        else EXPECT_EQ(again, 0) << name;
+        if (i < kStalled)
+            EXPECT_GE(again, 1) << name;
+        else
+            EXPECT_EQ(again, 0) << name;
         EXPECT_EQ(ReadDownloaded(name), files.at(name)) << name;
     }
 }

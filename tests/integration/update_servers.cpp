@@ -25,12 +25,14 @@ int UpdateServer::CountRequests(const std::string& pathPart) const {
     return n;
 }
 
-const char* KindName(ServerKind k) { return k == ServerKind::Embedded ? "embedded" : "nginx"; }
+const char* KindName(ServerKind k) {
+    return k == ServerKind::Embedded ? "embedded" : "nginx";
+}
 
 namespace {
 
 class EmbeddedServer : public UpdateServer {
-public:
+  public:
     // Stopped before the log it writes to goes away (a released stall still logs its line).
     ~EmbeddedServer() override { server_.Stop(); }
     bool Start(const std::string& root) {
@@ -47,7 +49,7 @@ public:
     }
     ContentServer* embedded() override { return &server_; }
 
-private:
+  private:
     ContentServer server_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
@@ -77,7 +79,7 @@ bool Accepts(int port) {
 }
 
 class NginxServer : public UpdateServer {
-public:
+  public:
     ~NginxServer() override {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -96,12 +98,13 @@ public:
                 << "/logs/error.log;\npid " << prefix_ << "/nginx.pid;\nevents { worker_connections 256; }\n"
                 << "http {\n  access_log " << prefix_ << "/logs/access.log;\n"
                 << "  client_body_temp_path " << prefix_ << "/tmp_body;\n  proxy_temp_path " << prefix_
-                << "/tmp_proxy;\n  fastcgi_temp_path " << prefix_ << "/tmp_fcgi;\n  uwsgi_temp_path " << prefix_
-                << "/tmp_uwsgi;\n  scgi_temp_path " << prefix_ << "/tmp_scgi;\n"
+                << "/tmp_proxy;\n  fastcgi_temp_path " << prefix_ << "/tmp_fcgi;\n  uwsgi_temp_path "
+                << prefix_ << "/tmp_uwsgi;\n  scgi_temp_path " << prefix_ << "/tmp_scgi;\n"
                 << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root
                 << ";\n    location / { }\n  }\n}\n";
             std::string bin = NginxBinary(), conf = prefix_ + "/nginx.conf";
-            std::vector<char*> argv = {bin.data(), const_cast<char*>("-c"), conf.data(), const_cast<char*>("-p"),
+            std::vector<char*> argv = {bin.data(),     const_cast<char*>("-c"),
+                                       conf.data(),    const_cast<char*>("-p"),
                                        prefix_.data(), nullptr};
             pid_t pid = 0;
             if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
@@ -139,7 +142,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string prefix_;
     int port_ = 0;
     pid_t pid_ = -1;
@@ -148,13 +151,14 @@ private:
 }  // namespace
 
 std::string NginxBinary() {
-    for (const char* p : {"/usr/sbin/nginx", "/usr/bin/nginx", "/usr/local/sbin/nginx", "/usr/local/bin/nginx"})
+    for (const char* p :
+         {"/usr/sbin/nginx", "/usr/bin/nginx", "/usr/local/sbin/nginx", "/usr/local/bin/nginx"})
         if (access(p, X_OK) == 0) return p;
     return {};
 }
 
-std::unique_ptr<UpdateServer> StartServer(ServerKind kind, const std::string& root, const std::string& workDir,
-                                          std::string* why) {
+std::unique_ptr<UpdateServer> StartServer(ServerKind kind, const std::string& root,
+                                          const std::string& workDir, std::string* why) {
     if (kind == ServerKind::Embedded) {
         auto s = std::make_unique<EmbeddedServer>();
         if (!s->Start(root)) {

@@ -15,7 +15,7 @@ namespace mrv::test {
 enum class ServerKind { Embedded, Nginx };
 
 class UpdateServer {
-public:
+  public:
     virtual ~UpdateServer() = default;
     virtual std::string baseUrl() const = 0;
     // Request paths seen so far ("GET /v1.0.1/x").
@@ -26,8 +26,8 @@ public:
 };
 
 // Null with the reason when the server cannot start.
-std::unique_ptr<UpdateServer> StartServer(ServerKind kind, const std::string& root, const std::string& workDir,
-                                          std::string* why);
+std::unique_ptr<UpdateServer> StartServer(ServerKind kind, const std::string& root,
+                                          const std::string& workDir, std::string* why);
 std::string NginxBinary();  // "" when not installed
 const char* KindName(ServerKind k);
 

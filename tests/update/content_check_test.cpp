@@ -1,4 +1,6 @@
 // Size and MD5 of downloads against the resource map; the catalogue signature.
+#include "update/content_check.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -7,23 +9,25 @@
 #include <fstream>
 
 #include "assetbundles/download_item.h"
-#include "update/content_check.h"
 #include "util/base64.h"
 #include "util/signature.h"
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(ContentCheck, SizeAndMd5) {
     auto data = Bytes("hello");
     const std::string md5 = "5d41402abc4b2a76b9719d911017c592";
     EXPECT_EQ(mrv::Md5Hex(data), md5);
     EXPECT_FALSE(mrv::CheckDownloadedBytes(data, DownloadItem("f", md5, 5, 0)));
-    EXPECT_FALSE(mrv::CheckDownloadedBytes(data, DownloadItem("f", "5D41402ABC4B2A76B9719D911017C592", 5, 0)));
-    EXPECT_TRUE(mrv::CheckDownloadedBytes(data, DownloadItem("f", md5, 4, 0)));   // truncated or longer
+    EXPECT_FALSE(
+        mrv::CheckDownloadedBytes(data, DownloadItem("f", "5D41402ABC4B2A76B9719D911017C592", 5, 0)));
+    EXPECT_TRUE(mrv::CheckDownloadedBytes(data, DownloadItem("f", md5, 4, 0)));  // truncated or longer
     EXPECT_TRUE(mrv::CheckDownloadedBytes(Bytes("hellp"), DownloadItem("f", md5, 5, 0)));  // changed
-    EXPECT_TRUE(mrv::CheckDownloadedBytes(data, DownloadItem("f", "", 5, 0)));    // no digest: never trusted
+    EXPECT_TRUE(mrv::CheckDownloadedBytes(data, DownloadItem("f", "", 5, 0)));  // no digest: never trusted
     EXPECT_TRUE(mrv::CheckDownloadedBytes(data, DownloadItem("f", md5, -5, 0)));
 
     auto path = (std::filesystem::temp_directory_path() / "mrv_content_check.bin").string();
@@ -79,11 +83,11 @@ TEST(CatalogueSignature, AcceptsOnlyTheRightKeyAndBytes) {
     auto sigText = mrv::Base64Encode(sig) + "\n";
     EXPECT_FALSE(mrv::VerifyCatalogue(map, Bytes(sigText), b64));
 
-    EXPECT_TRUE(mrv::VerifyCatalogue(map, other.Sign(map), b64));             // signed with another key
+    EXPECT_TRUE(mrv::VerifyCatalogue(map, other.Sign(map), b64));  // signed with another key
     auto changed = map;
     changed[0] = 'b';
-    EXPECT_TRUE(mrv::VerifyCatalogue(changed, sig, b64));                       // changed after signing
-    EXPECT_TRUE(mrv::VerifyCatalogue(map, {}, b64));                            // no signature
+    EXPECT_TRUE(mrv::VerifyCatalogue(changed, sig, b64));  // changed after signing
+    EXPECT_TRUE(mrv::VerifyCatalogue(map, {}, b64));       // no signature
     EXPECT_TRUE(mrv::VerifyCatalogue(map, Bytes("garbage"), b64));
     EXPECT_TRUE(mrv::VerifyCatalogue(map, sig, "not a key"));
 }

@@ -1,12 +1,13 @@
 // The updaters as the launcher script reaches them.
+#include "update/lua_update.h"
+
 #include <gtest/gtest.h>
 
 #include "binding/binding.h"
 #include "engine/game_object.h"
-#include "update/assetbundle_background_updater.h"
 #include "engine/world.h"
+#include "update/assetbundle_background_updater.h"
 #include "update/assetbundle_updater.h"
-#include "update/lua_update.h"
 
 namespace {
 

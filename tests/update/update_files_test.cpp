@@ -1,15 +1,16 @@
 // Server-given names, the downloaded-files record and the size list.
-#include <gtest/gtest.h>
-
 #include "update/update_files.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(DownloadNames, OnlyNamesBelowTheRootPass) {
-    const char* good[] = {"0123456789abcdef0123456789abcdef.assetbundle", "res_map.txt", "sub/file.bin", "a.b.c",
-                          ".hidden"};
-    const char* bad[] = {"", "/etc/passwd", "../x", "a/../../x", "a/..", "..", "a\\b", "C:x", "c:/windows/x",
-                         "a//b", "./a", "a/./b", "a/", "a,b", "a|b", "tab\there", "line\nbreak"};
+    const char* good[] = {"0123456789abcdef0123456789abcdef.assetbundle", "res_map.txt", "sub/file.bin",
+                          "a.b.c", ".hidden"};
+    const char* bad[] = {"",     "/etc/passwd", "../x",         "a/../../x", "a/..",       "..",
+                         "a\\b", "C:x",         "c:/windows/x", "a//b",      "./a",        "a/./b",
+                         "a/",   "a,b",         "a|b",          "tab\there", "line\nbreak"};
     for (const char* n : good) {
         EXPECT_TRUE(mrv::IsSafeDownloadName(n)) << n;
         auto p = mrv::SafeDownloadPath("/data/root", n);

@@ -15,12 +15,13 @@ TEST(BuildUtils, ComparesTheFirstThreeParts) {
         const char *a, *b;
         bool newer;
     } cases[] = {
-        {"1.2.3", "1.2.4", true},   {"1.2.4", "1.2.3", false}, {"1.2.3", "1.2.3", false},
-        {"1.2.9", "1.3.0", true},   {"2.0.0", "1.9.9", false}, {"1.2.3.9", "1.2.3.1", false},
-        {"1.2", "1.2.3", false},    {"1.2.3", "1.2", false},   {"1.2.x", "1.2.3", false},
-        {"1.2.3", "1.10.0", true},  {"", "1.0.0", false},      {"0.0.1", "0.0.1.7", false},
+        {"1.2.3", "1.2.4", true},  {"1.2.4", "1.2.3", false}, {"1.2.3", "1.2.3", false},
+        {"1.2.9", "1.3.0", true},  {"2.0.0", "1.9.9", false}, {"1.2.3.9", "1.2.3.1", false},
+        {"1.2", "1.2.3", false},   {"1.2.3", "1.2", false},   {"1.2.x", "1.2.3", false},
+        {"1.2.3", "1.10.0", true}, {"", "1.0.0", false},      {"0.0.1", "0.0.1.7", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(BuildUtils::CheckIsNewVersion(c.a, c.b), c.newer) << c.a << " vs " << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildUtils::CheckIsNewVersion(c.a, c.b), c.newer) << c.a << " vs " << c.b;
 }
 
 TEST(LanguageManager, KnownAndUnknownKeys) {
@@ -41,8 +42,16 @@ TEST(AssetbundleUpdater, KBSizeToString) {
 // Whatever the text, Lua reads back exactly the same bytes from the escaped literal.
 TEST(LuaStringBody, RoundTripsThroughBothQuoteKinds) {
     binding::LuaEnv env;
-    const std::string texts[] = {"plain", "it's", "say \"hi\"", "a\\b", "line\nbreak\r\n", std::string("nul\0x", 5),
-                                 "\x01\x1f\x7f", "中文", "]]", "'); os.exit(1) --"};
+    const std::string texts[] = {"plain",
+                                 "it's",
+                                 "say \"hi\"",
+                                 "a\\b",
+                                 "line\nbreak\r\n",
+                                 std::string("nul\0x", 5),
+                                 "\x01\x1f\x7f",
+                                 "中文",
+                                 "]]",
+                                 "'); os.exit(1) --"};
     for (const std::string& t : texts) {
         auto single = env.DoString("return '" + mrv::LuaStringBody(t) + "'");
         auto dbl = env.DoString("return \"" + mrv::LuaStringBody(t) + "\"");
