@@ -1,0 +1,47 @@
+#include <cstdio>
+
+#include "apps/mrv/commands.h"
+#include "core/boot/demo_road.h"
+#include "engine/debug.h"
+
+namespace mrv::app {
+
+void AddDemoCommand(CLI::App& app) {
+    auto* cmd = app.add_subcommand(
+        "demo", "the whole road on the demo game: pack, serve, boot, update, restart, start the game");
+    struct Args {
+        std::string content = MRV_SOURCE_DIR "/content/demo";
+        std::string work;
+        bool keep = false, interactive = false, uncapped = false, quiet = false;
+        double linger = 3;
+    };
+    auto a = std::make_shared<Args>();
+    cmd->add_option("--content", a->content, "the demo's pack source")->capture_default_str()->check(CLI::ExistingDirectory);
+    cmd->add_option("--work", a->work, "folder for the packages, server and data (default: a temporary one)");
+    cmd->add_flag("--keep", a->keep, "keep the temporary folder");
+    cmd->add_flag("--interactive", a->interactive, "answer the launcher's dialogs on the terminal");
+    cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of 60 per second");
+    cmd->add_flag("--quiet", a->quiet, "only the summary");
+    cmd->add_option("--linger", a->linger, "seconds to keep the game running after it started")->capture_default_str();
+    cmd->callback([a] {
+        engine::Debug::SetConsoleOutput(!a->quiet);
+        DemoOptions o;
+        o.content = a->content;
+        o.workDir = a->work;
+        o.keepWorkDir = a->keep;
+        o.interactive = a->interactive;
+        o.uncapped = a->uncapped;
+        o.lingerSeconds = a->linger;
+        if (!a->quiet)
+            o.say = [](const std::string& line) {
+                std::printf("demo: %s\n", line.c_str());
+                std::fflush(stdout);
+            };
+        DemoResult r = RunDemoRoad(o);
+        std::printf("%s\n", r.summary.c_str());
+        std::fflush(stdout);
+        if (!r.ok) throw CLI::RuntimeError(1);
+    });
+}
+
+}  // namespace mrv::app
