@@ -11,10 +11,12 @@
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/map_assets_async.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "core/coroutine_system.h"
 #include "engine/application.h"
 #include "engine/assets/prefab.h"
+#include "engine/assets/sprite.h"
 #include "engine/assets/texture2d.h"
 #include "engine/debug.h"
 #include "engine/web_poll.h"
@@ -157,6 +159,20 @@ TEST_F(BundlesPackLoadTest, PrefabWithTextureDependencyLoadsAndBothUnload) {
     EXPECT_EQ(texture->width(), 2);
     EXPECT_EQ(texture->GetPixel32(1, 1), (engine::Color32{10, 200, 30, 255}));
     texLoader->Dispose();
+
+    // The map reader over the texture bundle (a texture and a sprite, both named "bg"): the texture is
+    // stored under the package path the assets map lists, the sprite is skipped.
+    mgr().RemoveAsset("Textures/bg.png");
+    auto reader = MapAssetsAsync::Get();
+    reader->Init(tex, mgr().GetAssetBundleCache(tex));
+    ASSERT_TRUE(RunUntil([&] {
+        reader->Update();
+        return reader->IsDone();
+    }));
+    auto stored = mgr().GetAssetCache("Textures/bg.png");
+    EXPECT_TRUE(static_cast<bool>(stored.As<engine::Texture2D>()));
+    EXPECT_FALSE(static_cast<bool>(stored.As<engine::Sprite>()));
+    reader->Dispose();
 
     // Unloading the prefab's bundle takes its dependency along; the objects loaded from the prefab's
     // bundle go with it, the texture (the cascade never destroys) stays valid for its holder.
