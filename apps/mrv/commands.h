@@ -12,6 +12,7 @@ void AddServeCommand(CLI::App& app);
 void AddGameServerCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
 void AddRunCommand(CLI::App& app);
+void AddDemoCommand(CLI::App& app);
 void AddPackCommand(CLI::App& app);
 void AddKeygenCommand(CLI::App& app);
 void AddScriptCommand(CLI::App& app);

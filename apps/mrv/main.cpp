@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     mrv::app::AddGameServerCommand(app);
     mrv::app::AddMapCommand(app);
     mrv::app::AddRunCommand(app);
+    mrv::app::AddDemoCommand(app);
     mrv::app::AddPackCommand(app);
     mrv::app::AddKeygenCommand(app);
     mrv::app::AddScriptCommand(app);
