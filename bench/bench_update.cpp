@@ -161,7 +161,7 @@ Timing RunCurl(Setup& s) {
     fs::remove_all(s.base / "curl_out", ec);
     fs::create_directories(s.base / "curl_out");
     auto t0 = Clock::now();
-    pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--parallel", "--parallel-max", "15", "-K",
+    pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--no-progress-meter", "--parallel", "--parallel-max", "15", "-K",
                        (s.base / "curl.txt").string()});
     int status = 0;
     rusage ru{};
