@@ -18,6 +18,7 @@
 #include "engine/string_format.h"
 #include "net/demo_game_server.h"
 #include "update/content_server.h"
+#include "util/signature.h"
 
 namespace fs = std::filesystem;
 
@@ -79,13 +80,14 @@ bool MakeUpdateSource(const fs::path& content, const fs::path& dst, std::string&
 }
 
 bool Pack(const fs::path& src, const fs::path& package, const fs::path& server, const std::string& version,
-          std::string& error, const std::function<void(const std::string&)>& say) {
+          const fs::path& signKey, std::string& error, const std::function<void(const std::string&)>& say) {
     pack::PackOptions o;
     o.source = src;
     o.packageOut = package;
     o.serverOut = server;
     o.version = version;
     o.packageName = kPackageName;
+    o.signKey = signKey;
     pack::PackSummary s;
     if (!pack::BuildPack(o, s, error)) return false;
     if (say)
@@ -124,9 +126,17 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
     std::string error;
     fs::path package = work / "package", server = work / "server", data = work / "data";
     fs::path serverTree = server / "Android";
-    if (!Pack(options.content, package, serverTree, kOldVersion, error, say) ||
+    // The resource maps are signed with a key of this run; the host checks them against its public half.
+    auto keys = GenerateSigningKeyPair(&error);
+    fs::path signKey = work / "demo_sign_key.pem";
+    if (!keys || !WriteText(signKey, keys->privateKeyPem)) {
+        result.summary = "cannot make a signing key: " + error;
+        return result;
+    }
+    fs::permissions(signKey, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    if (!Pack(options.content, package, serverTree, kOldVersion, signKey, error, say) ||
         !MakeUpdateSource(options.content, work / "src-1.0.1", error) ||
-        !Pack(work / "src-1.0.1", work / "package-1.0.1", serverTree, kNewVersion, error, say)) {
+        !Pack(work / "src-1.0.1", work / "package-1.0.1", serverTree, kNewVersion, signKey, error, say)) {
         result.summary = "pack failed: " + error;
         return result;
     }
@@ -146,6 +156,7 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
     if (!gameUp) say("game server not started: " + gameError);
     say("update server " + content.baseUrl() + (gameUp ? engine::Format(", game server port {0}", game.Port()) : ""));
 
+    BuildSettings::Set("res_map_public_key", keys->publicKey);
     BuildSettings::Set("launcher_res_url", content.baseUrl());
     BuildSettings::Set("launcher_interactive", options.interactive ? "true" : "false");
     BuildSettings::Set("demo_game_port", gameUp ? std::to_string(game.Port()) : "");
@@ -173,7 +184,6 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
                 return;
             }
         };
-        double t0 = host.world().time().time;
         // Frame by frame so that the virtual clock can be paced and the real one capped.
         auto next = std::chrono::steady_clock::now();
         auto frame = [&] {
@@ -191,7 +201,6 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
             while (host.world().time().time < until && !host.world().quitRequested()) frame();
         }
         result.frames = host.world().time().frameCount;
-        (void)t0;
         result.ok = gameStarted();
         std::string stored = ReadText(data / "AssetBundles_mrv_h" / "res_version_mrv_h.bytes");
 
