@@ -30,6 +30,17 @@ function(mrv_test_suite folder)
   target_link_libraries(test_${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${tname} PRIVATE
     MRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MRV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${folder};${ARG_LABELS}"
+  # The test framework's headers are the costliest part of most test files: parse them once per suite.
+  target_precompile_headers(test_${tname} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # One label per suite ("net", or "net_threads" for suites that also run under ThreadSanitizer): a list
+  # would be split into separate properties on the way through test discovery.
+  set(label ${tname})
+  foreach(l ${ARG_LABELS})
+    string(APPEND label "_${l}")
+    if(l STREQUAL "threads")
+      set_property(GLOBAL APPEND PROPERTY MRV_THREAD_TEST_TARGETS test_${tname})
+    endif()
+  endforeach()
+  gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${label}"
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
