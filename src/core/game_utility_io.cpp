@@ -13,6 +13,7 @@
 #include "core/game_utility.h"
 #include "core/game_utility_files.h"
 #include "core/logger.h"
+#include "core/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -34,25 +35,6 @@ bool CreateParentDirs(const std::string& file, std::string& err) {
     return !ec;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string FromUtf16(const uint8_t* p, size_t n, bool bigEndian) {
     std::string out;
     out.reserve(n);
@@ -64,14 +46,14 @@ std::string FromUtf16(const uint8_t* p, size_t n, bool bigEndian) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
             uint32_t lo = unit(i + 2);
             if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                mrv::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        AppendUtf8(out, u);
+        mrv::AppendUtf8(out, u);
     }
-    if (n % 2) AppendUtf8(out, 0xFFFD);
+    if (n % 2) mrv::AppendUtf8(out, 0xFFFD);
     return out;
 }
 
@@ -80,9 +62,9 @@ std::string FromUtf32(const uint8_t* p, size_t n, bool bigEndian) {
     for (size_t i = 0; i + 3 < n; i += 4) {
         uint32_t cp = bigEndian ? (uint32_t(p[i]) << 24) | (uint32_t(p[i + 1]) << 16) | (uint32_t(p[i + 2]) << 8) | p[i + 3]
                                 : (uint32_t(p[i + 3]) << 24) | (uint32_t(p[i + 2]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i];
-        AppendUtf8(out, cp);
+        mrv::AppendUtf8(out, cp);
     }
-    if (n % 4) AppendUtf8(out, 0xFFFD);
+    if (n % 4) mrv::AppendUtf8(out, 0xFFFD);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/logger.h"
+#include "lua/lua_manager.h"
 
 namespace mrv {
 
@@ -109,39 +110,7 @@ std::unordered_map<std::string, int> ReadSizeList(std::string_view text) {
 }
 
 std::string LuaStringBody(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\'':
-                out += "\\'";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[5];
-                    std::snprintf(buf, sizeof buf, "\\%03d", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
+    return EscapeLuaString(std::string(text));
 }
 
 }  // namespace mrv

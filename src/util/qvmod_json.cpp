@@ -1,6 +1,6 @@
 // The reader of QvModJSON and its error state; the writer is in qvmod_json_writer.cpp.
 #include "util/qvmod_json.h"
-#include "util/utf8.h"
+#include "core/utf8.h"
 
 #include <charconv>
 #include <climits>

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "util/qvmod_json.h"
-#include "util/utf8.h"
+#include "core/utf8.h"
 
 namespace {
 

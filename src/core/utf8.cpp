@@ -1,4 +1,4 @@
-#include "util/utf8.h"
+#include "core/utf8.h"
 
 namespace mrv {
 
@@ -32,6 +32,7 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
