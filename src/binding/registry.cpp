@@ -135,6 +135,16 @@ static int ObjIndex(lua_State* L) {
     return 0;  // unknown members read as nil
 }
 
+// Runs a setter or index-setter with the value at 3; the call leaves nothing on the stack.
+static int DispatchSetter(lua_State* L, CallSite site) {
+    return Protected(L, [&] {
+        StackCheck chk(L);
+        site.member->Dispatch(L, site);
+        lua_settop(L, 3);
+        return chk.Return(0);
+    });
+}
+
 // __newindex(obj, key, value). Upvalues: setters (name -> MemberFn* or false when read-only), ClassInfo*.
 static int ObjNewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
@@ -143,24 +153,14 @@ static int ObjNewIndex(lua_State* L) {
     if (t == LUA_TLIGHTUSERDATA) {
         auto* m = static_cast<const MemberFn*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
-        return Protected(L, [&] {
-            StackCheck chk(L);
-            m->Dispatch(L, CallSite{m, 1, 3, 1});
-            lua_settop(L, 3);
-            return chk.Return(0);
-        });
+        return DispatchSetter(L, CallSite{m, 1, 3, 1});
     }
     lua_pop(L, 1);
     if (t == LUA_TBOOLEAN)
         return luaL_error(L, "'%s.%s' is read-only", ci->fullName.c_str(), lua_tostring(L, 2));
     if (const ClassInfo* ix = WithIndexer(ci, true)) {
         const MemberFn* m = ix->indexSet.get();
-        return Protected(L, [&] {
-            StackCheck chk(L);
-            m->Dispatch(L, CallSite{m, 1, 2, 2});
-            lua_settop(L, 3);
-            return chk.Return(0);
-        });
+        return DispatchSetter(L, CallSite{m, 1, 2, 2});
     }
     if (lua_type(L, 2) == LUA_TSTRING)
         return luaL_error(L, "'%s' has no member '%s'", ci->fullName.c_str(), lua_tostring(L, 2));
@@ -188,12 +188,7 @@ static int TypeNewIndex(lua_State* L) {
     if (t == LUA_TLIGHTUSERDATA) {
         auto* m = static_cast<const MemberFn*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
-        return Protected(L, [&] {
-            StackCheck chk(L);
-            m->Dispatch(L, CallSite{m, 0, 3, 1});
-            lua_settop(L, 3);
-            return chk.Return(0);
-        });
+        return DispatchSetter(L, CallSite{m, 0, 3, 1});
     }
     lua_pop(L, 1);
     if (t == LUA_TBOOLEAN)
