@@ -33,6 +33,7 @@
 #include "engine/world.h"
 #include "update/assetbundle_updater.h"
 #include "update/content_check.h"
+#include "support/loopback_ports.h"
 
 extern char** environ;
 
@@ -60,28 +61,8 @@ pid_t Spawn(std::vector<std::string> args) {
     return pid;
 }
 
-int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
+using mrv::loopback::Accepts;
+using mrv::loopback::FreePort;
 
 // The update-server folder, nginx serving it, and the curl list of the same files.
 struct Setup {

@@ -1,4 +1,5 @@
 #include "integration/update_servers.h"
+#include "support/loopback_ports.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,28 +56,8 @@ class EmbeddedServer : public UpdateServer {
     std::vector<std::string> lines_;
 };
 
-int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
+using mrv::loopback::Accepts;
+using mrv::loopback::FreePort;
 
 class NginxServer : public UpdateServer {
   public:
