@@ -1,20 +1,46 @@
 # mrv_library(<name> [DEPS ...]): one static library per source folder, from every .cpp under it
-# (subfolders with their own CMakeLists.txt excluded).
+# (subfolders named in EXCLUDE left out).
+#
+# Each library gets an include root of its own in the build tree that holds links to its own folder and to
+# the folders of the libraries below it, and nothing else: including a header of a higher layer fails to
+# compile. `#include "engine/world.h"` reads the same in every layer.
 function(mrv_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;EXCLUDE" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${name})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
   endforeach()
-  if(srcs)
-    add_library(mrv_${name} STATIC ${srcs})
-    target_include_directories(mrv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(mrv_${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(mrv_${name} INTERFACE)
-    target_include_directories(mrv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(mrv_${name} INTERFACE ${ARG_DEPS})
+  if(NOT srcs)
+    message(FATAL_ERROR "mrv_${name}: a library folder without sources")
   endif()
+
+  # The folders this library may see: its own and, transitively, those of its mrv_* dependencies.
+  set(folders ${ARG_FOLDER})
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^mrv_")
+      get_property(below GLOBAL PROPERTY MRV_FOLDERS_${dep})
+      if(NOT DEFINED below OR below STREQUAL "")
+        message(FATAL_ERROR "mrv_${name} depends on ${dep}, which is not defined before it")
+      endif()
+      list(APPEND folders ${below})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set_property(GLOBAL PROPERTY MRV_FOLDERS_mrv_${name} "${folders}")
+
+  set(root ${PROJECT_BINARY_DIR}/include/mrv_${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(f ${folders})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${f} ${root}/${f} SYMBOLIC)
+  endforeach()
+
+  add_library(mrv_${name} STATIC ${srcs})
+  target_include_directories(mrv_${name} PUBLIC ${root})
+  target_link_libraries(mrv_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # mrv_test_suite(<folder> [LABELS ...] LIBS ...): one test program per tests/ folder.

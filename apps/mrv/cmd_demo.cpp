@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "apps/mrv/commands.h"
-#include "core/boot/demo_road.h"
+#include "host/demo_road.h"
 #include "engine/debug.h"
 
 namespace mrv::app {

@@ -3,7 +3,7 @@
 #include "apps/mrv/commands.h"
 #include "binding/docs.h"
 #include "binding/registry.h"
-#include "core/boot/lua_exports.h"
+#include "host/lua_exports.h"
 #include "luamods/luamods.h"
 
 namespace mrv::app {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "apps/mrv/commands.h"
-#include "core/boot/host.h"
+#include "host/host.h"
 #include "engine/debug.h"
 
 namespace mrv::app {

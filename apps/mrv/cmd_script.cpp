@@ -8,8 +8,8 @@
 
 #include "apps/mrv/commands.h"
 #include "binding/binding.h"
-#include "core/boot/host.h"
-#include "core/boot/lua_exports.h"
+#include "host/host.h"
+#include "host/lua_exports.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "lua/lua_manager.h"

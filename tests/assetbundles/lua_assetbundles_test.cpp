@@ -5,7 +5,7 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "core/lua_engine.h"
+#include "engine_lua/lua_engine.h"
 #include "core/setting.h"
 #include "manager_fixture.h"
 

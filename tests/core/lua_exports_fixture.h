@@ -6,7 +6,7 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "core/lua_engine.h"
+#include "engine_lua/lua_engine.h"
 #include "engine/debug.h"
 #include "engine/world.h"
 

@@ -2,7 +2,7 @@
 // new content, start the game.
 #include <gtest/gtest.h>
 
-#include "core/boot/demo_road.h"
+#include "host/demo_road.h"
 #include "engine/debug.h"
 
 TEST(DemoRoad, BootUpdateRestartAndGameStartOnTheNewContent) {

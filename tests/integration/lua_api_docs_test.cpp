@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "binding/binding.h"
-#include "core/boot/lua_exports.h"
+#include "host/lua_exports.h"
 #include "luamods/luamods.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "binding/binding.h"
-#include "core/boot/lua_exports.h"
+#include "host/lua_exports.h"
 #include "core/coroutine_system.h"
 #include "engine/application.h"
 #include "engine/debug.h"

@@ -9,7 +9,7 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "core/lua_engine.h"
+#include "engine_lua/lua_engine.h"
 #include "demo_game.pb.h"
 #include "engine/world.h"
 #include "loopback_server.h"

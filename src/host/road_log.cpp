@@ -1,4 +1,4 @@
-#include "core/boot/road_log.h"
+#include "host/road_log.h"
 
 #include "core/logger.h"
 #include "engine/time.h"

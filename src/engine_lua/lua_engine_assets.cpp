@@ -1,6 +1,6 @@
 // Asset types of the engine: text assets, textures, sprites, audio clips.
 #include "binding/binding.h"
-#include "core/lua_engine_parts.h"
+#include "engine_lua/lua_engine_parts.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"

@@ -4,7 +4,7 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "core/lua_engine.h"
+#include "engine_lua/lua_engine.h"
 #include "map_bundles.h"
 #include "world_map/lua_world_map.h"
 #include "world_map/map_manager.h"

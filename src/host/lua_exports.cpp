@@ -1,10 +1,10 @@
-#include "core/boot/lua_exports.h"
+#include "host/lua_exports.h"
 
 #include "assetbundles/lua_assetbundles.h"
 #include "binding/registry.h"
-#include "core/boot/lua_boot.h"
+#include "host/lua_boot.h"
 #include "core/lua_core.h"
-#include "core/lua_engine.h"
+#include "engine_lua/lua_engine.h"
 #include "util/lua_util.h"
 #include "lua/lua_lua.h"
 #include "net/lua_net.h"

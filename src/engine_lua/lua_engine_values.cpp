@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "binding/binding.h"
-#include "core/lua_engine_parts.h"
+#include "engine_lua/lua_engine_parts.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/rect.h"

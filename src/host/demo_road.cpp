@@ -1,4 +1,4 @@
-#include "core/boot/demo_road.h"
+#include "host/demo_road.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "assetbundles/pack/pack_builder.h"
-#include "core/boot/host.h"
-#include "core/boot/road_log.h"
+#include "host/host.h"
+#include "host/road_log.h"
 #include "core/build_settings.h"
 #include "engine/debug.h"
 #include "engine/string_format.h"

@@ -1,5 +1,5 @@
-#include "core/boot/game_launch.h"
-#include "core/boot/host.h"
+#include "host/game_launch.h"
+#include "host/host.h"
 #include "engine/game_object.h"
 
 namespace mrv {

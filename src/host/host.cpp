@@ -1,8 +1,8 @@
-#include "core/boot/host.h"
+#include "host/host.h"
 
 #include <filesystem>
 
-#include "core/boot/lua_exports.h"
+#include "host/lua_exports.h"
 #include "core/logger.h"
 #include "engine/application.h"
 #include "engine/debug.h"

@@ -1,4 +1,4 @@
-#include "core/boot/game_launch.h"
+#include "host/game_launch.h"
 
 #include <cmath>
 

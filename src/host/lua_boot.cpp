@@ -1,7 +1,7 @@
-#include "core/boot/lua_boot.h"
+#include "host/lua_boot.h"
 
 #include "binding/binding.h"
-#include "core/boot/road_log.h"
+#include "host/road_log.h"
 #include "core/build_settings.h"
 
 namespace mrv {

@@ -1,7 +1,7 @@
 // The built-in UI types the scripts use: rectangles, canvases, texts, images, buttons, input fields and
 // scroll views. Every one can be added with go:AddComponent(CS.Engine.X).
 #include "binding/binding.h"
-#include "core/lua_engine_parts.h"
+#include "engine_lua/lua_engine_parts.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

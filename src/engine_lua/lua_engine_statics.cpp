@@ -1,6 +1,6 @@
 // Static services of the engine: time, application facts, screen, log, preferences, scenes.
 #include "binding/binding.h"
-#include "core/lua_engine_parts.h"
+#include "engine_lua/lua_engine_parts.h"
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/player_prefs.h"

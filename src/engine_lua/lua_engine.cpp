@@ -1,7 +1,7 @@
-#include "core/lua_engine.h"
+#include "engine_lua/lua_engine.h"
 
 #include "binding/binding.h"
-#include "core/lua_engine_parts.h"
+#include "engine_lua/lua_engine_parts.h"
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
