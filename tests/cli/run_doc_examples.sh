@@ -1,0 +1,47 @@
+#!/bin/bash
+# run_doc_examples.sh MRV DOC.md WORKDIR [LUA_PACKAGE]
+# Runs the examples of one documentation page as a reader would: every ```sh block in order, in one shell,
+# in an empty WORKDIR with MRV's folder first on PATH; every ```lua block through `mrv script` (with
+# --package LUA_PACKAGE when given). Then each <!-- expect: REGEX --> of the page must match the output.
+set -u
+mrv=$1 doc=$2 work=$3 package=${4:-}
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+export PATH="$(dirname "$mrv"):$PATH"
+export XDG_CACHE_HOME="$work/.cache"
+unset MRV_SETTINGS
+
+# A port nobody listens on, so that pages can say 8080 and parallel runs do not meet.
+port=$(( 20000 + ($$ * 7919 + RANDOM) % 40000 ))
+while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$(( port + 1 )); done
+
+awk -v port="$port" '
+  /^```sh$/ { inside = 1; next }
+  /^```/ && inside { inside = 0; next }
+  inside { gsub(/8080/, port); print }
+' "$doc" > examples.sh
+n=0
+awk -v dir="$work" '
+  /^```lua$/ { inside = 1; n++; file = sprintf("%s/example_%d.lua", dir, n); next }
+  /^```/ && inside { inside = 0; close(file); next }
+  inside { print > file }
+' "$doc"
+
+status=0
+if [ -s examples.sh ]; then
+  echo "== $doc: shell examples"
+  cat examples.sh
+  # Background jobs of the page are ended with it.
+  bash -e -o pipefail -c 'trap "kill \$(jobs -p) 2>/dev/null" EXIT; source ./examples.sh' > output.txt 2>&1 || status=$?
+fi
+for f in example_*.lua; do
+  [ -e "$f" ] || continue
+  echo "== $doc: $f" >> output.txt
+  if [ -n "$package" ]; then "$mrv" script "$f" --package "$package" >> output.txt 2>&1 || status=$?
+  else "$mrv" script "$f" >> output.txt 2>&1 || status=$?; fi
+done
+cat output.txt
+if [ "$status" != 0 ]; then echo "FAILED: an example of $doc exited with $status"; exit 1; fi
+grep -o '<!-- expect: .* -->' "$doc" | sed 's/^<!-- expect: //; s/ -->$//' | while IFS= read -r re; do
+  if ! grep -Eq -- "$re" output.txt; then echo "FAILED: no output line matches: $re"; exit 1; fi
+done || exit 1
+echo "all examples of $doc ran"
