@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build demo test test-asan test-tsan bench fuzz clean
+.PHONY: all deps build demo test test-asan test-tsan bench fuzz clean package
 
 all: build
 
@@ -42,5 +42,11 @@ fuzz: deps
 	  -DMRV_FUZZ=ON -DMRV_SANITIZE=address,undefined
 	cmake --build build-fuzz -j $(JOBS)
 
+# A Debian package (mrv_<version>_<arch>.deb in build-package/) of what `cmake --install` lays out.
+package: deps
+	cmake -S . -B build-package $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMRV_TESTS=OFF
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench build-fuzz build-package

@@ -34,7 +34,7 @@ void AddCompletionCommand(CLI::App& app) {
     auto shell = std::make_shared<std::string>("bash");
     cmd->add_option("SHELL", *shell, "the shell")->check(CLI::IsMember({"bash"}))->capture_default_str();
     CLI::App* root = &app;
-    cmd->callback([root] {
+    cmd->callback([root, shell] {
         std::string cases;
         Cases(*root, "mrv", cases);
         std::printf(

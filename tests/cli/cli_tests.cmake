@@ -5,7 +5,7 @@ set(MRV_CLI_WORK ${CMAKE_BINARY_DIR}/cli_tests)
 # mrv_cli_test(NAME EXIT code [EXPECT regex] [REJECT regex] [SETUP file] [DEFS -Dx=y...] CMD args...)
 function(mrv_cli_test name)
   cmake_parse_arguments(T "" "EXIT;EXPECT;REJECT;SETUP" "CMD;DEFS" ${ARGN})
-  string(REPLACE ";" "\\;" cmd "${T_CMD}")
+  string(REPLACE ";" "@@" cmd "${T_CMD}")
   add_test(NAME cli.${name}
     COMMAND ${CMAKE_COMMAND} -DMRV=$<TARGET_FILE:mrv> "-DCMD=${cmd}" -DEXIT=${T_EXIT} "-DEXPECT=${T_EXPECT}"
             "-DREJECT=${T_REJECT}" -DSETUP=${T_SETUP} -DWORKDIR=${MRV_CLI_WORK}/${name} ${T_DEFS}
@@ -86,3 +86,7 @@ set_tests_properties(cli.docs_script PROPERTIES FIXTURES_REQUIRED docs_script_pa
 
 add_test(NAME cli.completion_bash COMMAND bash ${MRV_CLI}/completion_check.sh $<TARGET_FILE:mrv>)
 set_tests_properties(cli.completion_bash PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "completion ok")
+
+# The Debian package: built with CPack, unpacked into a scratch root, the demo run from there.
+add_test(NAME cli.deb_package COMMAND bash ${MRV_CLI}/deb_check.sh ${CMAKE_BINARY_DIR} ${MRV_CLI_WORK}/deb)
+set_tests_properties(cli.deb_package PROPERTIES LABELS "cli" TIMEOUT 900 PASS_REGULAR_EXPRESSION "deb ok")

@@ -1,7 +1,8 @@
-# cmake -DCMD="a;b;c" -DEXIT=n [-DEXPECT=regex] [-DREJECT=regex] [-DWORKDIR=dir] [-DSETUP=file.cmake]
+# cmake -DCMD="a@@b@@c" -DEXIT=n [-DEXPECT=regex] [-DREJECT=regex] [-DWORKDIR=dir] [-DSETUP=file.cmake]
 #       -P expect_run.cmake
 # Runs CMD, checks its exit code and that its output (stdout and stderr, line ends as spaces) matches
 # EXPECT and does not match REJECT. SETUP, when given, is included first (it may prepare files).
+string(REPLACE "@@" ";" CMD "${CMD}")
 if(SETUP)
   include(${SETUP})
 endif()

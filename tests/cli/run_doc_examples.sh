@@ -31,7 +31,7 @@ if [ -s examples.sh ]; then
   echo "== $doc: shell examples"
   cat examples.sh
   # Background jobs of the page are ended with it.
-  bash -e -o pipefail -c 'trap "kill \$(jobs -p) 2>/dev/null" EXIT; source ./examples.sh' > output.txt 2>&1 || status=$?
+  bash -e -o pipefail -c 'trap "kill \$(jobs -p) 2>/dev/null || true" EXIT; source ./examples.sh' > output.txt 2>&1 || status=$?
 fi
 for f in example_*.lua; do
   [ -e "$f" ] || continue
@@ -42,6 +42,7 @@ done
 cat output.txt
 if [ "$status" != 0 ]; then echo "FAILED: an example of $doc exited with $status"; exit 1; fi
 grep -o '<!-- expect: .* -->' "$doc" | sed 's/^<!-- expect: //; s/ -->$//' | while IFS= read -r re; do
+  re=${re//8080/$port}
   if ! grep -Eq -- "$re" output.txt; then echo "FAILED: no output line matches: $re"; exit 1; fi
 done || exit 1
 echo "all examples of $doc ran"
