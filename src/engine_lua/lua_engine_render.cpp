@@ -4,6 +4,7 @@
 #include "engine/math/bounds.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen_capture.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sorting_layer.h"
@@ -106,6 +107,10 @@ void RegisterRenderers(binding::Registry& r) {
         .Field("drawMode", &SpriteRenderer::drawMode)
         .Property("size", &SpriteRenderer::size);
     r.Class<Image>("Engine.Image").Field("sprite", &Image::sprite);
+    r.Class<RectMask2D>("Engine.RectMask2D")
+        .Base<Behaviour>()
+        .Creatable()
+        .Summary("Clips the UI below its object to its rectangle, in drawing and in pointer hits.");
 
     r.Class<SortingGroup>("Engine.SortingGroup")
         .Base<Behaviour>()
@@ -134,12 +139,21 @@ void RegisterRenderers(binding::Registry& r) {
         .Method("BakeMesh", [](const SkinnedMeshRenderer& s, Mesh& out) { s.BakeMesh(out); });
 }
 
+struct ScreenCaptureStatics {};
+
 }  // namespace
 
 void RegisterRender(binding::Registry& r) {
     RegisterBoundsAndLayers(r);
     RegisterRenderers(r);
     RegisterMeshes(r);
+    r.Class<ScreenCaptureStatics>("Engine.ScreenCapture")
+        .Summary("CaptureScreenshot(path) writes this frame, as the main camera and the UI show it, to a PNG file "
+                 "at the end of the frame.")
+        .Static("CaptureScreenshot", [](const std::string& path, std::optional<int> superSize) {
+            if (path.empty()) throw binding::ArgumentError("CaptureScreenshot: the path is empty");
+            ScreenCapture::CaptureScreenshot(path, superSize.value_or(1));
+        });
 }
 
 }  // namespace mrv::lua_engine
