@@ -90,3 +90,8 @@ set_tests_properties(cli.completion_bash PROPERTIES LABELS "cli" PASS_REGULAR_EX
 # The Debian package: built with CPack, unpacked into a scratch root, the demo run from there.
 add_test(NAME cli.deb_package COMMAND bash ${MRV_CLI}/deb_check.sh ${CMAKE_BINARY_DIR} ${MRV_CLI_WORK}/deb)
 set_tests_properties(cli.deb_package PROPERTIES LABELS "cli" TIMEOUT 900 PASS_REGULAR_EXPRESSION "deb ok")
+
+# --watch: a changed script of the running game is repacked and its module run again.
+mrv_cli_test(run_watch_reloads EXIT 0 SETUP ${MRV_CLI}/watch_game.cmake
+  EXPECT "route module first.*watch: 1 changed, repacked.*route module loaded again.*watch: reloaded Game.Route"
+  CMD ${M} run --src game --watch --frames 200)
