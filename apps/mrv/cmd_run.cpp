@@ -7,6 +7,7 @@
 
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
+#include "apps/mrv/frame_output.h"
 #include "apps/mrv/package_check.h"
 #include "apps/mrv/source_build.h"
 #include "apps/mrv/source_watch.h"
@@ -22,6 +23,7 @@ struct RunArgs {
     int frames = -1;
     bool uncapped = false, keepGoing = false, verbose = false, watch = false;
     double fps = 60;
+    FrameOptions frames_out;
 };
 
 [[noreturn]] void Fail(int code, const std::string& text) {
@@ -76,6 +78,7 @@ int Run(const RunArgs& a) {
     std::printf("mrv run: package %s, data %s, %s\n", package.c_str(), data.c_str(),
                 a.uncapped ? "uncapped" : "real time");
     std::fflush(stdout);
+    FrameOutput shots(host.world(), a.frames_out);
     host.Start();
     if (!stopForError) host.Run(a.frames, a.fps, a.uncapped);
     host.world().RemoveFrameHook(stopHook);
@@ -85,12 +88,13 @@ int Run(const RunArgs& a) {
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("mrv run: %d frames in %.2f s\n", host.world().time().frameCount, secs);
     std::signal(SIGINT, SIG_DFL);
+    int shotCode = shots.Finish("run");
     if (log.scriptErrors() > 0) {
         std::fprintf(stderr, "mrv run: %d script error%s%s\n", log.scriptErrors(), log.scriptErrors() == 1 ? "" : "s",
                      a.keepGoing ? "" : " (stopped at the first; --keep-going runs on)");
         return kExitScriptError;
     }
-    return 0;
+    return shotCode;
 }
 
 }  // namespace
@@ -110,6 +114,7 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_flag("--keep-going", a->keepGoing, "keep running after a script error (the exit code stays 3)");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
     cmd->add_flag("--watch", a->watch, "with --src: repack changed files and reload changed scripts");
+    AddFrameOptions(cmd, a->frames_out);
     cmd->callback([a] {
         int code = Run(*a);
         if (code != 0) throw CLI::RuntimeError(code);

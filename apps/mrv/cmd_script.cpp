@@ -8,6 +8,7 @@
 
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
+#include "apps/mrv/frame_output.h"
 #include "apps/mrv/temp_folder.h"
 #include "binding/binding.h"
 #include "host/host.h"
@@ -68,6 +69,7 @@ struct ScriptArgs {
     std::string file, package, data;
     double dt = 1.0 / 60.0;
     bool verbose = false, strict = false;
+    FrameOptions frames;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -93,6 +95,7 @@ int RunScript(const ScriptArgs& a) {
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
     Host host(options);
+    FrameOutput shots(host.world(), a.frames);
     host.Start();
 
     LuaManager::SetExports(&mrv::RegisterAllExports);
@@ -160,7 +163,7 @@ int RunScript(const ScriptArgs& a) {
                      a.strict ? "" : " (--strict makes them fail the run)");
         if (a.strict) return kExitScriptError;
     }
-    return 0;
+    return shots.Finish("script");
 }
 
 }  // namespace
@@ -176,6 +179,7 @@ void AddScriptCommand(CLI::App& app) {
     cmd->add_option("--dt", a->dt, "seconds of game time per frame")
         ->capture_default_str()
         ->check(CLI::Range(1e-4, 10.0));
+    AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
     cmd->add_flag("--strict", a->strict, "exit 3 when the host logged a Lua error (a failed statement or callback)");
     cmd->callback([a] {
