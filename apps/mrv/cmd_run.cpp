@@ -42,7 +42,12 @@ int Run(const RunArgs& a) {
         std::string error;
         if (!BuildSource(a.src, build, error, false)) Fail(kExitFailed, error);
         package = build.package.string();
-        if (data.empty()) data = build.data.string();
+        if (data.empty()) {
+            // Files an earlier run downloaded would win over the fresh build: each run starts clean.
+            std::error_code ignored;
+            std::filesystem::remove_all(build.data, ignored);
+            data = build.data.string();
+        }
     }
     if (data.empty()) Fail(kExitUsage, "--data DIR is needed with --package");
     std::error_code ec;
