@@ -10,4 +10,6 @@ void RegisterValues(binding::Registry& r);   // vectors, colour, quaternion, rec
 void RegisterStatics(binding::Registry& r);  // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
 void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, AudioClip
 void RegisterUi(binding::Registry& r);       // built-in UI
+void RegisterWeb(binding::Registry& r);      // web requests, the legacy request and its form
+void RegisterKinds(binding::Registry& r);    // bounds, key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
 }  // namespace mrv::lua_engine
