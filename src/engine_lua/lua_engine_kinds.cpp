@@ -1,4 +1,4 @@
-// Engine kinds the scripts name that have little or no behaviour here: bounds, key frames, the particle
+// Engine kinds the scripts name that have little or no behaviour here: key frames, the particle
 // system and video player (state on the frame clock), the canvas raycaster, the maths functions, built-in
 // resources and the immediate-mode GUI's utility.
 #include <cmath>
@@ -8,7 +8,6 @@
 #include "engine/assets/animation_clip.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
-#include "engine/math/bounds.h"
 #include "engine/particle_system.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -20,8 +19,6 @@
 namespace mrv::lua_engine {
 
 namespace {
-
-using engine::Vector3;
 
 struct MathfStatics {};
 struct GUIUtilityStatics {};
@@ -122,26 +119,6 @@ void RegisterMathf(binding::Registry& r) {
 }  // namespace
 
 void RegisterKinds(binding::Registry& r) {
-    using engine::Bounds;
-    r.Value<Bounds>("Engine.Bounds")
-        .Summary("An axis-aligned box: centre and extents (half the size).")
-        .Factory([](Vector3 c, Vector3 size) { return Bounds(c, size); })
-        .Factory([] { return Bounds(); })
-        .Field("center", &Bounds::center)
-        .Field("extents", &Bounds::extents)
-        .Property("size", &Bounds::size, &Bounds::SetSize)
-        .Property("min", &Bounds::min)
-        .Property("max", &Bounds::max)
-        .Method("SetMinMax", &Bounds::SetMinMax)
-        .Method("Contains", &Bounds::Contains)
-        .Method("Intersects", &Bounds::Intersects)
-        .Method("Encapsulate", [](Bounds& b, Vector3 p) { b.Encapsulate(p); })
-        .Method("Encapsulate", [](Bounds& b, const Bounds& o) { b.Encapsulate(o); })
-        .Method("Expand", &Bounds::Expand)
-        .Method("ClosestPoint", &Bounds::ClosestPoint)
-        .Method("SqrDistance", &Bounds::SqrDistance)
-        .Meta("__eq", [](const Bounds& a, const Bounds& b) { return a == b; });
-
     using engine::Keyframe;
     r.Value<Keyframe>("Engine.Keyframe")
         .Summary("One key of an animation curve: time, value and the tangents on either side.")

@@ -4,6 +4,7 @@
 // Operations on objects that do not exist do nothing and return an empty value. Angles in degrees. The
 // operations that need Lua (types, reflection, bindings to Lua functions) are in the registration file.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,11 @@ class LuaHelper {
     static int32_t BitRShift(int32_t a, int32_t lowBit);
     static std::string ReplaceString(const std::string& src, const std::string& find, const std::string& replace);
     static std::string MD5(const std::string& source);
+
+    // Merges the skinned parts under `playerClone` into one skinned mesh on it (one sub-mesh, one
+    // material, an atlas of at most 256 x 256), bones rebound by name from `allTransforms`, parts hidden.
+    // An eighth part with a renderer fails (std::out_of_range) before anything changes.
+    static void OnCombine(const GO& playerClone, const std::map<std::string, TR>& allTransforms);
 
     static bool IsOnMobile() { return true; }
     static bool IsTouch();

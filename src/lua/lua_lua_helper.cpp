@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "lua/lua_helper.h"
 #include "lua/lua_helper_calls.h"
+#include "lua/script_containers.h"
 #include "lua/ui_event_listener.h"
 
 namespace {
@@ -212,7 +213,25 @@ void RegisterLuaHelper(binding::Registry& r) {
         .Static("GetPlatform", &H::GetPlatform)
         .Static("getPlatform", &H::getPlatform)
         .Static("setResUrl", &H::setResUrl)
-        .Static("getResUrl", &H::getResUrl);
+        .Static("getResUrl", &H::getResUrl)
+        .Static("OnCombine", [](const GO& root, const std::map<std::string, engine::Ref<engine::Transform>>& bones) {
+            H::OnCombine(root, bones);
+        })
+        .Static("OnCombine", [](lua_State* L, const GO& root, const std::shared_ptr<scriptc::ScriptDictionary>& d) {
+            // A dictionary made by CreateDictionaryInstance: its text keys and transform values.
+            std::map<std::string, engine::Ref<engine::Transform>> bones;
+            if (d)
+                for (const auto& e : d->entries()) {
+                    if (e.key.Type() != LUA_TSTRING) continue;
+                    e.value.Push(L);
+                    bool isTransform = binding::Convert<engine::Ref<engine::Transform>>::Is(L, -1, true);
+                    engine::Ref<engine::Transform> t;
+                    if (isTransform) t = binding::Convert<engine::Ref<engine::Transform>>::Get(L, -1);
+                    lua_pop(L, 1);
+                    if (t) bones[e.key.As<std::string>()] = t;
+                }
+            H::OnCombine(root, bones);
+        });
     RegisterBindings(b);
     RegisterComponents(b);
     RegisterAnimation(b);

@@ -1,5 +1,5 @@
 #pragma once
-// An axis-aligned box: centre and half-size.
+// Axis-aligned box: a centre and half its size.
 #include <algorithm>
 
 #include "engine/math/vector3.h"
@@ -9,25 +9,16 @@ namespace engine {
 struct Bounds {
     Vector3 center;
     Vector3 extents;
+    constexpr Bounds() = default;
+    constexpr Bounds(Vector3 c, Vector3 size) : center(c), extents(size * 0.5f) {}
 
-    Bounds() = default;
-    Bounds(Vector3 c, Vector3 size) : center(c), extents(size * 0.5f) {}
-
-    Vector3 size() const { return extents * 2.0f; }
+    constexpr Vector3 size() const { return extents * 2.0f; }
     void SetSize(Vector3 s) { extents = s * 0.5f; }
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
+    constexpr Vector3 min() const { return center - extents; }
+    constexpr Vector3 max() const { return center + extents; }
     void SetMinMax(Vector3 lo, Vector3 hi) {
         extents = (hi - lo) * 0.5f;
         center = lo + extents;
-    }
-    bool Contains(Vector3 p) const {
-        Vector3 lo = min(), hi = max();
-        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-    }
-    bool Intersects(const Bounds& o) const {
-        Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-        return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
     }
     void Encapsulate(Vector3 p) {
         Vector3 lo = min(), hi = max();
@@ -39,13 +30,13 @@ struct Bounds {
         Encapsulate(b.max());
     }
     void Expand(float amount) { extents += Vector3(amount, amount, amount) * 0.5f; }
-    Vector3 ClosestPoint(Vector3 p) const {
+    constexpr bool Contains(Vector3 p) const {
         Vector3 lo = min(), hi = max();
-        return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     }
-    float SqrDistance(Vector3 p) const {
-        Vector3 d = ClosestPoint(p) - p;
-        return Vector3::Dot(d, d);
+    constexpr bool Intersects(const Bounds& o) const {
+        Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+        return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
     }
     bool operator==(const Bounds& o) const { return center == o.center && extents == o.extents; }
 };
