@@ -71,12 +71,7 @@ void PushJson(lua_State* L, const JsonValue& v, int depth) {
 void PushJsonNode(lua_State* L, JsonNode v, int depth) {
     if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3)) throw ArgumentError("JSON nesting too deep");
     if (v.IsBool()) return lua_pushboolean(L, v.Bool());
-    if (v.IsNumber()) {
-        const double d = v.Number();
-        if (d == static_cast<double>(static_cast<lua_Integer>(d)) && std::abs(d) < 9.007199254740992e15)
-            return lua_pushinteger(L, static_cast<lua_Integer>(d));
-        return lua_pushnumber(L, d);
-    }
+    if (v.IsNumber()) return lua_pushnumber(L, v.Number());  // every JSON number is a 64-bit float
     if (v.IsString()) {
         std::string_view s = v.String();
         return (void)lua_pushlstring(L, s.data(), s.size());
