@@ -240,9 +240,11 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
             }
         }
     }
-    if (downloadingRequest.empty() && commit_->Pending() == 0) IsDownloading = false;
+    bool passOver = downloadingRequest.empty() && commit_->Pending() == 0;
+    if (passOver) IsDownloading = false;
 
-    if (++recalNum >= 31) {
+    // Every 31st frame of the loop, and when a pass ends (the next one may wait a while).
+    if (++recalNum >= 31 || passOver) {
         recalNum = 0;
         float inflight = 0;
         for (const auto& r : downloadingRequest) inflight += static_cast<float>(r->kib) * r->progress();

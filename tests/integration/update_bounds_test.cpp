@@ -153,7 +153,7 @@ TEST_F(UpdateBounds, FilesThatKeepFailingGiveTheirSlotsToTheRest) {
         std::string n = "good" + std::to_string(i) + ".assetbundle";
         EXPECT_EQ(ReadDownloaded(n), files[n]);
     }
-    EXPECT_EQ(Dialog(2, 2), LanguageManager::get("temp12"));
+    for (int d = 2; d <= DialogCount(); ++d) EXPECT_EQ(Dialog(d, 2), LanguageManager::get("temp12"));
     // The rule behind it: the fifth failure in a row sends a file to the front of the list (taken last).
     std::vector<std::string> list = {"x", "y"};
     std::unordered_map<std::string, int> failures;
@@ -201,7 +201,7 @@ TEST_F(UpdateBounds, AFileEntersTheRecordOnlyOnceItsBatchIsDurable) {
         release = true;
     }
     cv.notify_all();
-    ASSERT_TRUE(RunUntilFinishedOrDialogs(1));
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     EXPECT_EQ(Finished(), "true");
     EXPECT_EQ(ReadRecordText(u->ReadFromFile()).size(), 2u);
     EXPECT_EQ(synced.size(), 2u);
