@@ -30,6 +30,8 @@ struct LocalCache {
 };
 
 thread_local LocalCache t_cache;
+// Set once the thread's cache is gone (at thread exit): later calls of that thread use the shared pool.
+thread_local bool t_cacheGone = false;
 
 }  // namespace
 
@@ -68,7 +70,15 @@ void StreamBufferPool::RecycleStream(std::unique_ptr<StreamBuffer> stream) {
 
 std::vector<uint8_t> StreamBufferPool::GetBuffer(int32_t expectedSize) {
     if (expectedSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
-    if (expectedSize <= BUFFER_IGNORE_SIZE) {
+    if (expectedSize <= BUFFER_IGNORE_SIZE && t_cacheGone) {
+        std::lock_guard lock(bufferPoolLock);
+        auto it = bufferPool.find(static_cast<size_t>(expectedSize));
+        if (it != bufferPool.end() && !it->second.empty()) {
+            auto b = std::move(it->second.front());
+            it->second.pop_front();
+            return b;
+        }
+    } else if (expectedSize <= BUFFER_IGNORE_SIZE) {
         const size_t length = static_cast<size_t>(expectedSize);
         auto& mine = t_cache.For(length);
         if (mine.empty()) TakeBatch(length, mine);
@@ -137,6 +147,12 @@ std::optional<std::vector<uint8_t>> StreamBufferPool::DeepCopy(const std::option
 void StreamBufferPool::RecycleBuffer(std::vector<uint8_t>&& buffer) {
     size_t len = buffer.size();
     if (len == 0 || len > static_cast<size_t>(BUFFER_IGNORE_SIZE)) return;
+    if (t_cacheGone) {
+        std::vector<std::vector<uint8_t>> one;
+        one.push_back(std::move(buffer));
+        GiveBatch(len, one, 1);
+        return;
+    }
     auto& mine = t_cache.For(len);
     mine.push_back(std::move(buffer));
     ++t_cache.held;
@@ -151,6 +167,7 @@ void StreamBufferPool::RecycleBuffer(std::vector<uint8_t>&& buffer) {
 }
 
 void StreamBufferPool::FlushThreadCache() {
+    if (t_cacheGone) return;
     for (auto& [l, list] : t_cache.lists) GiveBatch(l, list, list.size());
     t_cache.held = 0;
 }
@@ -173,6 +190,7 @@ namespace {
 LocalCache::~LocalCache() {
     // A thread that ends hands its arrays back.
     StreamBufferPool::FlushThreadCache();
+    t_cacheGone = true;
 }
 
 }  // namespace
