@@ -17,6 +17,7 @@
 #include "engine/game_object.h"
 #include "engine/gui.h"
 #include "engine/player_prefs.h"
+#include "engine/render/sorting_layer.h"
 
 namespace engine {
 
@@ -104,6 +105,7 @@ public:
     void SetFrameDelta(double d) { options_.frameDelta = d; }
     GuiRecord& gui() { return gui_; }
     PrefsStore& prefs() { return prefs_; }
+    SortingLayers& sortingLayers() { return sortingLayers_; }
 
     // ---- objects
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -208,6 +210,7 @@ private:
     bool destroying_ = false;
     GuiRecord gui_;
     PrefsStore prefs_;
+    SortingLayers sortingLayers_;
 };
 
 // Lookups on the current world (empty without one).
