@@ -79,22 +79,8 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;
     lua_pushcfunction(L, Traceback);
     lua_insert(L, fn);  // handler below the function
-    int rc = lua_pcall(L, nargs, nresults, fn);
-    if (rc == LUA_OK) {
-        lua_remove(L, fn);
-        return;
-    }
-    size_t n = 0;
-    const char* s = lua_tolstring(L, -1, &n);
-    std::string full = s ? std::string(s, n) : std::string("(error object is not a string)");
-    lua_settop(L, fn - 1);
-    std::string message = full, trace;
-    size_t at = full.find("\nstack traceback:");
-    if (at != std::string::npos) {
-        message = full.substr(0, at);
-        trace = full.substr(at + 1);
-    }
-    throw LuaError(std::move(message), std::move(trace));
+    ProtectedCallWith(L, nargs, nresults, fn);
+    lua_remove(L, fn);
 }
 
 Value Convert<Value>::Get(lua_State* L, int idx) {
