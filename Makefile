@@ -10,7 +10,7 @@ SAN_CC     := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 SOURCES    = $(shell git ls-files -- '*.h' '*.cpp' 2>/dev/null || \
                find apps bench fuzz src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all deps build demo test test-asan test-tsan format-check bench fuzz clean
+.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz clean
 
 all: build
 
@@ -31,6 +31,12 @@ test: format-check test-asan test-tsan
 # Every source file as the committed .clang-format has it (clang-format -i on a file fixes it).
 format-check: deps
 	clang-format --dry-run --Werror $(SOURCES)
+
+# The .clang-tidy checks over every translation unit of the sanitizer build (its compile_commands.json).
+lint: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target mrv_generated
+	run-clang-tidy -quiet -j $(JOBS) -p $(ASAN_BUILD) '^$(CURDIR)/(apps|bench|fuzz|src|tests)/'
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
