@@ -10,7 +10,7 @@ SAN_CC     := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 SOURCES    = $(shell git ls-files -- '*.h' '*.cpp' 2>/dev/null || \
                find apps bench fuzz src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz clean
+.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz fuzz-long clean
 
 all: build
 
@@ -53,10 +53,17 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMRV_BENCH=ON -DMRV_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 
+# libFuzzer programs, the libraries under test instrumented for coverage too.
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMRV_FUZZ=ON -DMRV_SANITIZE=address,undefined
+	  -DMRV_FUZZ=ON -DMRV_TESTS=OFF -DMRV_SANITIZE=address,undefined
 	cmake --build build-fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_TIME seconds (default 10 minutes each) on its seed corpus; FUZZ_JOBS at once.
+FUZZ_TIME ?= 600
+FUZZ_JOBS ?= 1
+fuzz-long: fuzz
+	FUZZ_TIME=$(FUZZ_TIME) FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/fuzz-long.sh build-fuzz
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench build-fuzz

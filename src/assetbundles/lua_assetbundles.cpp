@@ -25,7 +25,10 @@ void RegisterEngineParts(binding::Registry& r) {
         r.Class<engine::TextAsset>("Engine.TextAsset")
             .Base<engine::Object>()
             .Property("text", [](engine::TextAsset& t) { return t.text(); })
-            .Property("bytes", [](engine::TextAsset& t) { return binding::Bytes(t.bytes()); });
+            .Property("bytes", [](engine::TextAsset& t) {
+                auto b = t.bytes();
+                return binding::Bytes(b.begin(), b.end());
+            });
     if (!r.Find(typeid(engine::Coroutine)))
         r.Class<engine::Coroutine>("Engine.Coroutine")
             .Property("isDone", [](engine::Coroutine& c) { return c.isDone(); })
@@ -131,8 +134,11 @@ void RegisterNames(binding::Registry& r) {
         .Method("Initialize",
                 [](AssetsPathMapping& m, std::optional<std::string> c) { m.Initialize(c.value_or("")); })
         .Method("MapAssetPath",
-                [](AssetsPathMapping& m, const std::string& path, binding::Out<std::string> ab,
-                   binding::Out<std::string> asset) { return m.MapAssetPath(path, *ab, *asset); })
+                [](AssetsPathMapping& m, const std::string& path, NameOut ab, NameOut asset) {
+                    return MapNames(ab, asset, [&](std::string& b, std::string& a) {
+                        return m.MapAssetPath(path, b, a);
+                    });
+                })
         .Method("GetAllAssetNames",
                 [](AssetsPathMapping& m, const std::string& ab) { return m.GetAllAssetNames(ab); })
         .Method("GetAssetBundleName",

@@ -109,14 +109,21 @@ void RegisterManager(binding::Registry& r) {
     r.Class<AssetBundleManager>("AssetBundleManager")
         .Summary(
             "Loads bundles and their assets: caches, in-flight counts, residents, a queue of three files.")
+        .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return Out(Mgr::Instance()); })
+        .Method("Startup", [](Mgr& m) { m.Startup(); })
         .Constant("MAX_ASSETBUNDLE_CREATE_NUM", Mgr::MAX_ASSETBUNDLE_CREATE_NUM)
         .StaticField("ManifestBundleName", &Mgr::ManifestBundleName)
         // Frame tasks: CS.CoroutineSystem.Instance:CreatCoroutine(mgr:Initialize()) starts one.
         .Method("Initialize", [](Mgr& m) { return m.Initialize(); })
         .Method("Cleanup", [](Mgr& m) { return m.Cleanup(); })
         .Property("curManifest", [](Mgr& m) -> Manifest* { return m.curManifest(); })
-        .Property("DownloadUrl", &Mgr::DownloadUrl)
+        .Property("DownloadUrl", [](const Mgr& m) -> std::optional<std::string> {
+            // Empty is the host's "not set": none to the scripts, as the setting it comes from.
+            std::string url = m.DownloadUrl();
+            if (url.empty()) return std::nullopt;
+            return url;
+        })
         .Property("IsProsessRunning", &Mgr::IsProsessRunning)
         .Method("LoadAssetBundleAsync",
                 [](Mgr& m, const std::string& n) { return m.LoadAssetBundleAsync(n, true); })
@@ -150,8 +157,9 @@ void RegisterManager(binding::Registry& r) {
         .Method("UnloadUnusedAssetBundles",
                 [](Mgr& m, bool res, bool all) { m.UnloadUnusedAssetBundles(res, all); })
         .Method("GetAssetBundleAsyncCreater", &Mgr::GetAssetBundleAsyncCreater)
-        .Method("MapAssetPath", [](Mgr& m, const std::string& p, binding::Out<std::string> ab,
-                                   binding::Out<std::string> a) { return m.MapAssetPath(p, *ab, *a); })
+        .Method("MapAssetPath", [](Mgr& m, const std::string& p, NameOut ab, NameOut a) {
+            return MapNames(ab, a, [&](std::string& b, std::string& n) { return m.MapAssetPath(p, b, n); });
+        })
         .Method("getAbName", [](Mgr& m, const std::string& p) { return m.getAbName(p); })
         .Method("GetAssetBundleName", [](Mgr& m, const std::string& p) { return m.GetAssetBundleName(p); })
         .Method("LoadAssetAsyncWithCallBack",

@@ -16,6 +16,7 @@ namespace mrv {
 // JSON values are plain Lua values: objects and arrays are tables (copies), null is nil.
 namespace lua_util {
 void PushJson(lua_State* L, const JsonValue& v, int depth);
+void PushJsonNode(lua_State* L, JsonNode v, int depth);
 JsonValue ReadJson(lua_State* L, int idx, int depth);
 }  // namespace lua_util
 
@@ -29,6 +30,13 @@ struct binding::Convert<mrv::JsonValue> {
     static std::string Name(const Registry*) { return "json"; }
 };
 
+// A decoded document goes to Lua straight from its arena.
+template <>
+struct binding::Convert<mrv::JsonDocument> {
+    static void Push(lua_State* L, const mrv::JsonDocument& d) { mrv::lua_util::PushJsonNode(L, d.Root(), 0); }
+    static std::string Name(const Registry*) { return "json"; }
+};
+
 namespace mrv {
 
 namespace lua_util {
@@ -38,11 +46,7 @@ using binding::ArgumentError;
 void PushJson(lua_State* L, const JsonValue& v, int depth) {
     if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3)) throw ArgumentError("JSON nesting too deep");
     if (const bool* b = v.AsBool()) return lua_pushboolean(L, *b);
-    if (const double* d = v.AsNumber()) {
-        if (*d == static_cast<double>(static_cast<lua_Integer>(*d)) && std::abs(*d) < 9.007199254740992e15)
-            return lua_pushinteger(L, static_cast<lua_Integer>(*d));
-        return lua_pushnumber(L, *d);
-    }
+    if (const double* d = v.AsNumber()) return lua_pushnumber(L, *d);  // every JSON number is a 64-bit float
     if (const std::string* s = v.AsString()) return (void)lua_pushlstring(L, s->data(), s->size());
     if (const JsonArray* a = v.AsArray()) {
         lua_createtable(L, static_cast<int>(a->size()), 0);
@@ -57,6 +61,35 @@ void PushJson(lua_State* L, const JsonValue& v, int depth) {
         for (const auto& [k, e] : *o) {
             lua_pushlstring(L, k.data(), k.size());
             PushJson(L, e, depth + 1);
+            lua_rawset(L, -3);
+        }
+        return;
+    }
+    lua_pushnil(L);
+}
+
+void PushJsonNode(lua_State* L, JsonNode v, int depth) {
+    if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3)) throw ArgumentError("JSON nesting too deep");
+    if (v.IsBool()) return lua_pushboolean(L, v.Bool());
+    if (v.IsNumber()) return lua_pushnumber(L, v.Number());  // every JSON number is a 64-bit float
+    if (v.IsString()) {
+        std::string_view s = v.String();
+        return (void)lua_pushlstring(L, s.data(), s.size());
+    }
+    if (v.IsArray()) {
+        lua_createtable(L, static_cast<int>(v.Size()), 0);
+        for (size_t i = 0; i < v.Size(); ++i) {
+            PushJsonNode(L, v[i], depth + 1);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        }
+        return;
+    }
+    if (v.IsObject()) {
+        lua_createtable(L, 0, static_cast<int>(v.Size()));
+        for (size_t i = 0; i < v.Size(); ++i) {
+            std::string_view k = v.Key(i);
+            lua_pushlstring(L, k.data(), k.size());
+            PushJsonNode(L, v[i], depth + 1);
             lua_rawset(L, -3);
         }
         return;
@@ -192,7 +225,20 @@ void RegisterJson(binding::Registry& r) {
     r.Class<J>("QvModJSON")
         .Summary("JSON text to Lua values and back: objects and arrays are tables, null is nil.")
         .Static("jsonDecode", [](std::optional<std::string> s) { return s ? J::jsonDecode(*s) : J::jsonDecode(nullptr); })
-        .Static("jsonEncode", [](const JsonValue& v) { return J::jsonEncode(v); })
+        .Static("jsonEncode",
+                [](lua_State* L, binding::LuaRef v) -> std::optional<std::string> {
+                    // A value JSON cannot hold (a function, a cycle, a key of another type) gives none.
+                    int top = lua_gettop(L);
+                    v.Push(L);
+                    std::optional<JsonValue> j;
+                    try {
+                        j = lua_util::ReadJson(L, -1, 0);
+                    } catch (const binding::ArgumentError&) {
+                    }
+                    lua_settop(L, top);
+                    if (!j) return std::nullopt;
+                    return J::jsonEncode(*j);
+                })
         .Static("lastDecodeSuccessful", &J::lastDecodeSuccessful)
         .Static("getLastErrorIndex", &J::getLastErrorIndex)
         .Static("getLastErrorSnippet", &J::getLastErrorSnippet)

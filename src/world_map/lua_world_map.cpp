@@ -11,6 +11,40 @@
 #include "world_map/map_data_manager.h"
 #include "world_map/map_manager.h"
 
+// The tile slots as a fresh Lua table that holds only the occupied slots (slot i at key i + 1), so reading
+// mapTiles[X + Y * Width + 1] works as on a sequence; a table in sets the occupied slots anew.
+template <>
+struct binding::Convert<MRV::MapTileSlots> {
+    static bool Is(lua_State* L, int idx, bool) { return lua_istable(L, idx); }
+    static MRV::MapTileSlots Get(lua_State* L, int idx) {
+        if (!lua_istable(L, idx)) ThrowExpected(L, idx, Name(nullptr));
+        int abs = lua_absindex(L, idx);
+        std::vector<std::pair<size_t, std::shared_ptr<MRV::MapTile>>> tiles;
+        size_t count = 0;
+        lua_pushnil(L);
+        while (lua_next(L, abs)) {  // [+2] key, value
+            if (lua_isinteger(L, -2) && lua_tointeger(L, -2) >= 1) {
+                const auto slot = static_cast<size_t>(lua_tointeger(L, -2) - 1);
+                tiles.emplace_back(slot, Convert<std::shared_ptr<MRV::MapTile>>::Get(L, -1));
+                count = std::max(count, slot + 1);
+            }
+            lua_pop(L, 1);
+        }
+        MRV::MapTileSlots out;
+        out.Assign(count);
+        for (auto& [slot, tile] : tiles) out.Set(slot, std::move(tile));
+        return out;
+    }
+    static void Push(lua_State* L, const MRV::MapTileSlots& v) {
+        lua_createtable(L, 0, static_cast<int>(v.Occupied()));
+        for (const auto& [slot, tile] : v.Occupants()) {
+            Convert<std::shared_ptr<MRV::MapTile>>::Push(L, tile);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(slot) + 1);
+        }
+    }
+    static std::string Name(const Registry* r) { return "{MRV.MapTile}"; }
+};
+
 namespace mrv {
 
 namespace {
@@ -18,6 +52,7 @@ namespace {
 using namespace MRV;
 using Desc = MRV::MapData;
 using binding::Bytes;
+
 using lua_world_map::Span;
 
 // A Lua table {width = w, height = h} as the JSON value LoadJson takes; nil stays none.
@@ -64,7 +99,7 @@ void RegisterData(binding::Registry& r) {
             [](MapTile& t, const std::optional<std::vector<ObjConfig>>& v) {
                 t.objs = v ? std::make_unique<std::vector<ObjConfig>>(*v) : nullptr;
             })
-        .Method("AddObj", &MapTile::AddObj);
+        .Method("AddObj", [](MapTile& t, const ObjConfig& obj) { t.AddObj(obj); });
 
     r.Class<BGData>("MRV.BGData")
         .Summary("One background layer.")
@@ -84,7 +119,14 @@ void RegisterData(binding::Registry& r) {
         .Field("Width", &Desc::Width)
         .Field("Height", &Desc::Height)
         .Field("IsPrepared", &Desc::IsPrepared)
-        .Field("mapTiles", &Desc::mapTiles)
+        .Property("mapTiles", [](const Desc& d) -> const MapTileSlots& { return d.mapTiles; },
+                  [](Desc& d, const MapTileSlots& tiles) {
+                      // The slot count is the bounds' (at least what the table names).
+                      MapTileSlots slots;
+                      slots.Assign(std::max(d.mapTiles.size(), tiles.size()));
+                      for (const auto& [slot, tile] : tiles.Occupants()) slots.Set(slot, tile);
+                      d.mapTiles = std::move(slots);
+                  })
         .Field("bgLayers", &Desc::bgLayers)
         .Method("LoadMap",
                 [](std::shared_ptr<Desc> d, const std::string& mapCode) { return d->LoadMap(mapCode), d; })
@@ -177,6 +219,7 @@ void RegisterAlphaAndManager(binding::Registry& r) {
         .Summary("The map sprite cache: sprites of map image textures by asset path.")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return MapDataManager::Instance(); })
+        .Method("Startup", [](MapDataManager& m) { m.Startup(); })
         .Field("spriteCache", &MapDataManager::spriteCache)
         .Field("processAB", &MapDataManager::processAB)
         .Field("tx", &MapDataManager::tx)

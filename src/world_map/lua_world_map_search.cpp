@@ -11,20 +11,31 @@ namespace {
 using namespace MRV;
 using binding::Bytes;
 
+// The members both search nodes share.
+template <class T>
+binding::ClassBuilder<T>& SearchCellMembers(binding::ClassBuilder<T>& b) {
+    int T::*m = &T::m;
+    int T::*n = &T::n;
+    std::shared_ptr<T> T::*parent = &T::parent;
+    int T::*g = &T::gVal;
+    int T::*h = &T::hVal;
+    int T::*f = &T::fVal;
+    return b.Field("m", m)
+        .Field("n", n)
+        .Field("parent", parent)
+        .Field("gVal", g)
+        .Field("hVal", h)
+        .Field("fVal", f)
+        .Property("GVal", [](const T& c) { return c.GVal(); }, [](T& c, int v) { c.SetGVal(v); })
+        .Property("HVal", [](const T& c) { return c.HVal(); }, [](T& c, int v) { c.SetHVal(v); })
+        .Property("FVal", [](const T& c) { return c.FVal(); });
+}
+
 void RegisterBlock(binding::Registry& r) {
-    r.Class<MapBlock::Cell>("MRV.MapBlock.Cell")
-        .Summary("A node of the block grid's search.")
-        .Constructor<>()
-        .Constructor<int, int, std::shared_ptr<MapBlock::Cell>, int, int>()
-        .Field("m", &MapBlock::Cell::m)
-        .Field("n", &MapBlock::Cell::n)
-        .Field("parent", &MapBlock::Cell::parent)
-        .Field("gVal", &MapBlock::Cell::gVal)
-        .Field("hVal", &MapBlock::Cell::hVal)
-        .Field("fVal", &MapBlock::Cell::fVal)
-        .Property("GVal", &MapBlock::Cell::GVal, &MapBlock::Cell::SetGVal)
-        .Property("HVal", &MapBlock::Cell::HVal, &MapBlock::Cell::SetHVal)
-        .Property("FVal", &MapBlock::Cell::FVal);
+    SearchCellMembers(r.Class<MapBlock::Cell>("MRV.MapBlock.Cell")
+                          .Summary("A node of the block grid's search.")
+                          .Constructor<>()
+                          .Constructor<int, int, std::shared_ptr<MapBlock::Cell>, int, int>());
 
     r.Class<MapBlock>("MRV.MapBlock")
         .Summary("The walkability grid of the current map with dynamic overrides and the A* search.")
@@ -77,19 +88,10 @@ void RegisterSpots(binding::Registry& r) {
         .Field("key", &SFinderPointer::key);
 
     using SCell = MapSpotPath::Cell;
-    r.Class<SCell>("MRV.MapSpotPath.Cell")
-        .Summary("A node of the spot search.")
-        .Constructor<>()
-        .Constructor<int, int, std::shared_ptr<SCell>, int, int, int>()
-        .Field("m", &SCell::m)
-        .Field("n", &SCell::n)
-        .Field("parent", &SCell::parent)
-        .Field("gVal", &SCell::gVal)
-        .Field("hVal", &SCell::hVal)
-        .Field("fVal", &SCell::fVal)
-        .Property("GVal", &SCell::GVal, &SCell::SetGVal)
-        .Property("HVal", &SCell::HVal, &SCell::SetHVal)
-        .Property("FVal", &SCell::FVal)
+    SearchCellMembers(r.Class<SCell>("MRV.MapSpotPath.Cell")
+                          .Summary("A node of the spot search.")
+                          .Constructor<>()
+                          .Constructor<int, int, std::shared_ptr<SCell>, int, int, int>())
         .Field("m_key", &SCell::m_key);
 
     using Found = MapSpotPath::FindSpotPointer;

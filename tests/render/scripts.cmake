@@ -11,3 +11,7 @@ add_test(NAME render_script.shot_never_reached
   COMMAND $<TARGET_FILE:mrv> script ${CMAKE_CURRENT_LIST_DIR}/scripts/walk_scene.lua
           --shot 500:${MRV_RENDER_SHOTS}/never.png)
 set_tests_properties(render_script.shot_never_reached PROPERTIES WILL_FAIL TRUE LABELS "render;script" TIMEOUT 120)
+# The demo road's frames: mrv demo fails when one of them was not written.
+add_test(NAME render_demo.shots
+  COMMAND $<TARGET_FILE:mrv> demo --shots ${MRV_RENDER_SHOTS}/demo --uncapped --quiet)
+set_tests_properties(render_demo.shots PROPERTIES LABELS "render;script" TIMEOUT 300)
