@@ -199,8 +199,10 @@ std::vector<BuildSettings::Entry> BuildSettings::Effective() {
     std::lock_guard lock(s.mutex);
     EnsureLoaded(s);
     std::vector<Entry> out;
-    for (const auto& [key, v] : s.values) {
-        auto quoted = [&](const std::string& t) {
+    for (const auto& kv : s.values) {
+        const std::string& key = kv.first;
+        const Value& v = kv.second;
+        auto quoted = [&v](const std::string& t) {
             if (v.kind != Kind::String) return t;
             std::string q = "\"";
             for (char c : t) {
