@@ -14,7 +14,7 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void AddRunCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("run", "boot the host headless on a package folder and a data folder");
     struct Args {
-        std::string package, data;
+        std::string package, data, audioOut;
         int frames = -1;
         bool uncapped = false;
         double fps = 60;
@@ -27,12 +27,14 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_option("--frames", a->frames, "frames to run (default: until the scripts quit or Ctrl-C)");
     cmd->add_option("--fps", a->fps, "frame rate of the real-time loop")->capture_default_str();
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of at the frame rate");
+    cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");
     cmd->callback([a] {
         engine::Debug::SetConsoleOutput(true);
         HostOptions options;
         options.packageDir = a->package;
         options.dataDir = a->data;
         Host host(options);
+        if (!StartAudioRecording(host.world(), a->audioOut)) throw CLI::RuntimeError(1);
         std::signal(SIGINT, [](int) { g_interrupted = 1; });
         uint64_t stopHook = host.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&host] {
             if (g_interrupted) host.world().Quit();

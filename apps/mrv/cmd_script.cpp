@@ -63,7 +63,7 @@ end
 )lua";
 
 struct ScriptArgs {
-    std::string file, package, data;
+    std::string file, package, data, audioOut;
     double dt = 1.0 / 60.0;
 };
 
@@ -103,6 +103,7 @@ int RunScript(const ScriptArgs& a) {
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
     Host host(options);
+    if (!StartAudioRecording(host.world(), a.audioOut)) return 1;
     host.Start();
 
     LuaManager::SetExports(&mrv::RegisterAllExports);
@@ -180,6 +181,7 @@ void AddScriptCommand(CLI::App& app) {
     cmd->add_option("--dt", a->dt, "seconds of game time per frame")
         ->capture_default_str()
         ->check(CLI::Range(1e-4, 10.0));
+    cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");
     cmd->callback([a] {
         int code = RunScript(*a);
         if (code != 0) throw CLI::RuntimeError(code);

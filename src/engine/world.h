@@ -54,6 +54,8 @@ private:
     bool done_ = false;
 };
 
+class AudioOutput;
+
 class World {
 public:
     explicit World(WorldOptions options = {});
@@ -103,6 +105,8 @@ public:
     double realtimeNow() const;
     void SetFrameDelta(double d) { options_.frameDelta = d; }
     GuiRecord& gui() { return gui_; }
+    // The sound output (engine/audio/audio_output.h), made on first use.
+    std::shared_ptr<AudioOutput>& audioSlot() { return audio_; }
     PrefsStore& prefs() { return prefs_; }
 
     // ---- objects
@@ -208,6 +212,7 @@ private:
     bool destroying_ = false;
     GuiRecord gui_;
     PrefsStore prefs_;
+    std::shared_ptr<AudioOutput> audio_;
 };
 
 // Lookups on the current world (empty without one).

@@ -10,4 +10,5 @@ void RegisterValues(binding::Registry& r);   // vectors, colour, quaternion, rec
 void RegisterStatics(binding::Registry& r);  // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
 void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, AudioClip
 void RegisterUi(binding::Registry& r);       // built-in UI
+void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
 }  // namespace mrv::lua_engine
