@@ -17,6 +17,7 @@
 #include "engine/game_object.h"
 #include "engine/gui.h"
 #include "engine/player_prefs.h"
+#include "engine/render/sorting_layer.h"
 
 namespace engine {
 
@@ -108,6 +109,7 @@ public:
     // The sound output (engine/audio/audio_output.h), made on first use.
     std::shared_ptr<AudioOutput>& audioSlot() { return audio_; }
     PrefsStore& prefs() { return prefs_; }
+    SortingLayers& sortingLayers() { return sortingLayers_; }
 
     // ---- objects
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -212,6 +214,7 @@ private:
     bool destroying_ = false;
     GuiRecord gui_;
     PrefsStore prefs_;
+    SortingLayers sortingLayers_;
     std::shared_ptr<AudioOutput> audio_;
 };
 

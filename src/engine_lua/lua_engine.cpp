@@ -272,6 +272,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterStatics(r);
     lua_engine::RegisterAssets(r);
     lua_engine::RegisterUi(r);
+    lua_engine::RegisterRender(r);
     lua_engine::RegisterAudioAnimation(r);
 }
 

@@ -251,7 +251,7 @@ void RegisterPlayables(binding::Registry& r) {
         .Property("name", &AnimationPlayableOutput::name);
 }
 
-void RegisterMeshes(binding::Registry& r) {
+void RegisterUiMeshes(binding::Registry& r) {
     r.Value<Color32>("Engine.Color32")
         .Factory([](int r_, int g, int b, int a) {
             auto c = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
@@ -303,7 +303,7 @@ void RegisterMeshes(binding::Registry& r) {
 }  // namespace
 
 void RegisterAudioAnimation(binding::Registry& r) {
-    RegisterMeshes(r);
+    RegisterUiMeshes(r);
     RegisterAudio(r);
     RegisterCurvesAndClips(r);
     RegisterLegacy(r);

@@ -10,5 +10,7 @@ void RegisterValues(binding::Registry& r);   // vectors, colour, quaternion, rec
 void RegisterStatics(binding::Registry& r);  // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
 void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, AudioClip
 void RegisterUi(binding::Registry& r);       // built-in UI
+void RegisterRender(binding::Registry& r);   // renderers, sorting, meshes, materials, shaders, atlases
+void RegisterMeshes(binding::Registry& r);   // part of RegisterRender
 void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
 }  // namespace mrv::lua_engine

@@ -3,6 +3,7 @@
 // or above them), and a keeper that holds a sprite atlas referenced by a scene object.
 #include "engine/behaviour.h"
 #include "engine/object.h"
+#include "engine/render/sprite_atlas.h"
 
 // Covers the whole canvas keeping its aspect ratio, overflowing in one direction.
 class RectFullScreen : public engine::Behaviour {
@@ -19,6 +20,6 @@ public:
 
 class SpriteAtlasBinder : public engine::Behaviour {
 public:
-    engine::Ref<engine::Object> binderAtlas;
-    engine::Ref<engine::Object> GetAtlas() const { return binderAtlas; }
+    engine::Ref<engine::SpriteAtlas> binderAtlas;
+    engine::Ref<engine::SpriteAtlas> GetAtlas() const { return binderAtlas; }
 };
