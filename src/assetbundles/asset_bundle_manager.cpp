@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/installed_file_check.h"
 #include "core/logger.h"
 
 std::string AssetBundleManager::ManifestBundleName;
@@ -73,6 +74,14 @@ void AssetBundleManager::FinishRequester(const std::shared_ptr<ResourceWebReques
         fail("找不到:");
         return;
     }
+    // An installed file of the wrong size is damaged (cut short by a crash, overwritten): never opened.
+    if (auto installed = mrv::InstalledPathOf(name, r->url)) {
+        if (auto why = mrv::InstalledSizeMismatch(local_res_map, name, r->bytes().size())) {
+            mrv::ForgetDamagedFile(local_res_map, name, *installed, *why);
+            fail("Ex找不到:");
+            return;
+        }
+    }
     std::shared_ptr<engine::AssetBundleCreateRequest> request;
     try {
         // The requester is disposed once the bundle exists, so its unscrambled copy can move.
@@ -110,6 +119,10 @@ void AssetBundleManager::PollCreations() {
             Logger::Log("Ex找不到:" + name);
             std::string why = c.request->error();
             if (!why.empty()) Logger::LogError("bundle file {0} could not be opened: {1}", name, why);
+            // An installed file that does not open may have been changed on disk: its digest tells.
+            if (auto installed = mrv::InstalledPathOf(name, c.requester->url))
+                if (auto damage = mrv::InstalledHashMismatch(local_res_map, name, *installed))
+                    mrv::ForgetDamagedFile(local_res_map, name, *installed, *damage);
         }
         c.requester->Dispose();
         ResourceWebRequester::Recycle(c.requester);

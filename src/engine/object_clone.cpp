@@ -34,6 +34,7 @@ bool CopyComponent(const Component& c, GameObject& dst) {
         d->type = i->type;
         d->fillAmount = i->fillAmount;
         d->preserveAspect = i->preserveAspect;
+        d->sprite = i->sprite;
         return true;
     }
     if (auto* b = dynamic_cast<const Button*>(&c)) {

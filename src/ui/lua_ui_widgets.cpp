@@ -3,6 +3,8 @@
 #include "binding/binding.h"
 #include "engine/ui/graphic.h"
 #include "ui/effects/gradient_text.h"
+#include "ui/frame_anim.h"
+#include "ui/trailing_effect.h"
 #include "ui/effects/html_color.h"
 #include "ui/effects/input_length_limit.h"
 #include "ui/layout/rect_adapters.h"
@@ -218,11 +220,66 @@ void RegisterEffects(binding::Registry& r) {
         .Method("GetAtlas", &SpriteAtlasBinder::GetAtlas);
 }
 
+void RegisterAnimations(binding::Registry& r) {
+    r.Class<FrameAnim>("FrameAnim")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Summary("A flip-book on the sprite renderer of its object, looping or once with an end callback.")
+        .Field("anims", &FrameAnim::anims)
+        .Field("duration", &FrameAnim::duration)
+        .Field("is_loop", &FrameAnim::is_loop)
+        .Field("play_onwake", &FrameAnim::play_onwake)
+        .Field("is_playing", &FrameAnim::is_playing)
+        .Field("play_time", &FrameAnim::play_time)
+        .Field("img", &FrameAnim::img)
+        .Field("index", &FrameAnim::index)
+        .Field("end_func", &FrameAnim::end_func)
+        .Method("PlayOnce", [](FrameAnim& a, std::function<void()> cb) { a.PlayOnce(std::move(cb)); })
+        .Method("PlayLoop", &FrameAnim::PlayLoop)
+        .Method("AddSpriteFrames", [](FrameAnim& a, const std::vector<binding::LuaRef>& items, lua_State* L) {
+            // Anything that is not a sprite becomes an empty frame.
+            std::vector<Ref<engine::Object>> objs;
+            for (const auto& i : items) {
+                Ref<engine::Object> o;
+                try {
+                    o = i.As<Ref<engine::Sprite>>();
+                } catch (const std::exception&) {
+                }
+                objs.push_back(o);
+            }
+            a.AddSpriteFrames(objs);
+        });
+    r.Class<TrailingEffect>("TrailingEffect")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Summary("Fading afterimages of the mesh parts under the object, pooled per direction.")
+        .Field("IsTrailing", &TrailingEffect::IsTrailing)
+        .Field("timeSnap", &TrailingEffect::timeSnap)
+        .Field("offsetTime", &TrailingEffect::offsetTime)
+        .Field("showTime", &TrailingEffect::showTime)
+        .Field("direction", &TrailingEffect::direction)
+        .Field("color", &TrailingEffect::color)
+        .Field("blackcolor", &TrailingEffect::blackcolor)
+        .Field("meshrenderers", &TrailingEffect::meshrenderers)
+        .Field("SnapPool", &TrailingEffect::SnapPool)
+        .Property("poolCount", [](const TrailingEffect& t) { return static_cast<int>(t.SnapGameObjectPools.size()); })
+        .Method("HasPool", [](const TrailingEffect& t, int dir) { return t.SnapGameObjectPools.count(dir) > 0; })
+        .Method("GetPoolSize", [](const TrailingEffect& t, int dir) {
+            auto it = t.SnapGameObjectPools.find(dir);
+            return it == t.SnapGameObjectPools.end() ? 0 : static_cast<int>(it->second.size());
+        })
+        .Property("fadingCount", &TrailingEffect::fadingCount)
+        .Method("InitTrail", &TrailingEffect::InitTrail)
+        .Method("ClearSnapPools", &TrailingEffect::ClearSnapPools)
+        .Method("SnapShotMesh", &TrailingEffect::SnapShotMesh);
+}
+
 }  // namespace
 
 void RegisterUiWidgets(binding::Registry& r) {
     RegisterScrollLists(r);
     RegisterEffects(r);
+    RegisterAnimations(r);
 }
 
 }  // namespace mrv

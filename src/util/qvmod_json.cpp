@@ -1,8 +1,10 @@
 // The reader of QvModJSON and its error state; the writer is in qvmod_json_writer.cpp.
 #include "util/qvmod_json.h"
 #include "core/utf8.h"
+#include "util/decimal_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstring>
 
@@ -247,19 +249,10 @@ private:
                 return true;
             }
         }
-        double d = 0;
-        auto [ptr, ec] = std::from_chars(first, last, d);
-        if (ptr != last) return Fail(start);
-        if (ec == std::errc::result_out_of_range) {
-            // A tiny magnitude (negative exponent) reads as zero; a huge one is refused.
-            const char* e = first;
-            while (e < last && *e != 'e' && *e != 'E') ++e;
-            if (e + 1 < last && e[1] == '-') d = *first == '-' ? -0.0 : 0.0;
-            else return Fail(start);
-        } else if (ec != std::errc()) {
-            return Fail(start);
-        }
-        out.value = d;
+        // A tiny magnitude reads as zero; a huge one (no JSON number is infinite) is refused.
+        std::optional<double> d = mrv::ParseDecimalText(std::string_view(first, size_t(last - first)));
+        if (!d || !std::isfinite(*d)) return Fail(start);
+        out.value = *d;
         return true;
     }
 

@@ -355,6 +355,21 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
          },
          "Assets/x.png"},
+        {"png chunk past the end of the file",
+         [] {
+             // The chunk after IHDR (at 8 + 25) claims 2 GiB: refused before anything is sized by it.
+             auto p = mrv::test::MakePng(4, 4);
+             p[33] = 0x7F, p[34] = 0xFF, p[35] = 0xFF, p[36] = 0xF0;
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
+         },
+         "runs past the end"},
+        {"png without its end chunk",
+         [] {
+             auto p = mrv::test::MakePng(4, 4);
+             p.resize(p.size() - 12);
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
+         },
+         "cut short"},
         {"wav not riff", [] { return OneAsset(AssetType::AudioClip, "Assets/x.wav", Bytes("RIFX....WAVE")); },
          "Assets/x.wav"},
         {"wav 3 bytes per frame for 2 channels",

@@ -136,6 +136,7 @@ TEST(QvModJSON, ErrorsGiveTheFailingIndex) {
         {"-", 0},
         {"[1.2.3]", 1},
         {"1e999", 0},             // out of range
+        {"[5021e305]", 1},
         {"[1e5e]", 1},
         {"}", 0},
         {"@", 0},
@@ -146,6 +147,10 @@ TEST(QvModJSON, ErrorsGiveTheFailingIndex) {
         EXPECT_FALSE(QvModJSON::lastDecodeSuccessful()) << c.text;
         EXPECT_EQ(QvModJSON::getLastErrorIndex(), c.index) << c.text;
     }
+    // Out of range by its digits, whatever the sign of its exponent: refused; a tiny one reads as zero.
+    EXPECT_TRUE(QvModJSON::jsonDecode("[1" + std::string(340, '0') + "e-3]").IsNull());
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), 1);
+    EXPECT_EQ(QvModJSON::jsonDecode("[0." + std::string(300, '0') + "1e-30]"), JsonValue(JsonArray{0.0}));
     // A success clears the error again.
     QvModJSON::jsonDecode("1");
     EXPECT_EQ(QvModJSON::getLastErrorIndex(), -1);
