@@ -69,6 +69,7 @@ void AssetBundleManager::FinishRequester(const std::shared_ptr<ResourceWebReques
         Logger::Log(std::string(prefix) + name);
         r->Dispose();
         ResourceWebRequester::Recycle(r);
+        Settled(name);
     };
     if (r->bytes().empty()) {
         fail("找不到:");
@@ -84,8 +85,8 @@ void AssetBundleManager::FinishRequester(const std::shared_ptr<ResourceWebReques
     }
     std::shared_ptr<engine::AssetBundleCreateRequest> request;
     try {
-        // The requester is disposed once the bundle exists, so its unscrambled copy can move.
-        request = engine::AssetBundle::LoadFromMemoryAsync(std::move(r->EncryptBytes()));
+        // The requester is disposed once the bundle exists: the bytes it read become the bundle's buffer.
+        request = engine::AssetBundle::LoadFromMemoryAsync(r->TakeUnscrambledBytes());
     } catch (const std::exception& e) {
         Logger::LogError("bundle file {0}: {1}", name, e.what());
         request.reset();
@@ -126,7 +127,22 @@ void AssetBundleManager::PollCreations() {
         }
         c.requester->Dispose();
         ResourceWebRequester::Recycle(c.requester);
+        Settled(name);
     }
+}
+
+void AssetBundleManager::WakeWhenSettled(const std::string& assetbundleName,
+                                         const std::shared_ptr<AssetBundleAsyncLoader>& loader) {
+    waiters_[assetbundleName].push_back(loader);
+}
+
+void AssetBundleManager::Settled(const std::string& name) {
+    auto it = waiters_.find(name);
+    if (it == waiters_.end()) return;
+    auto waiting = std::move(it->second);
+    waiters_.erase(it);
+    for (auto& w : waiting)
+        if (auto loader = w.lock()) loader->Wake();
 }
 
 // ---- bundles
@@ -161,6 +177,7 @@ bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleNa
     if (!mrv::IsContainedRelativePath(assetbundleName)) {
         Logger::LogError("Refused bundle name outside the bundle folders: {0}", assetbundleName);
         failed_.insert(assetbundleName);
+        Settled(assetbundleName);
         return false;
     }
     std::shared_ptr<ResourceWebRequester> r = ResourceWebRequester::Get();
@@ -201,6 +218,7 @@ AssetBundleManager::BundleRef AssetBundleManager::GetAssetBundleCache(
 
 void AssetBundleManager::AddAssetBundleCache(const std::string& assetbundleName, BundleRef assetbundle) {
     assetbundlesCaching[assetbundleName] = std::move(assetbundle);
+    Settled(assetbundleName);
 }
 
 void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetbundleName) {

@@ -363,6 +363,16 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
          },
          "runs past the end"},
+        {"png with an empty data chunk",
+         [] {
+             // IHDR, then an empty IDAT (length 0, its CRC), then IEND.
+             auto p = mrv::test::MakePng(1, 1);
+             std::vector<uint8_t> out(p.begin(), p.begin() + 33);
+             out.insert(out.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E});
+             out.insert(out.end(), p.end() - 12, p.end());
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", out);
+         },
+         "empty PNG data chunk"},
         {"png without its end chunk",
          [] {
              auto p = mrv::test::MakePng(4, 4);

@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "util/qvmod_json_extensions.h"
 
@@ -102,6 +104,37 @@ TEST(QvModJSON, MalformedUtf8ReadsAsReplacementCharacters) {
         EXPECT_EQ(v, JsonValue(c.expected));
         EXPECT_EQ(QvModJSON::jsonDecode(*QvModJSON::jsonEncode(v)), v);
     }
+}
+
+TEST(QvModJSON, DocumentMembersAreInKeyOrderAndARepeatedKeyKeepsItsLastValue) {
+    const mrv::JsonDocument doc =
+        QvModJSON::jsonDecode(R"({"b":1,"a":{"z":[true,null,"s"],"y":2},"c":3,"b":4,"":5,"\u00e9":6,"B":7})");
+    ASSERT_TRUE(QvModJSON::lastDecodeSuccessful());
+    const mrv::JsonNode root = doc.Root();
+    ASSERT_TRUE(root.IsObject());
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < root.Size(); ++i) keys.emplace_back(root.Key(i));
+    // Byte order, as the keys of a JsonObject: "" < "B" < "a" < "b" < "c" < "\xc3\xa9".
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "B", "a", "b", "c", "\xc3\xa9"}));
+    EXPECT_EQ(root.Find("b").Number(), 4);
+    EXPECT_EQ(root.Find("").Number(), 5);
+    EXPECT_EQ(root.Find("\xc3\xa9").Number(), 6);
+    EXPECT_FALSE(root.Find("d").Found());
+    EXPECT_FALSE(root.Find("a").Find("x").Found());
+    const mrv::JsonNode z = root.Find("a").Find("z");
+    ASSERT_EQ(z.Size(), 3u);
+    EXPECT_TRUE(z[0].Bool());
+    EXPECT_TRUE(z[1].IsNull() && z[1].Found());
+    EXPECT_EQ(z[2].String(), "s");
+    EXPECT_FALSE(z[3].Found());
+    // The plain value reads the same.
+    EXPECT_EQ(doc.ToValue(), QvModJSON::jsonDecode(*QvModJSON::jsonEncode(doc.ToValue())).ToValue());
+    EXPECT_EQ(doc.ToValue().AsObject()->size(), 6u);
+    // A moved document keeps its nodes; a failed decode is a null document.
+    mrv::JsonDocument moved = QvModJSON::jsonDecode(R"({"k":"v"})");
+    mrv::JsonDocument other = std::move(moved);
+    EXPECT_EQ(other.Root().Find("k").String(), "v");
+    EXPECT_TRUE(QvModJSON::jsonDecode("{").IsNull());
 }
 
 TEST(QvModJSON, NonFiniteNumbersCannotBeWritten) {

@@ -38,6 +38,7 @@ bool CheckPngChunks(std::span<const uint8_t> file, std::string& error) {
         return false;
     }
     size_t at = 8;
+    bool imageData = false;
     while (file.size() - at >= 12) {
         const uint32_t length = BigEndian32(file.data() + at);
         if (length > file.size() - at - 12) {
@@ -45,7 +46,19 @@ bool CheckPngChunks(std::span<const uint8_t> file, std::string& error) {
                     " bytes runs past the end of the file";
             return false;
         }
-        if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0) return true;
+        if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0) {
+            if (!imageData) error = "image does not decode: the PNG file holds no image data";
+            return imageData;
+        }
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0) {
+            // The decoder copies each data chunk into its buffer; an empty one before any data would be a
+            // copy to nowhere.
+            if (length == 0) {
+                error = "image does not decode: an empty PNG data chunk";
+                return false;
+            }
+            imageData = true;
+        }
         at += 12 + size_t(length);
     }
     error = "image does not decode: the PNG file is cut short";
