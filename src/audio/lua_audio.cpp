@@ -49,6 +49,8 @@ void RegisterAudio(binding::Registry& r) {
         .Base<engine::Behaviour>()
         .Summary("Music and sounds: the music player, the pooled sound players, copy limits, stored volumes.")
         .StaticProperty("Instance", [] { return AudioManager::Instance(); })
+        .Method("Startup", [](AudioManager& m) { m.Startup(); })
+        .Method("DestroySelf", [](AudioManager& m) { m.DestroySelf(); })
         .Field("adMusic", &AudioManager::adMusic)
         .Field("volMusic", &AudioManager::volMusic)
         .Field("volSound", &AudioManager::volSound)

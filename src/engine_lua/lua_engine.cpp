@@ -273,6 +273,8 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterAssets(r);
     lua_engine::RegisterUi(r);
     lua_engine::RegisterRender(r);
+    lua_engine::RegisterWeb(r);
+    lua_engine::RegisterKinds(r);
     lua_engine::RegisterAudioAnimation(r);
 }
 

@@ -96,11 +96,14 @@ void RegisterCurvesAndClips(binding::Registry& r) {
     r.Class<AnimationCurve>("Engine.AnimationCurve")
         .Summary("Keys with tangents, evaluated as cubic Hermite segments.")
         .Constructor<>()
+        .Factory([](const std::vector<Keyframe>& keys) { return std::make_shared<AnimationCurve>(keys); })
         .Static("Linear", &AnimationCurve::Linear)
         .Static("Constant", &AnimationCurve::Constant)
         .Static("EaseInOut", &AnimationCurve::EaseInOut)
         .Method("Evaluate", &AnimationCurve::Evaluate)
         .Method("AddKey", [](AnimationCurve& c, float t, float v) { return c.AddKey(t, v); })
+        .Method("AddKey", [](AnimationCurve& c, const Keyframe& k) { return c.AddKey(k); })
+        .Property("keys", &AnimationCurve::keys, &AnimationCurve::SetKeys)
         .Method("AddKey", [](AnimationCurve& c, float t, float v, float in, float out) {
             return c.AddKey(Keyframe{t, v, in, out});
         })

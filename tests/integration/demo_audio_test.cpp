@@ -47,7 +47,9 @@ TEST(DemoAudio, TheRoadRecordsTheMusicAndSoundsItPlayed) {
         if (v > 0 && firstSound == frames) firstSound = i;
         peak = std::max(peak, v);
     }
-    EXPECT_GT(firstSound, static_cast<size_t>(44100)) << "silence while the road boots and updates";
+    // The game started when the last 1.5 s of game time began: silence before it.
+    EXPECT_GE(firstSound + static_cast<size_t>(44100 * 1.6), frames) << "silence while the road boots and updates";
+    EXPECT_GT(firstSound, 0u);
     EXPECT_LT(firstSound, frames) << "something played";
     EXPECT_GT(peak, 0.05f);
     std::filesystem::remove(wav);

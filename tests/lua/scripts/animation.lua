@@ -22,6 +22,11 @@ approx(curve:Evaluate(0.5), 0.5, "flat tangents: Hermite midpoint")
 approx(curve:Evaluate(0.25), 0.15625, "ease-in shape")
 approx(E.AnimationCurve.Linear(0, 0, 2, 4):Evaluate(0.5), 1, "Linear")
 approx(curve:Evaluate(5), 1, "held after the last key")
+local fromKeys = E.AnimationCurve({E.Keyframe(0, 0, 2, 2), E.Keyframe(1, 2, 2, 2)})
+approx(fromKeys:Evaluate(0.25), 0.5, "keys with line tangents: a line")
+check.eq(#fromKeys.keys, 2, "keys read back")
+fromKeys:AddKey(E.Keyframe(2, 0))
+check.eq(fromKeys.length, 3, "AddKey of a Keyframe")
 
 -- Legacy player: Play samples at once, each frame advances by deltaTime; a once clip ends on frame 5.
 local go = E.GameObject("walker")
