@@ -19,7 +19,7 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 
 struct RunArgs {
-    std::string package, data, src;
+    std::string package, data, src, audioOut;
     int frames = -1;
     bool uncapped = false, keepGoing = false, verbose = false, watch = false;
     double fps = 60;
@@ -62,6 +62,7 @@ int Run(const RunArgs& a) {
     options.packageDir = package;
     options.dataDir = data;
     Host host(options);
+    if (!StartAudioRecording(host.world(), a.audioOut)) return kExitFailed;
     g_interrupted = 0;
     std::signal(SIGINT, [](int) { g_interrupted = 1; });
     bool stopForError = false;
@@ -120,6 +121,7 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
     cmd->add_flag("--watch", a->watch, "with --src: repack changed files and reload changed scripts");
     AddFrameOptions(cmd, a->frames_out);
+    cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");
     cmd->callback([a] {
         int code = Run(*a);
         if (code != 0) throw CLI::RuntimeError(code);

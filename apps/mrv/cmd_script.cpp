@@ -66,7 +66,7 @@ end
 )lua";
 
 struct ScriptArgs {
-    std::string file, package, data;
+    std::string file, package, data, audioOut;
     double dt = 1.0 / 60.0;
     bool verbose = false, strict = false;
     FrameOptions frames;
@@ -96,6 +96,7 @@ int RunScript(const ScriptArgs& a) {
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
     Host host(options);
     FrameOutput shots(host.world(), a.frames);
+    if (!StartAudioRecording(host.world(), a.audioOut)) return 1;
     host.Start();
 
     LuaManager::SetExports(&mrv::RegisterAllExports);
@@ -182,6 +183,7 @@ void AddScriptCommand(CLI::App& app) {
     AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
     cmd->add_flag("--strict", a->strict, "exit 3 when the host logged a Lua error (a failed statement or callback)");
+    cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");
     cmd->callback([a] {
         int code = RunScript(*a);
         if (code != 0) throw CLI::RuntimeError(code);

@@ -2,6 +2,10 @@
 // Each subcommand of the mrv program lives in its own cmd_<name>.cpp and registers itself here.
 #include <CLI/CLI.hpp>
 
+namespace engine {
+class World;
+}
+
 namespace mrv::app {
 
 // A command does its work in its callback; to end with a non-zero exit code it throws
@@ -28,5 +32,7 @@ void AddSettingsCommand(CLI::App& app);
 void AddBundleCommand(CLI::App& app);
 void AddDiffCommand(CLI::App& app);
 void AddCompletionCommand(CLI::App& app);
+// --audio-out of run, script and demo: false (with the reason on stderr) when the file cannot be made.
+bool StartAudioRecording(engine::World& world, const std::string& path);
 
 }  // namespace mrv::app

@@ -55,6 +55,8 @@ private:
     bool done_ = false;
 };
 
+class AudioOutput;
+
 class World {
 public:
     explicit World(WorldOptions options = {});
@@ -104,6 +106,8 @@ public:
     double realtimeNow() const;
     void SetFrameDelta(double d) { options_.frameDelta = d; }
     GuiRecord& gui() { return gui_; }
+    // The sound output (engine/audio/audio_output.h), made on first use.
+    std::shared_ptr<AudioOutput>& audioSlot() { return audio_; }
     PrefsStore& prefs() { return prefs_; }
     SortingLayers& sortingLayers() { return sortingLayers_; }
 
@@ -213,6 +217,7 @@ private:
     GuiRecord gui_;
     PrefsStore prefs_;
     SortingLayers sortingLayers_;
+    std::shared_ptr<AudioOutput> audio_;
 };
 
 // Lookups on the current world (empty without one).

@@ -276,6 +276,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterRender(r);
     lua_engine::RegisterWeb(r);
     lua_engine::RegisterKinds(r);
+    lua_engine::RegisterAudioAnimation(r);
 }
 
 }  // namespace mrv

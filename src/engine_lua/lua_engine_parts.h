@@ -14,4 +14,5 @@ void RegisterRender(binding::Registry& r);   // renderers, sorting, meshes, mate
 void RegisterMeshes(binding::Registry& r);   // part of RegisterRender
 void RegisterWeb(binding::Registry& r);      // web requests, the legacy request and its form
 void RegisterKinds(binding::Registry& r);    // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
+void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
 }  // namespace mrv::lua_engine

@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "host/road_log.h"
 #include "core/build_settings.h"
+#include "engine/audio/audio_output.h"
 #include "engine/debug.h"
 #include "engine/string_format.h"
 #include "net/demo_game_server.h"
@@ -175,6 +176,13 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
         ho.dataDir = data.string();
         ho.virtualClock = options.virtualClock;
         Host host(ho);
+        if (!options.audioOut.empty()) {
+            std::string why;
+            if (engine::AudioOutput::Of(host.world())->RecordTo(options.audioOut.string(), why))
+                say("recording the sound into " + options.audioOut.string());
+            else
+                say("no sound recording: " + why);
+        }
         std::unique_ptr<DemoShots> shots;
         if (!options.shotsDir.empty()) shots = std::make_unique<DemoShots>(options.shotsDir, say);
         host.Start();

@@ -1,6 +1,7 @@
 #include "host/lua_exports.h"
 
 #include "assetbundles/lua_assetbundles.h"
+#include "audio/lua_audio.h"
 #include "binding/registry.h"
 #include "host/lua_boot.h"
 #include "core/lua_core.h"
@@ -11,7 +12,9 @@
 #include "platform/lua_platform.h"
 #include "update/lua_update.h"
 #include "ui/lua_ui.h"
+#include "ui/lua_ui_widgets.h"
 #include "update/lua_ui_notice_tip.h"
+#include "world_map/lua_layered_animations.h"
 #include "world_map/lua_world_map.h"
 
 // One include and one call per subsystem, in dependency order.
@@ -28,8 +31,11 @@ void RegisterAllExports(binding::Registry& r) {
     ::RegisterLua(r);
     RegisterPlatform(r);
     RegisterUi(r);
+    RegisterUiWidgets(r);
+    RegisterAudio(r);
     ::RegisterUINoticeTip(r);
     RegisterWorldMap(r);
+    RegisterLayeredAnimations(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
 }

@@ -1,6 +1,8 @@
 // What creating the audio manager does: stored volumes, the looping 2D music player under it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "audio/audio_manager.h"
@@ -48,6 +50,36 @@ TEST(AudioManager, CreationReadsStoredVolumesAndMakesTheMusicPlayer) {
     // A second Startup creates nothing more.
     AudioManager::Instance()->Startup();
     EXPECT_EQ(world.FindObjectsOfType<AudioEffect>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Volumes set in one run are what the next run's manager starts with.
+TEST(AudioManager, VolumesSetInOneRunAreReadInTheNext) {
+    auto file = std::filesystem::temp_directory_path() / ("mrv-audio-prefs-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(file);
+    {
+        World world(Opts());
+        PlayerPrefs::Store().Load(file.string());
+        auto am = AudioManager::Instance();
+        am->SetMusicVolume(0.125f);
+        am->SetSoundVolumn(0.75f);
+        am->SetTeamSoundVolumn(0.25f);
+        am->DestroySelf();
+    }
+    {
+        World world(Opts());
+        PlayerPrefs::Store().Load(file.string());
+        auto am = AudioManager::Instance();
+        EXPECT_FLOAT_EQ(am->GetMusicVolume(), 0.125f);
+        EXPECT_FLOAT_EQ(am->GetSoundVolume(), 0.75f);
+        EXPECT_FLOAT_EQ(am->GetvolVoiceVolume(), 0.25f);
+        EXPECT_FLOAT_EQ(am->adMusic->adSource->volume, 0.125f);
+        am->DestroySelf();
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

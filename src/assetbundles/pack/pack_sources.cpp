@@ -323,7 +323,7 @@ bool ConvertAnimation(const rapidjson::Document& doc, engine::AnimationClipData&
 
 SourceKind KindOfFile(const std::string& p) {
     if (EndsWithNoCase(p, ".png")) return SourceKind::Image;
-    if (EndsWithNoCase(p, ".wav")) return SourceKind::Audio;
+    if (EndsWithNoCase(p, ".wav") || EndsWithNoCase(p, ".ogg")) return SourceKind::Audio;
     if (EndsWithNoCase(p, ".prefab")) return SourceKind::Prefab;
     if (EndsWithNoCase(p, ".mat")) return SourceKind::Material;
     if (EndsWithNoCase(p, ".anim")) return SourceKind::Animation;
@@ -361,7 +361,7 @@ bool ConvertSource(const std::string& packagePath, const std::vector<uint8_t>& b
     }
     if (kind == SourceKind::Audio) {
         engine::AudioData a;
-        if (!engine::DecodeWav(bytes, a, why)) {
+        if (!engine::DecodeAudio(bytes, a, why)) {
             error = packagePath + ": " + why;
             return false;
         }

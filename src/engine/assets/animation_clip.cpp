@@ -7,17 +7,16 @@
 
 namespace engine {
 
-float AnimationCurveData::Evaluate(float t) const {
-    if (keys.empty()) return 0;
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
-    const Keyframe& b = *it;
-    const Keyframe& a = *(it - 1);
-    float span = b.time - a.time;
-    if (span <= 0) return b.value;
-    return a.value + (b.value - a.value) * ((t - a.time) / span);
+void AnimationClip::SetCurve(const std::string& path, const std::string& property, std::vector<Keyframe> keys) {
+    auto& cs = data_.curves;
+    std::erase_if(cs, [&](const AnimationCurveData& c) { return c.path == path && c.property == property; });
+    if (keys.empty()) return;
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; });
+    if (keys.back().time > data_.length) data_.length = keys.back().time;
+    cs.push_back({path, property, std::move(keys)});
 }
+
+void AnimationClip::ClearCurves() { data_.curves.clear(); }
 
 void AnimationClip::AddEvent(AnimationEventData e) {
     auto pos = std::upper_bound(data_.events.begin(), data_.events.end(), e.time,

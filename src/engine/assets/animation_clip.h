@@ -20,7 +20,7 @@ struct AnimationCurveData {
     std::string path;      // object path under the animated root, "" for the root
     std::string property;  // e.g. "m_LocalPosition.x"
     std::vector<Keyframe> keys;  // sorted by time
-    // Linear between keys, constant outside them.
+    // Cubic Hermite between keys (engine/animation/animation_curve.cpp), constant outside them.
     float Evaluate(float t) const;
 };
 
@@ -47,11 +47,20 @@ struct AnimationClipData {
 class AnimationClip : public Object {
 public:
     explicit AnimationClip(AnimationClipData data) : data_(std::move(data)) {}
+    AnimationClip() = default;
     float length() const { return data_.length; }
     float frameRate() const { return data_.frameRate; }
+    void SetFrameRate(float f) {
+        if (f > 0) data_.frameRate = f;
+    }
     WrapMode wrapMode() const { return data_.wrapMode; }
     void SetWrapMode(WrapMode m) { data_.wrapMode = m; }
     bool legacy() const { return data_.legacy; }
+    void SetLegacy(bool on) { data_.legacy = on; }
+    // Sets the curve of a property of the object at `path` (replacing one of the same path and property);
+    // no keys removes it. The clip lasts at least until the last key of its curves.
+    void SetCurve(const std::string& path, const std::string& property, std::vector<Keyframe> keys);
+    void ClearCurves();
     bool isLooping() const { return data_.wrapMode == WrapMode::Loop || data_.wrapMode == WrapMode::PingPong; }
     const std::vector<AnimationCurveData>& curves() const { return data_.curves; }
     const std::vector<AnimationEventData>& events() const { return data_.events; }

@@ -141,4 +141,13 @@ bool AudioClip::GetData(std::vector<float>& out, int offsetSamples) const {
     return true;
 }
 
+bool AudioClip::SetData(const std::vector<float>& in, int offsetSamples) {
+    if (IsDestroyed() || offsetSamples < 0 || offsetSamples > samples()) return false;
+    size_t start = static_cast<size_t>(offsetSamples) * data_.channels;
+    size_t n = std::min(in.size(), data_.samples.size() - start);
+    std::copy_n(in.begin(), n, data_.samples.begin() + static_cast<std::ptrdiff_t>(start));
+    ++version_;
+    return true;
+}
+
 }  // namespace engine

@@ -75,7 +75,7 @@ bool DecodeAssetPayload(AssetType type, std::span<const uint8_t> payload, AssetP
         }
         case AssetType::AudioClip: {
             AudioData a;
-            if (!DecodeWav(payload, a, error)) return false;
+            if (!DecodeAudio(payload, a, error)) return false;
             out = std::move(a);
             return true;
         }

@@ -1,0 +1,9 @@
+#pragma once
+// Lua exports of the two-layer clip player: CS.MRV.LayeredAnimations and the playback kit under CS.Kit.
+namespace binding {
+class Registry;
+}
+
+namespace mrv {
+void RegisterLayeredAnimations(binding::Registry& r);
+}
