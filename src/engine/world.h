@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class PhysicsScene2D;
+
 struct WorldOptions {
     // Virtual clock: every frame advances time by `frameDelta`, without waiting (tests, scripts).
     bool virtualClock = true;
@@ -103,6 +105,8 @@ public:
     double realtimeNow() const;
     void SetFrameDelta(double d) { options_.frameDelta = d; }
     GuiRecord& gui() { return gui_; }
+    // The 2D physics of this world, made on first use; stepped in the fixed steps.
+    PhysicsScene2D& physics2d();
     PrefsStore& prefs() { return prefs_; }
 
     // ---- objects
@@ -208,6 +212,7 @@ private:
     bool destroying_ = false;
     GuiRecord gui_;
     PrefsStore prefs_;
+    std::shared_ptr<PhysicsScene2D> physics2d_;
 };
 
 // Lookups on the current world (empty without one).

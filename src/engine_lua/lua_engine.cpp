@@ -272,6 +272,8 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterStatics(r);
     lua_engine::RegisterAssets(r);
     lua_engine::RegisterUi(r);
+    lua_engine::RegisterCamera(r);
+    lua_engine::RegisterPhysics2D(r);
 }
 
 }  // namespace mrv

@@ -10,4 +10,6 @@ void RegisterValues(binding::Registry& r);   // vectors, colour, quaternion, rec
 void RegisterStatics(binding::Registry& r);  // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
 void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, AudioClip
 void RegisterUi(binding::Registry& r);       // built-in UI
+void RegisterCamera(binding::Registry& r);   // Camera, Ray
+void RegisterPhysics2D(binding::Registry& r);  // layers, colliders, Rigidbody2D, Physics2D
 }  // namespace mrv::lua_engine
