@@ -274,6 +274,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterUi(r);
     lua_engine::RegisterCamera(r);
     lua_engine::RegisterPhysics2D(r);
+    lua_engine::RegisterInputAndEvents(r);
 }
 
 }  // namespace mrv

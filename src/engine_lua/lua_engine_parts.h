@@ -12,4 +12,5 @@ void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, Au
 void RegisterUi(binding::Registry& r);       // built-in UI
 void RegisterCamera(binding::Registry& r);   // Camera, Ray
 void RegisterPhysics2D(binding::Registry& r);  // layers, colliders, Rigidbody2D, Physics2D
+void RegisterInputAndEvents(binding::Registry& r);  // Input, SkeletalAnimation, Animator, pointer events
 }  // namespace mrv::lua_engine

@@ -2,6 +2,7 @@
 
 #include "assetbundles/lua_assetbundles.h"
 #include "binding/registry.h"
+#include "characters/lua_characters.h"
 #include "host/lua_boot.h"
 #include "core/lua_core.h"
 #include "engine_lua/lua_engine.h"
@@ -30,6 +31,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterUi(r);
     ::RegisterUINoticeTip(r);
     RegisterWorldMap(r);
+    RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
 }
