@@ -17,6 +17,7 @@
 #include "engine/game_object.h"
 #include "engine/gui.h"
 #include "engine/player_prefs.h"
+#include "engine/render/sorting_layer.h"
 
 namespace engine {
 
@@ -108,6 +109,7 @@ public:
     // The 2D physics of this world, made on first use; stepped in the fixed steps.
     PhysicsScene2D& physics2d();
     PrefsStore& prefs() { return prefs_; }
+    SortingLayers& sortingLayers() { return sortingLayers_; }
 
     // ---- objects
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -213,6 +215,7 @@ private:
     GuiRecord gui_;
     PrefsStore prefs_;
     std::shared_ptr<PhysicsScene2D> physics2d_;
+    SortingLayers sortingLayers_;
 };
 
 // Lookups on the current world (empty without one).

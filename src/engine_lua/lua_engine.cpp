@@ -275,6 +275,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterCamera(r);
     lua_engine::RegisterPhysics2D(r);
     lua_engine::RegisterInputAndEvents(r);
+    lua_engine::RegisterRender(r);
 }
 
 }  // namespace mrv

@@ -59,6 +59,11 @@ public:
     // The asset path a texture property names (resolved or not).
     std::string GetTexturePath(const std::string& name) const;
     std::vector<std::string> GetPropertyNames() const;
+    // "_MainTex" and "_Color", the properties the drawing path reads; the colour is white when unset.
+    Ref<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
+    void SetMainTexture(Ref<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
+    Color color() const { return HasProperty("_Color") ? GetColor("_Color") : Color::white(); }
+    void SetMainColor(Color c) { SetColor("_Color", c); }
     const MaterialData& data() const { return data_; }
 
 private:

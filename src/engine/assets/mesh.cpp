@@ -102,3 +102,66 @@ bool MeshData::Validate(std::string& error) const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+Bounds Mesh::bounds() const {
+    Bounds b;
+    if (data_.vertices.empty()) return b;
+    b.center = data_.vertices.front();
+    for (const auto& v : data_.vertices) b.Encapsulate(v);
+    return b;
+}
+
+Ref<Mesh> Mesh::CreateCopy(const Mesh& source) {
+    auto m = std::make_shared<Mesh>(source.data_);
+    m->SetName(source.name());
+    return Ref<Mesh>(std::move(m));
+}
+
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshes, bool useMatrices) {
+    MeshData out;
+    // Per-vertex lists stay empty unless a part has them; a part without one pads with defaults.
+    bool anyUv = false, anyColor = false, anyWeights = false;
+    for (const auto& p : parts)
+        if (p.mesh) {
+            anyUv |= !p.mesh->uv().empty();
+            anyColor |= !p.mesh->colors().empty();
+            anyWeights |= !p.mesh->boneWeights().empty();
+        }
+    if (mergeSubMeshes) out.subMeshes.emplace_back();
+    for (const auto& p : parts) {
+        if (!p.mesh) continue;
+        const MeshData& d = p.mesh->data();
+        int base = static_cast<int>(out.vertices.size());
+        int boneBase = static_cast<int>(out.bindposes.size());
+        for (const auto& v : d.vertices) out.vertices.push_back(useMatrices ? matrix::MultiplyPoint(p.transform, v) : v);
+        if (anyUv) {
+            if (d.uv.size() == d.vertices.size()) out.uv.insert(out.uv.end(), d.uv.begin(), d.uv.end());
+            else out.uv.resize(out.vertices.size());
+        }
+        if (anyColor) {
+            if (d.colors.size() == d.vertices.size()) out.colors.insert(out.colors.end(), d.colors.begin(), d.colors.end());
+            else out.colors.resize(out.vertices.size(), Color::white());
+        }
+        if (anyWeights) {
+            if (d.boneWeights.size() == d.vertices.size())
+                for (BoneWeight w : d.boneWeights) {
+                    for (int& i : w.boneIndex) i += boneBase;
+                    out.boneWeights.push_back(w);
+                }
+            else
+                out.boneWeights.resize(out.vertices.size());
+        }
+        out.bindposes.insert(out.bindposes.end(), d.bindposes.begin(), d.bindposes.end());
+        for (int s = 0; s < static_cast<int>(d.subMeshes.size()); ++s) {
+            if (p.subMeshIndex >= 0 && s != p.subMeshIndex) continue;
+            if (!mergeSubMeshes) out.subMeshes.emplace_back();
+            auto& dst = out.subMeshes.back();
+            for (int i : d.subMeshes[static_cast<size_t>(s)]) dst.push_back(i + base);
+        }
+    }
+    data_ = std::move(out);
+}
+
+}  // namespace engine

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/bounds.h"
 #include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/object.h"
@@ -18,8 +20,6 @@ struct BoneWeight {
     std::array<int, 4> boneIndex{};
     std::array<float, 4> weight{};
 };
-
-using Matrix4x4f = std::array<float, 16>;  // column-major
 
 struct MeshData {
     std::vector<Vector3> vertices;
@@ -60,6 +60,22 @@ public:
     void SetBindposes(std::vector<Matrix4x4f> b) { data_.bindposes = std::move(b); }
     void Clear() { data_ = MeshData{}; }
     const MeshData& data() const { return data_; }
+    // The box around the vertices (empty at the origin without vertices).
+    Bounds bounds() const;
+    // A copy with its own instance id.
+    static Ref<Mesh> CreateCopy(const Mesh& source);
+
+    // One part of CombineMeshes: a mesh, which of its sub-meshes (-1: all), and its placement.
+    struct CombineInstance {
+        Ref<Mesh> mesh;
+        int subMeshIndex = -1;
+        Matrix4x4f transform = matrix::Identity();
+    };
+    // Replaces this mesh with the parts one after another: vertices, UVs, colours, bone weights and bind
+    // poses appended (bone indices offset by the bind poses before them), triangles into one sub-mesh when
+    // merging, else one sub-mesh per part's sub-mesh. Parts without a mesh are skipped.
+    void CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshes = true,
+                       bool useMatrices = true);
 
 private:
     MeshData data_;

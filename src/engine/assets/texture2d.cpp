@@ -87,6 +87,7 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) 
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (IsDestroyed() || !Inside(x, y, 1, 1)) return;
     data_.pixels[static_cast<size_t>(y) * data_.width + x] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    ++version_;
 }
 
 bool Texture2D::Inside(int x, int y, int w, int h) const {
@@ -111,6 +112,16 @@ void Texture2D::SetPixels(int x, int y, int w, int h, const std::vector<Color>& 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
     if (IsDestroyed() || pixels.size() != data_.pixels.size()) return;
     data_.pixels = std::move(pixels);
+    ++version_;
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+    if (IsDestroyed()) return;
+    data_.width = std::clamp(width, 0, kMaxTextureSize);
+    data_.height = std::clamp(height, 0, kMaxTextureSize);
+    if (int64_t{data_.width} * data_.height > kMaxTexturePixels) data_.width = data_.height = 0;
+    data_.pixels.assign(static_cast<size_t>(data_.width) * data_.height, Color32{});
+    ++version_;
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> file) {
@@ -119,6 +130,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> file) {
     std::string err;
     if (!DecodeImage(file, d, err)) return false;
     data_ = std::move(d);
+    ++version_;
     return true;
 }
 

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/color32.h"
 #include "engine/object.h"
 
 namespace engine {
-
-struct Color32 {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Color32&) const = default;
-};
 
 struct TextureData {
     int width = 0;
@@ -47,14 +43,27 @@ public:
     void SetPixels32(std::vector<Color32> pixels);  // ignored unless width * height long
     // Replaces size and pixels from an encoded image; false (texture unchanged) when it does not decode.
     bool LoadImage(std::span<const uint8_t> file);
-    // Uploads pending changes; without a GPU it only counts.
-    void Apply() { ++applyCount_; }
+    // Uploads pending changes; the drawing path re-uploads a texture whose version moved.
+    void Apply() {
+        ++applyCount_;
+        ++version_;
+    }
     int applyCount() const { return applyCount_; }
+    // Changes with every write of size or pixels.
+    uint64_t version() const { return version_; }
+    // New size, transparent black pixels (sizes clamped as in the constructor).
+    void Reinitialize(int width, int height);
+    // Cleared by Apply(..., makeNoLongerReadable) and packing: scripts may no longer read the pixels back
+    // (the drawing path still has them).
+    bool isReadable() const { return readable_; }
+    void MarkNoLongerReadable() { readable_ = false; }
 
 private:
     bool Inside(int x, int y, int w, int h) const;
     TextureData data_;
     int applyCount_ = 0;
+    uint64_t version_ = 0;
+    bool readable_ = true;
 };
 
 }  // namespace engine

@@ -4,19 +4,11 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/color32.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
-
-struct Color32 {
-    uint8_t r = 0, g = 0, b = 0, a = 255;
-    constexpr Color32() = default;
-    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
-    static Color32 FromColor(Color c);
-    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
-    constexpr bool operator==(const Color32&) const = default;
-};
 
 struct UIVertex {
     Vector3 position;

@@ -1,0 +1,221 @@
+#include "engine/render/frame_renderer.h"
+
+#include <algorithm>
+
+#include "engine/render/mesh_filter.h"
+#include "engine/render/render_internal.h"
+#include "engine/render/render_target.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/transform_matrix.h"
+#include "engine/world.h"
+
+namespace engine {
+
+using namespace render_internal;
+
+struct FrameRenderer::Impl {
+    explicit Impl(SDL_Renderer* r, int* drawCalls) : textures(r), text(r), batch(r, drawCalls) {}
+    TextureCache textures;
+    TextCache text;
+    Batch batch;
+    int frame = 0;
+    std::vector<SDL_Vertex> verts;  // scratch for meshes
+};
+
+namespace {
+
+// Where a renderer stands in the drawing order: its outermost sorting group's layer, order and depth
+// first (or its own when it has none), then its own inside the group; farther z first; then object order.
+struct DrawItem {
+    int outerLayer, outerOrder;
+    float outerZ;
+    int outerSeq;
+    int innerLayer, innerOrder;
+    float innerZ;
+    int innerSeq;
+    Renderer* renderer;
+};
+
+bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.outerLayer != b.outerLayer) return a.outerLayer < b.outerLayer;
+    if (a.outerOrder != b.outerOrder) return a.outerOrder < b.outerOrder;
+    if (a.outerZ != b.outerZ) return a.outerZ > b.outerZ;
+    if (a.outerSeq != b.outerSeq) return a.outerSeq < b.outerSeq;
+    if (a.innerLayer != b.innerLayer) return a.innerLayer < b.innerLayer;
+    if (a.innerOrder != b.innerOrder) return a.innerOrder < b.innerOrder;
+    if (a.innerZ != b.innerZ) return a.innerZ > b.innerZ;
+    return a.innerSeq < b.innerSeq;
+}
+
+SortingGroup* OutermostGroup(GameObject* go) {
+    SortingGroup* found = nullptr;
+    for (GameObject* g = go; g;) {
+        for (const auto& c : g->components())
+            if (auto* s = dynamic_cast<SortingGroup*>(c.get()); s && !s->IsDestroyed() && s->enabled()) found = s;
+        Transform* p = g->transformPtr()->parentPtr();
+        g = p ? p->gameObjectPtr() : nullptr;
+    }
+    return found;
+}
+
+std::vector<DrawItem> Collect(World& world) {
+    std::vector<DrawItem> items;
+    const auto& objects = world.objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* go = objects[i].get();
+        if (go->IsDestroyed() || !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components()) {
+            auto* r = dynamic_cast<Renderer*>(c.get());
+            if (!r || !r->isVisible()) continue;
+            int layer = SortingLayer::GetLayerValueFromID(r->sortingLayerID());
+            float z = go->transformPtr()->position().z;
+            int seq = static_cast<int>(i);
+            if (SortingGroup* g = OutermostGroup(go)) {
+                GameObject* gg = g->gameObjectPtr();
+                items.push_back({SortingLayer::GetLayerValueFromID(g->sortingLayerID()), g->sortingOrder,
+                                 gg->transformPtr()->position().z, gg->GetInstanceID(), layer, r->sortingOrder, z, seq, r});
+            } else {
+                items.push_back({layer, r->sortingOrder, z, seq, 0, 0, 0, 0, r});
+            }
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), DrawsBefore);
+    return items;
+}
+
+// The tint of a renderer: its material's colour, overridden by a property block's "_Color".
+Color Tint(const Renderer& r) {
+    Color c = r.sharedMaterial() ? r.sharedMaterial()->color() : Color::white();
+    if (r.propertyBlock().HasColor("_Color")) c = r.propertyBlock().GetColor("_Color");
+    return c;
+}
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+SDL_FPoint P(Vector2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(RenderTarget& target)
+    : target_(target), impl_(std::make_unique<Impl>(target.renderer(), &stats_.drawCalls)) {}
+
+FrameRenderer::~FrameRenderer() = default;
+
+namespace {
+
+void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textures, Batch& batch, int frame) {
+    auto tex = sr.sprite ? sr.sprite->texture() : Ref<Texture2D>();
+    if (!tex) return;
+    SDL_Texture* t = textures.Get(*tex, frame);
+    if (!t) return;
+    Matrix4x4f m = LocalToWorldMatrix(sr.gameObjectPtr()->transformPtr());
+    auto corners = sr.LocalCorners();
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = P(view.ToFrame(matrix::MultiplyPoint(m, corners[i])));
+    Rect r = sr.sprite->textureRect();
+    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    float u0 = r.xMin() / tw, u1 = r.xMax() / tw, v0 = r.yMin() / th, v1 = r.yMax() / th;
+    // Corners run bottom-left, bottom-right, top-right, top-left; flips already mirror the positions.
+    SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    batch.Quad(t, p, uv, ToSdl(Mul(sr.color, Tint(sr))));
+}
+
+void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector3>& world, const View& view,
+                   TextureCache& textures, Batch& batch, int frame, std::vector<SDL_Vertex>& verts) {
+    const auto& uv = mesh.uv();
+    const auto& colors = mesh.colors();
+    const auto& mats = r.sharedMaterials();
+    Color tint = Tint(r);
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        // Sub-mesh s draws with material s (the last one when there are fewer).
+        Ref<Material> mat = mats.empty() ? Ref<Material>() : mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)];
+        Ref<Texture2D> tex = mat ? mat->mainTexture() : Ref<Texture2D>();
+        if (r.propertyBlock().HasTexture("_MainTex")) tex = r.propertyBlock().GetTexture("_MainTex");
+        SDL_Texture* t = tex ? textures.Get(*tex, frame) : textures.white();
+        if (!t) continue;
+        Color c = s == 0 || !mat ? tint : Mul(tint, mat->color());
+        verts.resize(world.size());
+        for (size_t i = 0; i < world.size(); ++i) {
+            Color vc = colors.size() == world.size() ? Mul(colors[i], c) : c;
+            Vector2 uvi = uv.size() == world.size() ? uv[i] : Vector2(0, 0);
+            verts[i] = {P(view.ToFrame(world[i])), ToSdl(vc), {uvi.x, uvi.y}};
+        }
+        const auto& tris = mesh.data().subMeshes[static_cast<size_t>(s)];
+        batch.Add(t, verts.data(), static_cast<int>(verts.size()), tris.data(), static_cast<int>(tris.size()));
+    }
+}
+
+}  // namespace
+
+void FrameRenderer::Draw(World& world) {
+    stats_ = {};
+    Impl& im = *impl_;
+    ++im.frame;
+    SDL_Renderer* r = target_.renderer();
+    int w = target_.width(), h = target_.height();
+    view_ = MainView(world, w, h);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_Color bg = ToSdl(view_.background);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(r);
+
+    for (const DrawItem& item : Collect(world)) {
+        Renderer* rd = item.renderer;
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
+            DrawSprite(*sr, view_, im.textures, im.batch, im.frame);
+        } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
+            if (auto mesh = smr->sharedMesh())
+                DrawTriangles(*smr, *mesh, smr->SkinnedWorldVertices(), view_, im.textures, im.batch, im.frame, im.verts);
+        } else if (dynamic_cast<MeshRenderer*>(rd)) {
+            auto filter = rd->GetComponent<MeshFilter>();
+            auto mesh = filter ? filter->sharedMesh() : Ref<Mesh>();
+            if (!mesh) continue;
+            Matrix4x4f m = LocalToWorldMatrix(rd->gameObjectPtr()->transformPtr());
+            std::vector<Vector3> worldVerts;
+            worldVerts.reserve(mesh->vertices().size());
+            for (const auto& v : mesh->vertices()) worldVerts.push_back(matrix::MultiplyPoint(m, v));
+            DrawTriangles(*rd, *mesh, worldVerts, view_, im.textures, im.batch, im.frame, im.verts);
+        } else {
+            continue;
+        }
+        ++stats_.renderers;
+    }
+    im.batch.Flush();
+
+    DrawUi(world, im.textures, im.text, im.batch, w, h, im.frame, stats_);
+    im.batch.Flush();
+
+    if (overlay && !overlaySources_.empty()) {
+        struct Painter : OverlayPainter {
+            SDL_Renderer* r;
+            const View* v;
+            void Line(Vector3 a, Vector3 b, Color c) override {
+                SDL_Color s = ToSdl(c);
+                SDL_SetRenderDrawColor(r, s.r, s.g, s.b, s.a);
+                Vector2 pa = v->ToFrame(a), pb = v->ToFrame(b);
+                SDL_RenderDrawLineF(r, pa.x, pa.y, pb.x, pb.y);
+            }
+            void Box(Vector3 lo, Vector3 hi, Color c, bool filled) override {
+                SDL_Color s = ToSdl(c);
+                SDL_SetRenderDrawColor(r, s.r, s.g, s.b, s.a);
+                Vector2 a = v->ToFrame(lo), b = v->ToFrame(hi);
+                SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+                filled ? SDL_RenderFillRectF(r, &rect) : SDL_RenderDrawRectF(r, &rect);
+            }
+            const View& view() const override { return *v; }
+        } painter;
+        painter.r = r;
+        painter.v = &view_;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        for (auto& source : overlaySources_) source(world, painter);
+    }
+
+    if (im.frame % 60 == 0) {
+        im.textures.Sweep(im.frame);
+        im.text.Sweep(im.frame);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/render_internal.h"
+
+namespace engine::render_internal {
+
+namespace {
+constexpr int kUnusedFrames = 120;  // a texture not drawn for two seconds leaves the renderer
+
+// The UI font: MRV_FONT when set, else DejaVu Sans from the system's font folder.
+std::string FindFont() {
+    if (const char* f = std::getenv("MRV_FONT"); f && std::filesystem::exists(f)) return f;
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+        if (std::filesystem::exists(p)) return p;
+    return {};
+}
+}  // namespace
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+TextureCache::TextureCache(SDL_Renderer* r) : r_(r) {
+    white_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        Uint32 px = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &px, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [id, e] : entries_) SDL_DestroyTexture(e.texture);
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+SDL_Texture* TextureCache::Get(const Texture2D& t, int frame) {
+    if (t.IsDestroyed() || t.width() <= 0 || t.height() <= 0) return nullptr;
+    Entry& e = entries_[t.GetInstanceID()];
+    e.lastUse = frame;
+    if (e.texture && e.version == t.version() && e.width == t.width() && e.height == t.height()) return e.texture;
+    if (e.texture && (e.width != t.width() || e.height != t.height())) {
+        SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+    }
+    if (!e.texture) {
+        e.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+        if (!e.texture) return nullptr;
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
+    }
+    // Row 0 of an engine texture is its bottom row: it goes first, and UV v = 0 addresses it.
+    SDL_UpdateTexture(e.texture, nullptr, t.GetPixels32().data(), t.width() * 4);
+    e.version = t.version();
+    e.width = t.width();
+    e.height = t.height();
+    e.owner = t.weak_from_this();
+    return e.texture;
+}
+
+void TextureCache::Sweep(int frame) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        auto owner = it->second.owner.lock();
+        if (!owner || owner->IsDestroyed() || frame - it->second.lastUse > kUnusedFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Batch::Add(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int idxCount) {
+    if (tex != tex_) Flush();
+    tex_ = tex;
+    int base = static_cast<int>(verts_.size());
+    verts_.insert(verts_.end(), v, v + count);
+    for (int i = 0; i < idxCount; ++i) idx_.push_back(base + idx[i]);
+}
+
+void Batch::Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {p[i], c, uv[i]};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    Add(tex, v, 4, kIdx, 6);
+}
+
+void Batch::Flush() {
+    if (!idx_.empty()) {
+        SDL_RenderGeometry(r_, tex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+                           static_cast<int>(idx_.size()));
+        ++*drawCalls_;
+    }
+    verts_.clear();
+    idx_.clear();
+}
+
+void Batch::SetClip(const SDL_Rect* clip) {
+    Flush();
+    SDL_RenderSetClipRect(r_, clip);
+}
+
+TextCache::TextCache(SDL_Renderer* r) : r_(r), fontPath_(FindFont()) {
+    // Counted by SDL_ttf: each cache holds one reference.
+    if (!fontPath_.empty()) ttf_ = TTF_Init() == 0;
+}
+
+TextCache::~TextCache() {
+    for (auto& [k, e] : entries_)
+        if (e.line.texture) SDL_DestroyTexture(e.line.texture);
+    for (auto& [s, f] : fonts_) TTF_CloseFont(f);
+    if (ttf_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int size) {
+    auto it = fonts_.find(size);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = ttf_ ? TTF_OpenFont(fontPath_.c_str(), size) : nullptr;
+    fonts_[size] = f;
+    return f;
+}
+
+TextCache::Line TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, int align, int frame) {
+    if (text.empty() || pixelSize <= 0) return {};
+    pixelSize = std::min(pixelSize, 512);
+    std::string key = std::to_string(pixelSize) + ":" + std::to_string(wrapWidth) + ":" + std::to_string(align) + ":" + text;
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        it->second.lastUse = frame;
+        return it->second.line;
+    }
+    TTF_Font* font = Font(pixelSize);
+    Entry e;
+    e.lastUse = frame;
+    if (font) {
+        TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                 : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                        static_cast<Uint32>(std::max(wrapWidth, 0)));
+        if (s) {
+            e.line.texture = SDL_CreateTextureFromSurface(r_, s);
+            e.line.width = s->w;
+            e.line.height = s->h;
+            SDL_FreeSurface(s);
+            if (e.line.texture) SDL_SetTextureBlendMode(e.line.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    entries_[key] = e;
+    return e.line;
+}
+
+void TextCache::Sweep(int frame) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame - it->second.lastUse > kUnusedFrames) {
+            if (it->second.line.texture) SDL_DestroyTexture(it->second.line.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::render_internal

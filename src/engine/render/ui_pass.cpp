@@ -1,0 +1,163 @@
+// The screen-space UI over the world: canvases by sorting order, graphics in hierarchy order, clipped by
+// RectMask2D and by scroll views' viewports.
+#include <algorithm>
+#include <optional>
+
+#include "engine/render/render_internal.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+
+namespace engine::render_internal {
+
+namespace {
+
+struct UiPass {
+    TextureCache& textures;
+    TextCache& text;
+    Batch& batch;
+    int width, height, frame;
+    FrameStats& stats;
+    std::optional<SDL_Rect> current;  // the clip handed to SDL
+    VertexHelper vh;
+
+    SDL_FPoint ToFrame(Vector3 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
+
+    SDL_Rect FrameRect(const Rect& screen) const {
+        int x0 = static_cast<int>(std::floor(screen.xMin())), x1 = static_cast<int>(std::ceil(screen.xMax()));
+        int y0 = static_cast<int>(std::floor(height - screen.yMax())), y1 = static_cast<int>(std::ceil(height - screen.yMin()));
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
+    void Clip(const std::optional<SDL_Rect>& clip) {
+        bool same = clip.has_value() == current.has_value() &&
+                    (!clip || (clip->x == current->x && clip->y == current->y && clip->w == current->w && clip->h == current->h));
+        if (same) return;
+        current = clip;
+        // An empty clip would mean "no clip" to SDL: keep one pixel outside the frame instead.
+        SDL_Rect none{-2, -2, 1, 1};
+        batch.SetClip(clip ? (clip->w > 0 && clip->h > 0 ? &*clip : &none) : nullptr);
+    }
+
+    // Does this object clip what lies below it?
+    static bool Clips(GameObject* go) {
+        for (const auto& c : go->components()) {
+            if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->isActiveAndEnabled()) return true;
+            if (auto* s = dynamic_cast<ScrollRect*>(c.get()); s && s->isActiveAndEnabled() && !s->viewport) return true;
+        }
+        Transform* p = go->transformPtr()->parentPtr();
+        if (!p) return false;
+        for (const auto& c : p->gameObjectPtr()->components())
+            if (auto* s = dynamic_cast<ScrollRect*>(c.get()); s && s->isActiveAndEnabled() && s->viewport &&
+                                                              s->viewport->gameObjectPtr() == go)
+                return true;
+        return false;
+    }
+
+    void DrawImage(Image& img) {
+        img.GetMesh(vh);
+        if (vh.vertices().empty()) return;
+        SDL_Texture* t = textures.white();
+        Rect uvRect(0, 0, 1, 1);
+        if (auto tex = img.sprite ? img.sprite->texture() : Ref<Texture2D>()) {
+            if (SDL_Texture* st = textures.Get(*tex, frame)) {
+                t = st;
+                Rect r = img.sprite->textureRect();
+                float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+                uvRect = Rect(r.x / tw, r.y / th, r.width / tw, r.height / th);
+            }
+        }
+        Transform* tr = img.gameObjectPtr()->transformPtr();
+        std::vector<SDL_Vertex> v;
+        v.reserve(vh.vertices().size());
+        for (const auto& u : vh.vertices()) {
+            SDL_FPoint uv{uvRect.x + u.uv0.x * uvRect.width, uvRect.y + u.uv0.y * uvRect.height};
+            v.push_back({ToFrame(tr->TransformPoint(u.position)), SDL_Color{u.color.r, u.color.g, u.color.b, u.color.a}, uv});
+        }
+        batch.Add(t, v.data(), static_cast<int>(v.size()), vh.indices().data(), static_cast<int>(vh.indices().size()));
+        ++stats.graphics;
+    }
+
+    // Rich-text tags (<b>, <color=...>, </size>) are not drawn.
+    static std::string Plain(const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '<') {
+                size_t end = s.find('>', i);
+                std::string tag = end == std::string::npos ? "" : s.substr(i + 1, end - i - 1);
+                std::string name = tag.substr(tag[0] == '/' ? 1 : 0);
+                name = name.substr(0, name.find('='));
+                if (name == "b" || name == "i" || name == "color" || name == "size" || name == "material") {
+                    i = end;
+                    continue;
+                }
+            }
+            out += s[i];
+        }
+        return out;
+    }
+
+    void DrawText(Text& txt) {
+        auto rt = txt.rectTransform();
+        if (!rt || txt.text().empty()) return;
+        Rect box = rt->worldRect();
+        auto canvas = txt.canvas();
+        float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        int px = static_cast<int>(std::lround(txt.fontSize * scale));
+        int a = static_cast<int>(txt.alignment);
+        int h = a % 3, vert = a / 3;  // columns left/centre/right, rows upper/middle/lower
+        auto line = text.Get(txt.supportRichText ? Plain(txt.text()) : txt.text(), px,
+                             static_cast<int>(std::max(1.0f, box.width)), h, frame);
+        if (!line.texture) return;
+        float x = h == 0 ? box.xMin() : (h == 1 ? box.center().x - line.width / 2.0f : box.xMax() - line.width);
+        float top = vert == 0 ? box.yMax() : (vert == 1 ? box.center().y + line.height / 2.0f : box.yMin() + line.height);
+        float y = height - top;
+        float x1 = x + line.width, y1 = y + line.height;
+        SDL_FPoint p[4] = {{x, y1}, {x1, y1}, {x1, y}, {x, y}};
+        SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        batch.Quad(line.texture, p, uv, ToSdl(txt.color));
+        ++stats.graphics;
+    }
+
+    void Walk(GameObject* go, std::optional<SDL_Rect> clip) {
+        if (go->IsDestroyed() || !go->activeInHierarchy()) return;
+        Clip(clip);
+        for (const auto& c : go->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->isActiveAndEnabled()) continue;
+            if (auto* t = dynamic_cast<Text*>(g)) DrawText(*t);
+            else if (auto* i = dynamic_cast<Image*>(g)) DrawImage(*i);
+        }
+        if (Clips(go))
+            if (auto rt = go->GetComponent<RectTransform>()) {
+                SDL_Rect mine = FrameRect(rt->worldRect());
+                if (clip) {
+                    SDL_Rect both;
+                    if (!SDL_IntersectRect(&mine, &*clip, &both)) both = {0, 0, 0, 0};
+                    clip = both;
+                } else {
+                    clip = mine;
+                }
+            }
+        for (Transform* child : go->transformPtr()->children()) Walk(child->gameObjectPtr(), clip);
+    }
+};
+
+}  // namespace
+
+void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height, int frame,
+            FrameStats& stats) {
+    std::vector<Ref<Canvas>> roots;
+    for (auto& c : world.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
+    UiPass pass{textures, text, batch, width, height, frame, stats, std::nullopt, {}};
+    for (auto& c : roots) pass.Walk(c->gameObjectPtr(), std::nullopt);
+    pass.Clip(std::nullopt);
+}
+
+}  // namespace engine::render_internal

@@ -1,0 +1,162 @@
+// Small scenes built from Lua, drawn offscreen and compared with stored frames; a few pixels checked by
+// value so that a wrong stored frame cannot hide a wrong place.
+#include <filesystem>
+
+#include "engine/application.h"
+#include "engine/render/screen_capture.h"
+#include "render/golden.h"
+#include "render/render_lua_fixture.h"
+
+namespace {
+
+class GoldenTest : public RenderLuaTest {
+protected:
+    GoldenTest() { engine::Screen::SetResolution(160, 120); }
+    ~GoldenTest() override { engine::Screen::SetResolution(1334, 750); }
+    engine::FrameImage Frame() {
+        world.Step();  // canvases lay out in the frame
+        engine::FrameImage f;
+        std::string error;
+        EXPECT_TRUE(engine::DrawOffscreen(world, f, error)) << error;
+        return f;
+    }
+    static std::string Rgb(const uint8_t* p) {
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+};
+
+constexpr const char* kTextures = R"lua(
+E = CS.Engine
+function solid(w, h, c)
+  local t = E.Texture2D(w, h)
+  for y = 0, h - 1 do for x = 0, w - 1 do t:SetPixel(x, y, c) end end
+  t:Apply()
+  return t
+end
+)lua";
+
+TEST_F(GoldenTest, SpritesThroughTheMainCamera) {
+    Run(kTextures);
+    Run(R"lua(
+      local cam = E.GameObject("Main Camera")
+      cam.transform.position = E.Vector3(1, 0, -10)
+      -- 24 px per unit; the view is 10 units high over 120 px, so 12 frame pixels per unit
+      local red = E.Sprite.Create(solid(24, 24, E.Color.red), E.Rect(0, 0, 24, 24), E.Vector2(0.5, 0.5), 24)
+      local a = E.GameObject("a"):AddComponent(E.SpriteRenderer)
+      a.sprite = red
+      a.transform.position = E.Vector3(3, 1, 0)            -- centre at frame (104, 48)
+      -- left half green, right half blue: flipped, blue shows on the left
+      local t = E.Texture2D(24, 12)
+      for y = 0, 11 do for x = 0, 23 do t:SetPixel(x, y, x < 12 and E.Color.green or E.Color.blue) end end
+      t:Apply()
+      local b = E.GameObject("b"):AddComponent(E.SpriteRenderer)
+      b.sprite = E.Sprite.Create(t, E.Rect(0, 0, 24, 12), E.Vector2(0.5, 0.5), 12)
+      b.flipX = true
+      b.transform.position = E.Vector3(-2, -2, 0)          -- 24 x 12 frame pixels around (44, 84)
+      -- the same place, lower order: hidden under a
+      local c = E.GameObject("c"):AddComponent(E.SpriteRenderer)
+      c.sprite = E.Sprite.Create(solid(24, 24, E.Color.yellow), E.Rect(0, 0, 24, 24), E.Vector2(0.5, 0.5), 24)
+      c.transform.position = E.Vector3(3, 1, 0)
+      c.sortingOrder = -1
+      local faded = E.GameObject("faded"):AddComponent(E.SpriteRenderer)
+      faded.sprite = red
+      faded.color = E.Color(1, 1, 1, 0.5)
+      faded.transform.position = E.Vector3(-3, 2, 0)
+    )lua");
+    auto f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 48)), "255,0,0");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 109, 53)), "255,0,0");    // inside the lower-right corner
+    EXPECT_EQ(Rgb(golden::Pixel(f, 117, 48)), "49,77,121");  // just outside: the background
+    EXPECT_EQ(Rgb(golden::Pixel(f, 36, 84)), "0,0,255");     // flipped: blue on the left
+    EXPECT_EQ(Rgb(golden::Pixel(f, 52, 84)), "0,255,0");
+    const uint8_t* half = golden::Pixel(f, 32, 36);          // half red over the background
+    EXPECT_NEAR(half[0], (255 + 49) / 2, 3);
+    EXPECT_NEAR(half[2], 121 / 2, 3);
+    golden::Expect(f, "sprites.png");
+}
+
+TEST_F(GoldenTest, UiTextOverTheWorld) {
+    Run(kTextures);
+    Run(R"lua(
+      local canvas = E.GameObject("Canvas")
+      canvas:AddComponent(E.Canvas)
+      local panel = E.GameObject("Panel")
+      panel.transform:SetParent(canvas.transform, false)
+      local img = panel:AddComponent(E.Image)
+      img.color = E.Color(0, 0, 0, 1)
+      panel:GetComponent(E.RectTransform).sizeDelta = E.Vector2(140, 40)
+      local label = E.GameObject("Label")
+      label.transform:SetParent(panel.transform, false)
+      local text = label:AddComponent(E.Text)
+      text.text = "Hello mrv"
+      text.fontSize = 16
+      text.color = E.Color.white
+      text.alignment = E.TextAnchor.MiddleCenter
+      label:GetComponent(E.RectTransform).sizeDelta = E.Vector2(140, 40)
+    )lua");
+    auto f = Frame();
+    // The panel's corners are black, its text white-ish somewhere along the middle row; outside, the sky.
+    EXPECT_EQ(Rgb(golden::Pixel(f, 12, 42)), "0,0,0");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 5, 5)), "49,77,121");
+    int bright = 0;
+    for (int x = 20; x < 140; ++x) bright += golden::Pixel(f, x, 60)[0] > 200;
+    EXPECT_GT(bright, 5) << "no text drawn";
+    golden::Expect(f, "ui_text.png", 0.02);
+}
+
+TEST_F(GoldenTest, ScrollViewClipsItsContent) {
+    Run(kTextures);
+    Run(R"lua(
+      local canvas = E.GameObject("Canvas"); canvas:AddComponent(E.Canvas)
+      local view = E.GameObject("Scroll View"); view.transform:SetParent(canvas.transform, false)
+      view:GetComponent(E.RectTransform) -- made by the scroll rect below
+      local scroll = view:AddComponent(E.ScrollRect)
+      local vrt = view:GetComponent(E.RectTransform); vrt.sizeDelta = E.Vector2(80, 40)
+      local viewport = E.GameObject("Viewport"); viewport.transform:SetParent(view.transform, false)
+      local port = viewport:AddComponent(E.RectMask2D)
+      local prt = viewport:GetComponent(E.RectTransform); prt.sizeDelta = E.Vector2(80, 40)
+      local content = E.GameObject("Content"); content.transform:SetParent(viewport.transform, false)
+      local img = content:AddComponent(E.Image); img.color = E.Color.green
+      local crt = content:GetComponent(E.RectTransform); crt.sizeDelta = E.Vector2(140, 100)
+      scroll.viewport = prt; scroll.content = crt
+    )lua");
+    auto f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 80, 60)), "0,255,0");     // inside the viewport
+    EXPECT_EQ(Rgb(golden::Pixel(f, 80, 30)), "49,77,121");   // content above the viewport: clipped
+    EXPECT_EQ(Rgb(golden::Pixel(f, 15, 60)), "49,77,121");   // and to its left
+    EXPECT_EQ(Rgb(golden::Pixel(f, 41, 41)), "0,255,0");     // the viewport's top-left pixel
+    golden::Expect(f, "scroll_clip.png");
+}
+
+TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
+    Run(kTextures);
+    std::string path = std::string(MRV_BINARY_DIR) + "/golden-out/capture_mesh.png";
+    std::filesystem::create_directories(std::string(MRV_BINARY_DIR) + "/golden-out");
+    std::filesystem::remove(path);
+    Run(R"lua(
+      local go = E.GameObject("tri")
+      local mf = go:AddComponent(E.MeshFilter)
+      local mr = go:AddComponent(E.MeshRenderer)
+      local m = E.Mesh()
+      m.vertices = {E.Vector3(-4, -4, 0), E.Vector3(4, -4, 0), E.Vector3(-4, 4, 0)}
+      m.uv = {E.Vector2(0, 0), E.Vector2(1, 0), E.Vector2(0, 1)}
+      m.triangles = {0, 1, 2}
+      mf.sharedMesh = m
+      local mat = E.Material(E.Shader.Find("Unlit/Texture"))
+      mat.mainTexture = solid(4, 4, E.Color.red)
+      mr.sharedMaterial = mat
+      E.ScreenCapture.CaptureScreenshot(")lua" + path + R"lua(")
+    )lua");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "written at the end of the frame, not at once";
+    world.Step();
+    engine::FrameImage f;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPng(path, f, error)) << error;
+    EXPECT_EQ(f.width, 160);
+    EXPECT_EQ(Rgb(golden::Pixel(f, 40, 100)), "255,0,0");    // inside the triangle's lower-left
+    EXPECT_EQ(Rgb(golden::Pixel(f, 120, 20)), "49,77,121");  // beyond its long edge
+    golden::Expect(f, "mesh.png");
+    EXPECT_NE(ErrorOf("CS.Engine.ScreenCapture.CaptureScreenshot('')").find("empty"), std::string::npos);
+}
+
+}  // namespace
