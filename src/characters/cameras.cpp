@@ -6,6 +6,7 @@
 #include "core/logger.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "kit/input_reader/input.h"
@@ -70,6 +71,27 @@ void BgCamera::LateUpdate() {
     Vector3 p = t->position();
     Vector3 wanted = Wanted(target3.x, target3.y);
     t->SetPosition(p + (wanted - p) * 0.5f);
+}
+
+void FgCamera::Start() {
+    width = ViewWidth(ca.get());
+    spRend = GetComponent<engine::SpriteRenderer>();
+    if (auto t = transform()) start = t->position();
+}
+
+void FgCamera::LateUpdate() {
+    if (!target) return;
+    auto t = transform();
+    if (!t) return;
+    constexpr float kScene = 32;
+    float h = width / 2;
+    float tx = std::min(std::max(target->position().x, h), kScene - h);
+    float s = spRend ? spRend->bounds().size().x : 0.0f;
+    float span = kScene - width;  // a view as wide as the scene leaves nothing to slide
+    Vector3 wanted{span > 0 ? start.x + (tx - h) / span * (kScene - s) : start.x, start.y, start.z};
+    float k = std::clamp(smoothing * engine::Time::deltaTime(), 0.0f, 1.0f);
+    Vector3 p = t->position();
+    t->SetPosition(p + (wanted - p) * k);
 }
 
 void FlyingCamera::Start() { m_transform = transform(); }

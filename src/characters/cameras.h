@@ -5,6 +5,7 @@
 
 namespace engine {
 class Camera;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -43,6 +44,21 @@ public:
 
     // The position the picture moves towards for a target at (x, y).
     engine::Vector3 Wanted(float targetX, float targetY) const;
+    void Start() override;
+    void LateUpdate() override;
+};
+
+// Slides a foreground sprite with the target over a scene of the constant width 32.
+class FgCamera : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> target;
+    engine::Vector3 offset, min, max;
+    float smoothing = 5;
+    engine::Ref<engine::Camera> ca;
+    float width = 12;
+    engine::Ref<engine::SpriteRenderer> spRend;
+    engine::Vector3 start;
+
     void Start() override;
     void LateUpdate() override;
 };

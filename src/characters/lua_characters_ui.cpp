@@ -1,9 +1,11 @@
 // The cameras and the joystick as the scripts see them.
 #include "binding/binding.h"
 #include "characters/cameras.h"
+#include "characters/change_behaviour_script.h"
 #include "characters/joystick.h"
 #include "characters/lua_characters_parts.h"
 #include "engine/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/transform.h"
 
 namespace mrv::lua_characters {
@@ -40,6 +42,11 @@ void RegisterCameras(binding::Registry& r) {
         .Field("sceneHeight", &BgCamera::sceneHeight)
         .Field("dtHeight", &BgCamera::dtHeight)
         .StaticField("MoveRate", &BgCamera::MoveRate);
+
+    auto fg = r.Class<FgCamera>("FgCamera");
+    fg.Base<engine::Behaviour>().Creatable().Summary("Slides a foreground sprite with the target (scene width 32).");
+    FollowerFields(fg);
+    fg.Field("ca", &FgCamera::ca).Field("width", &FgCamera::width).Field("spRend", &FgCamera::spRend).Field("start", &FgCamera::start);
 
     r.Class<FlyingCamera>("FlyingCamera")
         .Base<engine::Behaviour>()
@@ -84,6 +91,13 @@ void RegisterJoystick(binding::Registry& r) {
         .Creatable()
         .Field("joystick", &DirectionArrow::joystick)
         .Static("AngleFor", &DirectionArrow::AngleFor);
+    r.Class<ChangeBehaviourScript>("ChangeBehaviourScript")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Field("role", &ChangeBehaviourScript::role)
+        .Field("meshObj", &ChangeBehaviourScript::meshObj)
+        .Field("hips", &ChangeBehaviourScript::hips)
+        .Method("ChangeMesh", &ChangeBehaviourScript::ChangeMesh);
 }
 
 }  // namespace mrv::lua_characters

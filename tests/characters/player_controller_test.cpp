@@ -71,8 +71,12 @@ TEST_F(PlayerMotion, WalkingOffALedgeFalls) {
         Frames(1);
         ++walked;
         // entering WALK takes the joystick's speed (0 here); the next step the keyboard's
-        if (walked == 1) EXPECT_EQ(Eval("pc.fsmState == CS.States.WALK and pc.velocity.x == 0"), "true");
-        if (walked == 2) EXPECT_EQ(Eval("pc.velocity.x == 7"), "true");
+        if (walked == 1) {
+            EXPECT_EQ(Eval("pc.fsmState == CS.States.WALK and pc.velocity.x == 0"), "true");
+        }
+        if (walked == 2) {
+            EXPECT_EQ(Eval("pc.velocity.x == 7"), "true");
+        }
     }
     EXPECT_EQ(Eval("pc.landState == CS.LandState.FALLING and pc.fsmState == CS.States.WALK"), "true");
     // the step that lost the ground zeroed velocity.y before gravity: -1 after it
