@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build demo test test-asan test-tsan bench fuzz clean
+.PHONY: all deps build demo test test-asan test-tsan bench fuzz fuzz-long clean
 
 all: build
 
@@ -37,10 +37,17 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMRV_BENCH=ON -DMRV_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 
+# libFuzzer programs, the libraries under test instrumented for coverage too.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMRV_FUZZ=ON -DMRV_SANITIZE=address,undefined
+	  -DMRV_FUZZ=ON -DMRV_TESTS=OFF -DMRV_SANITIZE=address,undefined
 	cmake --build build-fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_TIME seconds (default 10 minutes each) on its seed corpus; FUZZ_JOBS at once.
+FUZZ_TIME ?= 600
+FUZZ_JOBS ?= 1
+fuzz-long: fuzz
+	FUZZ_TIME=$(FUZZ_TIME) FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/fuzz-long.sh build-fuzz
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench build-fuzz

@@ -1,5 +1,6 @@
-// jsonDecode of a 10 MB document against RapidJSON parsing the same text into its DOM. The "Ratio"
-// benchmark times both in each iteration and reports ratio = jsonDecode time / RapidJSON time.
+// jsonDecode of a 10 MB document against RapidJSON parsing the same text into its DOM (and, when the
+// machine has it, simdjson's DOM parser as the limit). The "Ratio" benchmark times them in each iteration
+// and reports ratio = jsonDecode time / RapidJSON time, and the decoded document's bytes per text byte.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -8,6 +9,9 @@
 #include <string>
 
 #include "util/qvmod_json.h"
+#if MRV_HAVE_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace {
 
@@ -32,12 +36,15 @@ const std::string& Document() {
 
 void BM_QvModJSON_Decode(benchmark::State& state) {
     const std::string& doc = Document();
+    size_t bytes = 0;
     for (auto _ : state) {
-        mrv::JsonValue v = QvModJSON::jsonDecode(doc);
-        benchmark::DoNotOptimize(v);
+        mrv::JsonDocument d = QvModJSON::jsonDecode(doc);
+        bytes = d.MemoryUse();
+        benchmark::DoNotOptimize(d);
         if (!QvModJSON::lastDecodeSuccessful()) state.SkipWithError("decode failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+    state.counters["document_bytes_per_text_byte"] = double(bytes) / double(doc.size());
 }
 BENCHMARK(BM_QvModJSON_Decode)->Unit(benchmark::kMillisecond);
 
@@ -53,15 +60,36 @@ void BM_RapidJSON_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJSON_Parse)->Unit(benchmark::kMillisecond);
 
+#if MRV_HAVE_SIMDJSON
+void BM_Simdjson_Parse(benchmark::State& state) {
+    const std::string& doc = Document();
+    simdjson::dom::parser parser;
+    simdjson::padded_string text(doc);
+    for (auto _ : state) {
+        auto r = parser.parse(text);
+        if (r.error()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_Simdjson_Parse)->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_Ratio(benchmark::State& state) {
     const std::string& doc = Document();
     using Clock = std::chrono::steady_clock;
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, limit = 0;
+    size_t bytes = 0;
+#if MRV_HAVE_SIMDJSON
+    simdjson::dom::parser parser;
+    simdjson::padded_string text(doc);
+#endif
     for (auto _ : state) {
         auto t0 = Clock::now();
         {
-            mrv::JsonValue v = QvModJSON::jsonDecode(doc);
-            benchmark::DoNotOptimize(v);
+            mrv::JsonDocument d = QvModJSON::jsonDecode(doc);
+            bytes = d.MemoryUse();
+            benchmark::DoNotOptimize(d);
         }
         auto t1 = Clock::now();
         {
@@ -70,14 +98,24 @@ void BM_Ratio(benchmark::State& state) {
             benchmark::DoNotOptimize(d);
         }
         auto t2 = Clock::now();
+#if MRV_HAVE_SIMDJSON
+        benchmark::DoNotOptimize(parser.parse(text));
+#endif
+        auto t3 = Clock::now();
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        limit += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["qvmod_ms"] = ours / n;
     state.counters["rapidjson_ms"] = theirs / n;
     state.counters["ratio"] = ours / theirs;
+#if MRV_HAVE_SIMDJSON
+    state.counters["simdjson_ms"] = limit / n;
+    state.counters["ratio_to_simdjson"] = ours / limit;
+#endif
     state.counters["doc_MB"] = static_cast<double>(doc.size()) / (1024.0 * 1024.0);
+    state.counters["document_bytes_per_text_byte"] = double(bytes) / double(doc.size());
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(10);
 

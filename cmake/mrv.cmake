@@ -41,6 +41,15 @@ function(mrv_library name)
   add_library(mrv_${name} STATIC ${srcs})
   target_include_directories(mrv_${name} PUBLIC ${root})
   target_link_libraries(mrv_${name} PUBLIC ${ARG_DEPS})
+  # Fuzz builds instrument every library for coverage, except the files clang 14 miscompiles that way.
+  if(MRV_FUZZ)
+    foreach(f ${MRV_FUZZ_UNINSTRUMENTED})
+      if("${PROJECT_SOURCE_DIR}/src/${f}" IN_LIST srcs)
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/src/${f} PROPERTIES COMPILE_OPTIONS
+                                    -fno-sanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endif()
 endfunction()
 
 # mrv_test_suite(<folder> [LABELS ...] LIBS ...): one test program per tests/ folder.

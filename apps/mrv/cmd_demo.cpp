@@ -14,6 +14,7 @@ void AddDemoCommand(CLI::App& app) {
         std::string work;
         bool keep = false, interactive = false, uncapped = false, quiet = false;
         double linger = 3;
+        std::string shots;
     };
     auto a = std::make_shared<Args>();
     cmd->add_option("--content", a->content, "the demo's pack source")->capture_default_str()->check(CLI::ExistingDirectory);
@@ -23,6 +24,7 @@ void AddDemoCommand(CLI::App& app) {
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of 60 per second");
     cmd->add_flag("--quiet", a->quiet, "only the summary");
     cmd->add_option("--linger", a->linger, "seconds to keep the game running after it started")->capture_default_str();
+    cmd->add_option("--shots", a->shots, "write the road's frames (login, map, walked) as PNG files into this folder");
     cmd->callback([a] {
         engine::Debug::SetConsoleOutput(!a->quiet);
         DemoOptions o;
@@ -32,6 +34,7 @@ void AddDemoCommand(CLI::App& app) {
         o.interactive = a->interactive;
         o.uncapped = a->uncapped;
         o.lingerSeconds = a->linger;
+        o.shotsDir = a->shots;
         if (!a->quiet)
             o.say = [](const std::string& line) {
                 std::printf("demo: %s\n", line.c_str());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/frame_output.h"
 #include "host/host.h"
 #include "engine/debug.h"
 
@@ -18,6 +19,7 @@ void AddRunCommand(CLI::App& app) {
         int frames = -1;
         bool uncapped = false;
         double fps = 60;
+        FrameOptions frames_out;
     };
     auto a = std::make_shared<Args>();
     cmd->add_option("--package", a->package, "the application package folder (read-only content)")
@@ -27,6 +29,7 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_option("--frames", a->frames, "frames to run (default: until the scripts quit or Ctrl-C)");
     cmd->add_option("--fps", a->fps, "frame rate of the real-time loop")->capture_default_str();
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of at the frame rate");
+    AddFrameOptions(cmd, a->frames_out);
     cmd->callback([a] {
         engine::Debug::SetConsoleOutput(true);
         HostOptions options;
@@ -41,12 +44,14 @@ void AddRunCommand(CLI::App& app) {
         std::printf("mrv run: package %s, data %s, %s\n", a->package.c_str(), a->data.c_str(),
                     a->uncapped ? "uncapped" : "real time");
         std::fflush(stdout);
+        FrameOutput shots(host.world(), a->frames_out);
         host.Start();
         host.Run(a->frames, a->fps, a->uncapped);
         host.world().RemoveFrameHook(stopHook);
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("mrv run: %d frames in %.2f s\n", host.world().time().frameCount, secs);
         std::signal(SIGINT, SIG_DFL);
+        if (int code = shots.Finish("run")) throw CLI::RuntimeError(code);
     });
 }
 

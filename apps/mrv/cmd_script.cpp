@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/frame_output.h"
 #include "binding/binding.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -65,6 +66,7 @@ end
 struct ScriptArgs {
     std::string file, package, data;
     double dt = 1.0 / 60.0;
+    FrameOptions frames;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -103,6 +105,7 @@ int RunScript(const ScriptArgs& a) {
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
     Host host(options);
+    FrameOutput shots(host.world(), a.frames);
     host.Start();
 
     LuaManager::SetExports(&mrv::RegisterAllExports);
@@ -164,7 +167,7 @@ int RunScript(const ScriptArgs& a) {
         std::fprintf(stderr, "%s\n", outcome.c_str() + 5);
         return 1;
     }
-    return 0;
+    return shots.Finish("script");
 }
 
 }  // namespace
@@ -180,6 +183,7 @@ void AddScriptCommand(CLI::App& app) {
     cmd->add_option("--dt", a->dt, "seconds of game time per frame")
         ->capture_default_str()
         ->check(CLI::Range(1e-4, 10.0));
+    AddFrameOptions(cmd, a->frames);
     cmd->callback([a] {
         int code = RunScript(*a);
         if (code != 0) throw CLI::RuntimeError(code);

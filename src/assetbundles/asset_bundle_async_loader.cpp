@@ -29,10 +29,14 @@ void AssetBundleAsyncLoader::Init(std::string name, std::optional<std::vector<st
         }
     }
     waitingCount = static_cast<int>(waitingList.size());
+    woken_ = true;  // the first Update looks (and ends a loader with nothing to wait for)
+    auto self = std::static_pointer_cast<AssetBundleAsyncLoader>(shared_from_this());
+    for (const auto& entry : waitingList) mgr.WakeWhenSettled(entry, self);
 }
 
 void AssetBundleAsyncLoader::Update() {
-    if (isOver) return;
+    if (isOver || !woken_) return;
+    woken_ = false;
     auto& mgr = *AssetBundleManager::Instance();
     for (std::size_t i = waitingList.size(); i-- > 0;) {
         const std::string& entry = waitingList[i];

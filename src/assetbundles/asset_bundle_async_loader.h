@@ -31,6 +31,9 @@ public:
     float Progress() override;
     void ResetShader(const engine::Ref<engine::Object>&) {}
     void Dispose() override;
+    // Called by the manager when a bundle this loader waits for has landed in the cache or failed: the
+    // next Update looks at the waiting list again (until then it has nothing to look at).
+    void Wake() { woken_ = true; }
 
     std::vector<std::string> waitingList;
     int waitingCount = 0;
@@ -43,4 +46,5 @@ private:
     AssetBundleAsyncLoader() = default;
     void Complete();
     bool pooled_ = false;
+    bool woken_ = false;
 };

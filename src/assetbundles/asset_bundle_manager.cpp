@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/installed_file_check.h"
 #include "core/logger.h"
 
 std::string AssetBundleManager::ManifestBundleName;
@@ -68,15 +69,24 @@ void AssetBundleManager::FinishRequester(const std::shared_ptr<ResourceWebReques
         Logger::Log(std::string(prefix) + name);
         r->Dispose();
         ResourceWebRequester::Recycle(r);
+        Settled(name);
     };
     if (r->bytes().empty()) {
         fail("找不到:");
         return;
     }
+    // An installed file of the wrong size is damaged (cut short by a crash, overwritten): never opened.
+    if (auto installed = mrv::InstalledPathOf(name, r->url)) {
+        if (auto why = mrv::InstalledSizeMismatch(local_res_map, name, r->bytes().size())) {
+            mrv::ForgetDamagedFile(local_res_map, name, *installed, *why);
+            fail("Ex找不到:");
+            return;
+        }
+    }
     std::shared_ptr<engine::AssetBundleCreateRequest> request;
     try {
-        // The requester is disposed once the bundle exists, so its unscrambled copy can move.
-        request = engine::AssetBundle::LoadFromMemoryAsync(std::move(r->EncryptBytes()));
+        // The requester is disposed once the bundle exists: the bytes it read become the bundle's buffer.
+        request = engine::AssetBundle::LoadFromMemoryAsync(r->TakeUnscrambledBytes());
     } catch (const std::exception& e) {
         Logger::LogError("bundle file {0}: {1}", name, e.what());
         request.reset();
@@ -110,10 +120,29 @@ void AssetBundleManager::PollCreations() {
             Logger::Log("Ex找不到:" + name);
             std::string why = c.request->error();
             if (!why.empty()) Logger::LogError("bundle file {0} could not be opened: {1}", name, why);
+            // An installed file that does not open may have been changed on disk: its digest tells.
+            if (auto installed = mrv::InstalledPathOf(name, c.requester->url))
+                if (auto damage = mrv::InstalledHashMismatch(local_res_map, name, *installed))
+                    mrv::ForgetDamagedFile(local_res_map, name, *installed, *damage);
         }
         c.requester->Dispose();
         ResourceWebRequester::Recycle(c.requester);
+        Settled(name);
     }
+}
+
+void AssetBundleManager::WakeWhenSettled(const std::string& assetbundleName,
+                                         const std::shared_ptr<AssetBundleAsyncLoader>& loader) {
+    waiters_[assetbundleName].push_back(loader);
+}
+
+void AssetBundleManager::Settled(const std::string& name) {
+    auto it = waiters_.find(name);
+    if (it == waiters_.end()) return;
+    auto waiting = std::move(it->second);
+    waiters_.erase(it);
+    for (auto& w : waiting)
+        if (auto loader = w.lock()) loader->Wake();
 }
 
 // ---- bundles
@@ -148,6 +177,7 @@ bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleNa
     if (!mrv::IsContainedRelativePath(assetbundleName)) {
         Logger::LogError("Refused bundle name outside the bundle folders: {0}", assetbundleName);
         failed_.insert(assetbundleName);
+        Settled(assetbundleName);
         return false;
     }
     std::shared_ptr<ResourceWebRequester> r = ResourceWebRequester::Get();
@@ -188,6 +218,7 @@ AssetBundleManager::BundleRef AssetBundleManager::GetAssetBundleCache(
 
 void AssetBundleManager::AddAssetBundleCache(const std::string& assetbundleName, BundleRef assetbundle) {
     assetbundlesCaching[assetbundleName] = std::move(assetbundle);
+    Settled(assetbundleName);
 }
 
 void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetbundleName) {

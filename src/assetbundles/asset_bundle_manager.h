@@ -61,6 +61,8 @@ public:
     std::shared_ptr<ResourceWebRequester> GetAssetBundleAsyncCreater(const std::string& assetbundleName) const;
     // True when the last fetch of this bundle file failed (no file, bad bytes); cleared when it is queued again.
     bool HasAssetBundleFailed(const std::string& assetbundleName) const;
+    // Wakes `loader` once the bundle lands in the cache or its fetch fails (loaders are not polled).
+    void WakeWhenSettled(const std::string& assetbundleName, const std::shared_ptr<AssetBundleAsyncLoader>& loader);
 
     // ---- assets
     bool MapAssetPath(std::string_view assetPath, std::string& assetbundleName, std::string& assetName) const;
@@ -120,6 +122,8 @@ private:
     std::shared_ptr<ResourceWebRequester> QueueRequester(std::string name, std::string url, bool noCache);
     std::shared_ptr<ResourceWebRequester> MakeDownload(const std::string& filePath,
                                                        const std::optional<std::string>& ex_url, bool queue);
+    void Settled(const std::string& name);
     std::vector<Creating> creating_;
     std::unordered_set<std::string> failed_;
+    std::unordered_map<std::string, std::vector<std::weak_ptr<AssetBundleAsyncLoader>>> waiters_;
 };

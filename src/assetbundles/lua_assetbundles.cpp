@@ -43,7 +43,10 @@ void RegisterEngineParts(binding::Registry& r) {
         r.Class<engine::TextAsset>("Engine.TextAsset")
             .Base<engine::Object>()
             .Property("text", [](engine::TextAsset& t) { return t.text(); })
-            .Property("bytes", [](engine::TextAsset& t) { return binding::Bytes(t.bytes()); });
+            .Property("bytes", [](engine::TextAsset& t) {
+                auto b = t.bytes();
+                return binding::Bytes(b.begin(), b.end());
+            });
     if (!r.Find(typeid(engine::Coroutine)))
         r.Class<engine::Coroutine>("Engine.Coroutine")
             .Property("isDone", [](engine::Coroutine& c) { return c.isDone(); })

@@ -19,6 +19,17 @@ const DownloadItem* ResMap::Find(std::string_view name) const {
     return it == index_.end() ? nullptr : &items_[it->second];
 }
 
+bool ResMap::Remove(std::string_view name) {
+    auto it = index_.find(std::string(name));
+    if (it == index_.end()) return false;
+    const std::size_t at = it->second;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+    index_.erase(it);
+    for (auto& [key, i] : index_)
+        if (i > at) --i;
+    return true;
+}
+
 void ResMap::Clear() {
     items_.clear();
     index_.clear();

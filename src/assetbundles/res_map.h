@@ -16,6 +16,8 @@ public:
     // False (nothing added) when the name is already there.
     bool Add(DownloadItem item);
     const DownloadItem* Find(std::string_view name) const;
+    // False when the name is not there; the other entries keep their order.
+    bool Remove(std::string_view name);
     bool ContainsKey(std::string_view name) const { return Find(name) != nullptr; }
     std::size_t Count() const { return items_.size(); }
     void Clear();

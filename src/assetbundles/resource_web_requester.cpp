@@ -81,6 +81,16 @@ std::vector<uint8_t>& ResourceWebRequester::EncryptBytes() {
     return unscrambled_;
 }
 
+std::vector<uint8_t> ResourceWebRequester::TakeUnscrambledBytes() {
+    if (haveUnscrambled_) {
+        haveUnscrambled_ = false;
+        return std::move(unscrambled_);
+    }
+    std::vector<uint8_t> out = www ? www->TakeData() : std::vector<uint8_t>();
+    mrv::UnscrambleBundleBytes(out);
+    return out;
+}
+
 engine::Ref<engine::AssetBundle> ResourceWebRequester::assetbundle() {
     if (AssetBundleUtility::EndsWith(url, ".assetbundle")) {
         if (bytes().empty()) return {};

@@ -32,6 +32,9 @@ public:
     std::optional<std::string> error() const;
     // The bytes unscrambled in place (in this requester's own copy; repeated calls give the same bytes).
     std::vector<uint8_t>& EncryptBytes();
+    // The received bytes themselves, moved out of the request and unscrambled where they lie: what the
+    // manager opens a bundle from, without a copy. bytes() is empty afterwards.
+    std::vector<uint8_t> TakeUnscrambledBytes();
     // A bundle created synchronously from the bytes; unscrambled first when the address ends in
     // ".assetbundle" (none then when there are no bytes).
     engine::Ref<engine::AssetBundle> assetbundle();

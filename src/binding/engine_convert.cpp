@@ -12,7 +12,12 @@ struct LuaThread {
     // True when the task has ended.
     bool Step() {
         lua_State* L = thread.Valid() ? thread.State() : fn.State();
-        if (!L) return true;  // the environment is gone
+        const auto& env = thread.Valid() ? thread.Env() : fn.Env();
+        if (!L || (env && env->retired)) {  // the environment is gone or replaced: end, letting go of it
+            thread = LuaRef();
+            fn = LuaRef();
+            return true;
+        }
         lua_State* co = nullptr;
         StackCheck chk(L);
         if (!thread.Valid()) {

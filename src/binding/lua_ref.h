@@ -14,6 +14,8 @@ class Registry;
 struct EnvState : std::enable_shared_from_this<EnvState> {
     lua_State* L = nullptr;
     bool alive = false;
+    // Replaced by a newer environment: frame tasks running its functions end at their next step.
+    bool retired = false;
     std::vector<const Registry*> registries;
     bool allowBinaryChunks = false;
 };

@@ -1,4 +1,5 @@
 // file:// addresses and plain paths: read on the worker thread in chunks, with progress and abort checks.
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -97,12 +98,28 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
         return;
     }
     std::vector<uint8_t> body;
-    if (!out && total > 0) body.reserve(static_cast<size_t>(total));
-    std::vector<uint8_t> chunk(kChunk);
     uint64_t got = 0;
     WebRequestResult r = WebRequestResult::Success;
     std::string err;
-    for (;;) {
+    if (!out && total > 0) {
+        // Into memory: straight into the body at its final size (no chunk copies); what a growing file
+        // adds past the size seen at the start follows through the chunk loop.
+        body.resize(static_cast<size_t>(total));
+        while (got < static_cast<uint64_t>(total) && !t.abort) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk * 16, uint64_t(total) - got));
+            size_t n = std::fread(body.data() + got, 1, want, in);
+            got += n;
+            t.Progress(got, total);
+            if (n < want) break;
+        }
+        body.resize(static_cast<size_t>(got));
+        if (std::ferror(in)) {
+            r = WebRequestResult::ConnectionError;
+            err = "Cannot read file " + path;
+        }
+    }
+    std::vector<uint8_t> chunk(kChunk);
+    for (; r == WebRequestResult::Success;) {
         if (t.abort) break;
         size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
         if (n == 0) {

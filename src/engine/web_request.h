@@ -50,6 +50,8 @@ public:
     // Empty while in progress and on success.
     const std::string& error() const { return error_; }
     const std::vector<uint8_t>& data() const { return data_; }
+    // Moves the received bytes out (data() is empty afterwards), for an owner that keeps them.
+    std::vector<uint8_t> TakeData() { return std::move(data_); }
     // The body as UTF-8 text, without a leading byte-order mark.
     std::string text() const;
     std::string GetResponseHeader(const std::string& name) const;

@@ -15,7 +15,10 @@ void RegisterAssets(binding::Registry& r) {
         .Summary("Bytes as stored (scripts, maps, tables); text is their UTF-8 reading.")
         .Factory([](const binding::Bytes& b) { return std::make_shared<engine::TextAsset>(b); })
         .Property("text", &engine::TextAsset::text)
-        .Property("bytes", &engine::TextAsset::bytes);
+        .Property("bytes", [](const engine::TextAsset& t) {
+            auto b = t.bytes();
+            return binding::Bytes(b.begin(), b.end());
+        });
 
     using engine::Texture2D;
     r.Class<Texture2D>("Engine.Texture2D")

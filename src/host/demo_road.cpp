@@ -1,4 +1,5 @@
 #include "host/demo_road.h"
+#include "host/demo_shots.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -174,6 +175,8 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
         ho.dataDir = data.string();
         ho.virtualClock = options.virtualClock;
         Host host(ho);
+        std::unique_ptr<DemoShots> shots;
+        if (!options.shotsDir.empty()) shots = std::make_unique<DemoShots>(options.shotsDir, say);
         host.Start();
         auto gameStarted = [] { return RoadLog::Has("game", "started"); };
         int maxFrames = static_cast<int>(options.maxSeconds * 60);
@@ -188,6 +191,7 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
         auto next = std::chrono::steady_clock::now();
         auto frame = [&] {
             host.world().Step();
+            if (shots) shots->AfterFrame(host.world());
             pace();
             if (!options.virtualClock && !options.uncapped) {
                 next += std::chrono::microseconds(16667);
@@ -215,6 +219,15 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
             {"GameMain.Start on 1.0.1", [] { return RoadLog::Has("game", "content 1.0.1"); }},
             {"installed version 1.0.1", [&] { return stored == kNewVersion; }},
         };
+        if (shots) {
+            // The last frame comes when the player has walked: give it the time to.
+            auto walked = [] { return RoadLog::Has("view", "walked"); };
+            double giveUp = host.world().time().time + 10;
+            while (!walked() && host.world().time().time < giveUp && !host.world().quitRequested()) frame();
+            frame();
+            for (const auto& m : shots->missing()) result.missing.push_back(m);
+            result.shots = shots->written();
+        }
         std::ostringstream sum;
         sum << "demo road:\n";
         for (const auto& m : milestones) {

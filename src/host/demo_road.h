@@ -21,6 +21,7 @@ struct DemoOptions {
     double maxSeconds = 120;        // of game time, for the whole road
     double lingerSeconds = 3;       // game time to keep running after the game started
     std::function<void(const std::string&)> say;  // progress lines of the demo itself (none when empty)
+    std::filesystem::path shotsDir;  // when set: the road's frames as PNG files (login, map, walked)
 };
 
 struct DemoResult {
@@ -29,6 +30,7 @@ struct DemoResult {
     std::string summary;               // what happened, a few lines
     int frames = 0;
     int boots = 0;                     // runs of the boot sequence (2 on the full road)
+    std::vector<std::string> shots;    // the frames written
 };
 
 DemoResult RunDemoRoad(const DemoOptions& options);

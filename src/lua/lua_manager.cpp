@@ -7,6 +7,7 @@
 #include "core/logger.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "engine/world.h"
 #include "lua/lua_updater.h"
 #include "luamods/luamods.h"
 
@@ -79,6 +80,18 @@ void LuaManager::InitLuaEnv() {
 // callbacks, a LuaScript holding its table) still refers to it; DisposeReleased closes it once the last such
 // reference is gone, so those callbacks keep working until their owners rebind.
 void LuaManager::Retire(std::shared_ptr<binding::LuaEnv> env) {
+    // What the old scripts scheduled must not run beside the new ones: their frame tasks end at their next
+    // step, their delayed calls are cancelled and let go of the functions.
+    env->State()->retired = true;
+    if (engine::World* world = engine::World::current()) {
+        for (auto& e : world->invokes()) {
+            auto* cb = e.fn.target<binding::LuaCallback<void()>>();
+            if (cb && cb->fn.Env() == env->State()) {
+                e.cancelled = true;
+                e.fn = nullptr;
+            }
+        }
+    }
     if (!env->IsDisposed()) lua_gc(env->L(), LUA_GCCOLLECT, 0);  // garbage holding references lets go now
     retired_.push_back(std::move(env));
     DisposeReleased();

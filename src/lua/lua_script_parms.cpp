@@ -1,4 +1,5 @@
 #include "lua/lua_script_parms.h"
+#include "util/decimal_text.h"
 
 #include <charconv>
 #include <limits>
@@ -65,17 +66,10 @@ std::optional<double> ParseInvariantNumber(std::string_view text) {
         if (i == start) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    double value = 0;
-    auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (end != plain.data() + plain.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) {
-        // Too large reads as infinity and too small as zero, as the usual parsers do.
-        bool tiny = plain.find("e-") != std::string::npos;
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (ec != std::errc()) {
-        return std::nullopt;
-    }
-    return negative ? -value : value;
+    // Too large reads as infinity and too small as zero, as the usual parsers do.
+    std::optional<double> value = mrv::ParseDecimalText(plain);
+    if (!value) return std::nullopt;
+    return negative ? -*value : *value;
 }
 
 std::optional<bool> ParseBool(std::string_view text) {

@@ -191,10 +191,15 @@ void Decode(lua_State* L, const rapidjson::Value& v, int depth) {
             lua_pushlstring(L, v.GetString(), v.GetStringLength());
             break;
         case rapidjson::kNumberType:
-            if (v.IsInt64())
+            if (v.IsInt64()) {
                 lua_pushinteger(L, v.GetInt64());
-            else
-                lua_pushnumber(L, v.GetDouble());
+            } else {
+                // The parser's fast path lets some huge numbers ("5021e305") through as infinity while it
+                // refuses others ("1e400"); encode refuses infinity: no decoded value may hold one.
+                const double d = v.GetDouble();
+                if (!std::isfinite(d)) throw ArgumentError(rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
+                lua_pushnumber(L, d);
+            }
             break;
         case rapidjson::kArrayType: {
             lua_createtable(L, static_cast<int>(v.Size()), 0);

@@ -16,6 +16,7 @@ namespace mrv {
 // JSON values are plain Lua values: objects and arrays are tables (copies), null is nil.
 namespace lua_util {
 void PushJson(lua_State* L, const JsonValue& v, int depth);
+void PushJsonNode(lua_State* L, JsonNode v, int depth);
 JsonValue ReadJson(lua_State* L, int idx, int depth);
 }  // namespace lua_util
 
@@ -26,6 +27,13 @@ struct binding::Convert<mrv::JsonValue> {
     static bool Is(lua_State*, int, bool) { return true; }
     static mrv::JsonValue Get(lua_State* L, int idx) { return mrv::lua_util::ReadJson(L, idx, 0); }
     static void Push(lua_State* L, const mrv::JsonValue& v) { mrv::lua_util::PushJson(L, v, 0); }
+    static std::string Name(const Registry*) { return "json"; }
+};
+
+// A decoded document goes to Lua straight from its arena.
+template <>
+struct binding::Convert<mrv::JsonDocument> {
+    static void Push(lua_State* L, const mrv::JsonDocument& d) { mrv::lua_util::PushJsonNode(L, d.Root(), 0); }
     static std::string Name(const Registry*) { return "json"; }
 };
 
@@ -57,6 +65,40 @@ void PushJson(lua_State* L, const JsonValue& v, int depth) {
         for (const auto& [k, e] : *o) {
             lua_pushlstring(L, k.data(), k.size());
             PushJson(L, e, depth + 1);
+            lua_rawset(L, -3);
+        }
+        return;
+    }
+    lua_pushnil(L);
+}
+
+void PushJsonNode(lua_State* L, JsonNode v, int depth) {
+    if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3)) throw ArgumentError("JSON nesting too deep");
+    if (v.IsBool()) return lua_pushboolean(L, v.Bool());
+    if (v.IsNumber()) {
+        const double d = v.Number();
+        if (d == static_cast<double>(static_cast<lua_Integer>(d)) && std::abs(d) < 9.007199254740992e15)
+            return lua_pushinteger(L, static_cast<lua_Integer>(d));
+        return lua_pushnumber(L, d);
+    }
+    if (v.IsString()) {
+        std::string_view s = v.String();
+        return (void)lua_pushlstring(L, s.data(), s.size());
+    }
+    if (v.IsArray()) {
+        lua_createtable(L, static_cast<int>(v.Size()), 0);
+        for (size_t i = 0; i < v.Size(); ++i) {
+            PushJsonNode(L, v[i], depth + 1);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        }
+        return;
+    }
+    if (v.IsObject()) {
+        lua_createtable(L, 0, static_cast<int>(v.Size()));
+        for (size_t i = 0; i < v.Size(); ++i) {
+            std::string_view k = v.Key(i);
+            lua_pushlstring(L, k.data(), k.size());
+            PushJsonNode(L, v[i], depth + 1);
             lua_rawset(L, -3);
         }
         return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/json_document.h"
 #include "util/json_value.h"
 
 class QvModJSON {
@@ -27,11 +28,12 @@ public:
     // Arrays and objects nest at most this deep, in reading and in writing.
     static constexpr int32_t MAX_DEPTH = 512;
 
-    // Parses one value from the start of `json` (text after it is ignored). On failure returns null and
-    // sets the last error index to the offset where parsing failed; on success sets it to -1.
-    static mrv::JsonValue jsonDecode(std::string_view json);
+    // Parses one value from the start of `json` (text after it is ignored) into a document of its own. On
+    // failure returns a null document and sets the last error index to the offset where parsing failed;
+    // on success sets it to -1.
+    static mrv::JsonDocument jsonDecode(std::string_view json);
     // A null text: returns null and changes nothing.
-    static mrv::JsonValue jsonDecode(std::nullptr_t);
+    static mrv::JsonDocument jsonDecode(std::nullptr_t);
     // nullopt when a value cannot be written (a number that is not finite, nesting beyond MAX_DEPTH).
     static std::optional<std::string> jsonEncode(const mrv::JsonValue& json);
     static std::optional<std::string> jsonEncode(const mrv::JsonObject& json);

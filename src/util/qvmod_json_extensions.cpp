@@ -11,13 +11,15 @@ std::optional<std::string> QvModJSONExtensions::toJson(const mrv::JsonArray& lis
 }
 
 std::optional<mrv::JsonArray> QvModJSONExtensions::arrayListFromJson(std::string_view json) {
-    mrv::JsonValue v = QvModJSON::jsonDecode(json);
-    if (auto* a = v.AsArray()) return std::move(*a);
-    return std::nullopt;
+    mrv::JsonDocument doc = QvModJSON::jsonDecode(json);
+    if (!doc.Root().IsArray()) return std::nullopt;
+    mrv::JsonValue v = doc.ToValue();
+    return std::move(*v.AsArray());
 }
 
 std::optional<mrv::JsonObject> QvModJSONExtensions::hashtableFromJson(std::string_view json) {
-    mrv::JsonValue v = QvModJSON::jsonDecode(json);
-    if (auto* o = v.AsObject()) return std::move(*o);
-    return std::nullopt;
+    mrv::JsonDocument doc = QvModJSON::jsonDecode(json);
+    if (!doc.Root().IsObject()) return std::nullopt;
+    mrv::JsonValue v = doc.ToValue();
+    return std::move(*v.AsObject());
 }

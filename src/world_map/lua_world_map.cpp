@@ -10,6 +10,40 @@
 #include "world_map/map_data_manager.h"
 #include "world_map/map_manager.h"
 
+// The tile slots as a fresh Lua table that holds only the occupied slots (slot i at key i + 1), so reading
+// mapTiles[X + Y * Width + 1] works as on a sequence; a table in sets the occupied slots anew.
+template <>
+struct binding::Convert<MRV::MapTileSlots> {
+    static bool Is(lua_State* L, int idx, bool) { return lua_istable(L, idx); }
+    static MRV::MapTileSlots Get(lua_State* L, int idx) {
+        if (!lua_istable(L, idx)) ThrowExpected(L, idx, Name(nullptr));
+        int abs = lua_absindex(L, idx);
+        std::vector<std::pair<size_t, std::shared_ptr<MRV::MapTile>>> tiles;
+        size_t count = 0;
+        lua_pushnil(L);
+        while (lua_next(L, abs)) {  // [+2] key, value
+            if (lua_isinteger(L, -2) && lua_tointeger(L, -2) >= 1) {
+                const auto slot = static_cast<size_t>(lua_tointeger(L, -2) - 1);
+                tiles.emplace_back(slot, Convert<std::shared_ptr<MRV::MapTile>>::Get(L, -1));
+                count = std::max(count, slot + 1);
+            }
+            lua_pop(L, 1);
+        }
+        MRV::MapTileSlots out;
+        out.Assign(count);
+        for (auto& [slot, tile] : tiles) out.Set(slot, std::move(tile));
+        return out;
+    }
+    static void Push(lua_State* L, const MRV::MapTileSlots& v) {
+        lua_createtable(L, 0, static_cast<int>(v.Occupied()));
+        for (const auto& [slot, tile] : v.Occupants()) {
+            Convert<std::shared_ptr<MRV::MapTile>>::Push(L, tile);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(slot) + 1);
+        }
+    }
+    static std::string Name(const Registry* r) { return "{MRV.MapTile}"; }
+};
+
 namespace mrv {
 
 namespace {
@@ -66,7 +100,7 @@ void RegisterData(binding::Registry& r) {
             [](MapTile& t, const std::optional<std::vector<ObjConfig>>& v) {
                 t.objs = v ? std::make_unique<std::vector<ObjConfig>>(*v) : nullptr;
             })
-        .Method("AddObj", &MapTile::AddObj);
+        .Method("AddObj", [](MapTile& t, const ObjConfig& obj) { t.AddObj(obj); });
 
     r.Class<BGData>("MRV.BGData")
         .Summary("One background layer.")
@@ -86,7 +120,14 @@ void RegisterData(binding::Registry& r) {
         .Field("Width", &Desc::Width)
         .Field("Height", &Desc::Height)
         .Field("IsPrepared", &Desc::IsPrepared)
-        .Field("mapTiles", &Desc::mapTiles)
+        .Property("mapTiles", [](const Desc& d) -> const MapTileSlots& { return d.mapTiles; },
+                  [](Desc& d, const MapTileSlots& tiles) {
+                      // The slot count is the bounds' (at least what the table names).
+                      MapTileSlots slots;
+                      slots.Assign(std::max(d.mapTiles.size(), tiles.size()));
+                      for (const auto& [slot, tile] : tiles.Occupants()) slots.Set(slot, tile);
+                      d.mapTiles = std::move(slots);
+                  })
         .Field("bgLayers", &Desc::bgLayers)
         .Method("LoadMap",
                 [](std::shared_ptr<Desc> d, const std::string& mapCode) { return d->LoadMap(mapCode), d; })
@@ -116,20 +157,31 @@ void RegisterData(binding::Registry& r) {
         .Method("IsDone", &MapLoadProcess::IsDone);
 }
 
+// The members both search nodes share.
+template <class T>
+binding::ClassBuilder<T>& SearchCellMembers(binding::ClassBuilder<T>& b) {
+    int T::*m = &T::m;
+    int T::*n = &T::n;
+    std::shared_ptr<T> T::*parent = &T::parent;
+    int T::*g = &T::gVal;
+    int T::*h = &T::hVal;
+    int T::*f = &T::fVal;
+    return b.Field("m", m)
+        .Field("n", n)
+        .Field("parent", parent)
+        .Field("gVal", g)
+        .Field("hVal", h)
+        .Field("fVal", f)
+        .Property("GVal", [](const T& c) { return c.GVal(); }, [](T& c, int v) { c.SetGVal(v); })
+        .Property("HVal", [](const T& c) { return c.HVal(); }, [](T& c, int v) { c.SetHVal(v); })
+        .Property("FVal", [](const T& c) { return c.FVal(); });
+}
+
 void RegisterBlock(binding::Registry& r) {
-    r.Class<MapBlock::Cell>("MRV.MapBlock.Cell")
-        .Summary("A node of the block grid's search.")
-        .Constructor<>()
-        .Constructor<int, int, std::shared_ptr<MapBlock::Cell>, int, int>()
-        .Field("m", &MapBlock::Cell::m)
-        .Field("n", &MapBlock::Cell::n)
-        .Field("parent", &MapBlock::Cell::parent)
-        .Field("gVal", &MapBlock::Cell::gVal)
-        .Field("hVal", &MapBlock::Cell::hVal)
-        .Field("fVal", &MapBlock::Cell::fVal)
-        .Property("GVal", &MapBlock::Cell::GVal, &MapBlock::Cell::SetGVal)
-        .Property("HVal", &MapBlock::Cell::HVal, &MapBlock::Cell::SetHVal)
-        .Property("FVal", &MapBlock::Cell::FVal);
+    SearchCellMembers(r.Class<MapBlock::Cell>("MRV.MapBlock.Cell")
+                          .Summary("A node of the block grid's search.")
+                          .Constructor<>()
+                          .Constructor<int, int, std::shared_ptr<MapBlock::Cell>, int, int>());
 
     r.Class<MapBlock>("MRV.MapBlock")
         .Summary("The walkability grid of the current map with dynamic overrides and the A* search.")
@@ -182,19 +234,10 @@ void RegisterSpots(binding::Registry& r) {
         .Field("key", &SFinderPointer::key);
 
     using SCell = MapSpotPath::Cell;
-    r.Class<SCell>("MRV.MapSpotPath.Cell")
-        .Summary("A node of the spot search.")
-        .Constructor<>()
-        .Constructor<int, int, std::shared_ptr<SCell>, int, int, int>()
-        .Field("m", &SCell::m)
-        .Field("n", &SCell::n)
-        .Field("parent", &SCell::parent)
-        .Field("gVal", &SCell::gVal)
-        .Field("hVal", &SCell::hVal)
-        .Field("fVal", &SCell::fVal)
-        .Property("GVal", &SCell::GVal, &SCell::SetGVal)
-        .Property("HVal", &SCell::HVal, &SCell::SetHVal)
-        .Property("FVal", &SCell::FVal)
+    SearchCellMembers(r.Class<SCell>("MRV.MapSpotPath.Cell")
+                          .Summary("A node of the spot search.")
+                          .Constructor<>()
+                          .Constructor<int, int, std::shared_ptr<SCell>, int, int, int>())
         .Field("m_key", &SCell::m_key);
 
     using Found = MapSpotPath::FindSpotPointer;

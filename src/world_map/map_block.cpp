@@ -7,19 +7,6 @@
 
 namespace MRV {
 
-MapBlock::Cell::Cell(int m, int n, std::shared_ptr<Cell> parent, int g, int h)
-    : m(m), n(n), parent(std::move(parent)), gVal(g), hVal(h), fVal(mrv::WrapAdd(g, h)) {}
-
-void MapBlock::Cell::SetGVal(int g) {
-    gVal = g;
-    fVal = mrv::WrapAdd(gVal, hVal);
-}
-
-void MapBlock::Cell::SetHVal(int h) {
-    hVal = h;
-    fVal = mrv::WrapAdd(gVal, hVal);
-}
-
 MapBlock::MapBlock() { RebuildSearchGrid(); }
 MapBlock::~MapBlock() = default;
 

@@ -12,6 +12,7 @@
 #include "world_map/grid_search.h"
 #include "world_map/grid_point.h"
 #include "world_map/map_load_process.h"
+#include "world_map/search_cell.h"
 
 namespace MRV {
 
@@ -20,23 +21,10 @@ public:
     static constexpr int FACTOR = 10;
     static constexpr int FACTOR_DIAGONAL = 14;
 
-    // A search node: cell, the node it was reached from, and its costs (fVal = gVal + hVal).
-    class Cell {
+    // A search node of the grid search.
+    class Cell : public SearchCell<Cell> {
     public:
-        int m = 0;
-        int n = 0;
-        std::shared_ptr<Cell> parent;
-        int gVal = 0;
-        int hVal = 0;
-        int fVal = 0;
-
-        Cell() = default;
-        Cell(int m, int n, std::shared_ptr<Cell> parent, int g, int h);
-        int GVal() const { return gVal; }
-        void SetGVal(int g);
-        int HVal() const { return hVal; }
-        void SetHVal(int h);
-        int FVal() const { return fVal; }
+        using SearchCell::SearchCell;
     };
 
     MapBlock();

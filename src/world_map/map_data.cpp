@@ -17,9 +17,14 @@ void MapTile::AddObj(const ObjConfig& obj) {
     objs->push_back(obj);
 }
 
+void MapTile::AddObj(ObjConfig&& obj) {
+    if (!objs) objs = std::make_unique<std::vector<ObjConfig>>();
+    objs->push_back(std::move(obj));
+}
+
 void MapData::ResetStorage() {
     const int64_t slots = int64_t(std::max(MaxWidth, 0)) * int64_t(std::max(MaxHeight, 0));
-    mapTiles.assign(size_t(slots), nullptr);
+    mapTiles.Assign(size_t(slots));
     IsPrepared = false;
 }
 
@@ -61,7 +66,7 @@ bool MapData::Parse(std::string_view text) {
     if (blank) {
         // No JSON value: the map is empty; the layers are left as they are.
         Width = Height = 0;
-        std::fill(mapTiles.begin(), mapTiles.end(), nullptr);
+        mapTiles.Clear();
         return true;
     }
     rapidjson::Document doc;
@@ -118,13 +123,11 @@ bool MapData::Parse(std::string_view text) {
         }
     }
 
-    std::fill(mapTiles.begin(), mapTiles.end(), nullptr);
+    mapTiles.Clear();
     Width = w;
     Height = h;
     for (Placed& p : placed) {
-        auto& tile = mapTiles[p.slot];
-        if (!tile) tile = std::make_shared<MapTile>();
-        tile->AddObj(p.obj);
+        mapTiles.Ensure(p.slot)->AddObj(std::move(p.obj));
     }
     bgLayers = std::move(layers);
     return true;
@@ -132,7 +135,7 @@ bool MapData::Parse(std::string_view text) {
 
 MapData& MapData::LoadMap(const rapidjson::Value* data) {
     Width = Height = 0;
-    std::fill(mapTiles.begin(), mapTiles.end(), nullptr);
+    mapTiles.Clear();
     if (data && data->IsObject()) {
         std::string error;
         int w = 0, h = 0;

@@ -9,6 +9,7 @@
 
 #include "world_map/constants.h"
 #include "world_map/map_load_process.h"
+#include "world_map/map_tile_slots.h"
 
 namespace MRV {
 
@@ -34,6 +35,7 @@ public:
     std::unique_ptr<std::vector<ObjConfig>> objs;
 
     void AddObj(const ObjConfig& obj);
+    void AddObj(ObjConfig&& obj);
 };
 
 // One background layer.
@@ -55,8 +57,8 @@ public:
     int Width = 0;
     int Height = 0;
     bool IsPrepared = false;
-    // MaxWidth x MaxHeight slots; the tile at (X, Y) sits at X + Y x Width.
-    std::vector<std::shared_ptr<MapTile>> mapTiles;
+    // MaxWidth x MaxHeight slots; the tile at (X, Y) sits at X + Y x Width. Only tiles take memory.
+    MapTileSlots mapTiles;
     std::vector<BGData> bgLayers;
 
     // Starts loading "MapAttr/{0}.nmp.json" through the map manager's loader.

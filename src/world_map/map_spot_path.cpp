@@ -44,19 +44,6 @@ bool FloorToInt(float v, int& out) {
 
 }  // namespace
 
-MapSpotPath::Cell::Cell(int m, int n, std::shared_ptr<Cell> parent, int g, int h, int key)
-    : m(m), n(n), parent(std::move(parent)), gVal(g), hVal(h), fVal(mrv::WrapAdd(g, h)), m_key(key) {}
-
-void MapSpotPath::Cell::SetGVal(int g) {
-    gVal = g;
-    fVal = mrv::WrapAdd(gVal, hVal);
-}
-
-void MapSpotPath::Cell::SetHVal(int h) {
-    hVal = h;
-    fVal = mrv::WrapAdd(gVal, hVal);
-}
-
 MapSpotPath::MapSpotPath() = default;
 MapSpotPath::~MapSpotPath() = default;
 

@@ -12,6 +12,7 @@
 
 #include "world_map/grid_point.h"
 #include "world_map/map_load_process.h"
+#include "world_map/search_cell.h"
 #include "world_map/spot_search.h"
 
 namespace MRV {
@@ -29,24 +30,14 @@ public:
 
 class MapSpotPath {
 public:
-    // A search node of the spot search (fVal = gVal + hVal).
-    class Cell {
+    // A search node of the spot search; m_key is the spot id.
+    class Cell : public SearchCell<Cell> {
     public:
-        int m = 0;
-        int n = 0;
-        std::shared_ptr<Cell> parent;
-        int gVal = 0;
-        int hVal = 0;
-        int fVal = 0;
-        int m_key = 0;  // the spot id
+        int m_key = 0;
 
         Cell() = default;
-        Cell(int m, int n, std::shared_ptr<Cell> parent, int g, int h, int key);
-        int GVal() const { return gVal; }
-        void SetGVal(int g);
-        int HVal() const { return hVal; }
-        void SetHVal(int h);
-        int FVal() const { return fVal; }
+        Cell(int m, int n, std::shared_ptr<Cell> parent, int g, int h, int key)
+            : SearchCell(m, n, std::move(parent), g, h), m_key(key) {}
     };
 
     // Result of the route planner: the spot to walk to first and the route from there on.

@@ -355,6 +355,31 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
          },
          "Assets/x.png"},
+        {"png chunk past the end of the file",
+         [] {
+             // The chunk after IHDR (at 8 + 25) claims 2 GiB: refused before anything is sized by it.
+             auto p = mrv::test::MakePng(4, 4);
+             p[33] = 0x7F, p[34] = 0xFF, p[35] = 0xFF, p[36] = 0xF0;
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
+         },
+         "runs past the end"},
+        {"png with an empty data chunk",
+         [] {
+             // IHDR, then an empty IDAT (length 0, its CRC), then IEND.
+             auto p = mrv::test::MakePng(1, 1);
+             std::vector<uint8_t> out(p.begin(), p.begin() + 33);
+             out.insert(out.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E});
+             out.insert(out.end(), p.end() - 12, p.end());
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", out);
+         },
+         "empty PNG data chunk"},
+        {"png without its end chunk",
+         [] {
+             auto p = mrv::test::MakePng(4, 4);
+             p.resize(p.size() - 12);
+             return OneAsset(AssetType::Texture2D, "Assets/x.png", p);
+         },
+         "cut short"},
         {"wav not riff", [] { return OneAsset(AssetType::AudioClip, "Assets/x.wav", Bytes("RIFX....WAVE")); },
          "Assets/x.wav"},
         {"wav 3 bytes per frame for 2 channels",

@@ -19,6 +19,8 @@
 #include "host/game_launch.h"
 #include "host/host.h"
 #include "host/road_log.h"
+#include "binding/lua_env.h"
+#include "core/coroutine_system.h"
 #include "core/logger_helper.h"
 #include "engine/debug.h"
 #include "engine/time.h"
@@ -204,6 +206,44 @@ TEST_F(Boot, RestartRunsTheSequenceAgainOnTheSameSingletons) {
     ASSERT_TRUE(RunLauncher(*host, 3));
     EXPECT_TRUE(mrv::RoadLog::Has("launcher", "run 2"));
     EXPECT_EQ(counts(), once);
+}
+
+TEST_F(Boot, RestartStopsWhatTheOldScriptsScheduledAndClosesTheirEnvironment) {
+    auto host = MakeHost();
+    host->Start();
+    ASSERT_TRUE(RunLauncher(*host, 1));
+    auto lua = LuaManager::Instance();
+    // Frame tasks, delayed and repeating calls on a singleton that survives the restart.
+    lua->SafeDoString(R"(
+        local cs = CS.CoroutineSystem.Instance
+        cs:CreatCoroutine(function() while true do CS.mrv.Road.Note("old", "task") coroutine.yield() end end)
+        cs:Creat(function()
+            while true do CS.mrv.Road.Note("old", "tracked") coroutine.yield() coroutine.yield() end
+        end)
+        cs:InvokeRepeating("beat", function() CS.mrv.Road.Note("old", "beat") end, 0, 0.05)
+        cs:Invoke("later", function() CS.mrv.Road.Note("old", "later") end, 3)
+    )");
+    ASSERT_TRUE(host->RunUntil([] { return mrv::RoadLog::Count("old", "beat") >= 2; }, 100));
+    EXPECT_GT(mrv::RoadLog::Count("old", "task"), 0);
+    EXPECT_GT(mrv::RoadLog::Count("old", "tracked"), 0);
+    std::weak_ptr<binding::LuaEnv> old = lua->luaEnv;
+
+    lua->Restart(true);
+    host->world().LoadScene(0);
+    ASSERT_TRUE(RunLauncher(*host, 2));
+    const int task = mrv::RoadLog::Count("old", "task");
+    const int tracked = mrv::RoadLog::Count("old", "tracked");
+    const int beat = mrv::RoadLog::Count("old", "beat");
+    host->Run(300, 60, true);  // five seconds of game time: past the delayed call's time too
+    EXPECT_EQ(mrv::RoadLog::Count("old", "task"), task);
+    EXPECT_EQ(mrv::RoadLog::Count("old", "tracked"), tracked);
+    EXPECT_EQ(mrv::RoadLog::Count("old", "beat"), beat);
+    EXPECT_FALSE(mrv::RoadLog::Has("old", "later"));
+    // Nothing holds the old environment any more: it is closed.
+    EXPECT_EQ(lua->RetiredEnvCount(), 0u);
+    EXPECT_TRUE(old.expired());
+    EXPECT_FALSE(CoroutineSystem::Instance()->coroutines.empty());  // the tracked handle stays with its owner, ended
+    for (const auto& h : CoroutineSystem::Instance()->coroutines) EXPECT_TRUE(h->isDone());
 }
 
 TEST_F(Boot, TimingLinesMeasureTheirStepsOnTheVirtualClock) {

@@ -12,7 +12,7 @@
 namespace {
 
 struct NumberCase {
-    const char* text;
+    std::string text;
     bool ok;
     double value;
 };
@@ -28,6 +28,12 @@ const NumberCase kNumbers[] = {
     {"1,000.25", true, 1000.25},
     {"\t42\n", true, 42},
     {"1e400", true, INFINITY},
+    {"1e-400", true, 0},
+    // The magnitude is that of the first significant digit, however many digits surround the exponent.
+    {"1" + std::string(340, '0') + "e-3", true, INFINITY},
+    {"-0.0000000001e-320", true, -0.0},
+    {"0." + std::string(400, '0') + "1e500", true, 1e99},
+    {"0." + std::string(400, '0') + "1e-5", true, 0},
     {"-Infinity", true, -INFINITY},
     {"", false, 0},
     {"   ", false, 0},

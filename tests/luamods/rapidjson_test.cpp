@@ -71,6 +71,17 @@ TEST_F(RapidJsonTest, BadInputFailsCleanly) {
     env.DoString("v, err = json.decode(string.rep('[', 100000) .. string.rep(']', 100000))");
     EXPECT_EQ(Eval("v"), "nil");
     EXPECT_NE(Eval("err").find("nesting deeper"), std::string::npos);
+    // Numbers past the largest double are refused alike, whichever way the parser reaches them, just as
+    // infinity cannot be encoded.
+    for (const char* huge : {"5021e305", "1e400", "[1, -5021e305]", "{\"a\": 17976931348623159e292}"}) {
+        SCOPED_TRACE(huge);
+        env.Global().Set("text", std::string(huge));
+        env.DoString("v, err = json.decode(text)");
+        EXPECT_EQ(Eval("v"), "nil");
+        EXPECT_NE(Eval("err").find("Number too big"), std::string::npos) << Eval("err");
+    }
+    EXPECT_NE(ErrorOf("json.encode(math.huge)").find("non-finite"), std::string::npos);
+    EXPECT_EQ(Eval("json.encode(json.decode('1.7976931348623157e308'))"), "1.7976931348623157e308");
     // Values JSON cannot hold are errors when encoding.
     EXPECT_NE(ErrorOf("json.encode(function() end)").find("cannot encode a value of type function"), std::string::npos);
     EXPECT_NE(ErrorOf("json.encode(0/0)").find("non-finite"), std::string::npos);

@@ -75,6 +75,23 @@ TEST_F(GoldenTest, SpritesThroughTheMainCamera) {
     golden::Expect(f, "sprites.png");
 }
 
+TEST_F(GoldenTest, TurnedSpriteDrawsAsTriangles) {
+    Run(kTextures);
+    Run(R"lua(
+      -- left half green, right half blue, turned a quarter anticlockwise: green below, blue above
+      local t = E.Texture2D(24, 24)
+      for y = 0, 23 do for x = 0, 23 do t:SetPixel(x, y, x < 12 and E.Color.green or E.Color.blue) end end
+      t:Apply()
+      local s = E.GameObject("s"):AddComponent(E.SpriteRenderer)
+      s.sprite = E.Sprite.Create(t, E.Rect(0, 0, 24, 24), E.Vector2(0.5, 0.5), 12)
+      s.transform.rotation = E.Quaternion.Euler(0, 0, 90)
+    )lua");
+    auto f = Frame();  // 24 x 24 frame pixels around the centre (80, 60)
+    EXPECT_EQ(Rgb(golden::Pixel(f, 80, 66)), "0,255,0");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 80, 54)), "0,0,255");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 95, 60)), "49,77,121");
+}
+
 TEST_F(GoldenTest, UiTextOverTheWorld) {
     Run(kTextures);
     Run(R"lua(

@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "util/qvmod_json_extensions.h"
 
@@ -104,6 +106,37 @@ TEST(QvModJSON, MalformedUtf8ReadsAsReplacementCharacters) {
     }
 }
 
+TEST(QvModJSON, DocumentMembersAreInKeyOrderAndARepeatedKeyKeepsItsLastValue) {
+    const mrv::JsonDocument doc =
+        QvModJSON::jsonDecode(R"({"b":1,"a":{"z":[true,null,"s"],"y":2},"c":3,"b":4,"":5,"\u00e9":6,"B":7})");
+    ASSERT_TRUE(QvModJSON::lastDecodeSuccessful());
+    const mrv::JsonNode root = doc.Root();
+    ASSERT_TRUE(root.IsObject());
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < root.Size(); ++i) keys.emplace_back(root.Key(i));
+    // Byte order, as the keys of a JsonObject: "" < "B" < "a" < "b" < "c" < "\xc3\xa9".
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "B", "a", "b", "c", "\xc3\xa9"}));
+    EXPECT_EQ(root.Find("b").Number(), 4);
+    EXPECT_EQ(root.Find("").Number(), 5);
+    EXPECT_EQ(root.Find("\xc3\xa9").Number(), 6);
+    EXPECT_FALSE(root.Find("d").Found());
+    EXPECT_FALSE(root.Find("a").Find("x").Found());
+    const mrv::JsonNode z = root.Find("a").Find("z");
+    ASSERT_EQ(z.Size(), 3u);
+    EXPECT_TRUE(z[0].Bool());
+    EXPECT_TRUE(z[1].IsNull() && z[1].Found());
+    EXPECT_EQ(z[2].String(), "s");
+    EXPECT_FALSE(z[3].Found());
+    // The plain value reads the same.
+    EXPECT_EQ(doc.ToValue(), QvModJSON::jsonDecode(*QvModJSON::jsonEncode(doc.ToValue())).ToValue());
+    EXPECT_EQ(doc.ToValue().AsObject()->size(), 6u);
+    // A moved document keeps its nodes; a failed decode is a null document.
+    mrv::JsonDocument moved = QvModJSON::jsonDecode(R"({"k":"v"})");
+    mrv::JsonDocument other = std::move(moved);
+    EXPECT_EQ(other.Root().Find("k").String(), "v");
+    EXPECT_TRUE(QvModJSON::jsonDecode("{").IsNull());
+}
+
 TEST(QvModJSON, NonFiniteNumbersCannotBeWritten) {
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1, std::numeric_limits<double>::infinity()})), std::nullopt);
@@ -136,6 +169,7 @@ TEST(QvModJSON, ErrorsGiveTheFailingIndex) {
         {"-", 0},
         {"[1.2.3]", 1},
         {"1e999", 0},             // out of range
+        {"[5021e305]", 1},
         {"[1e5e]", 1},
         {"}", 0},
         {"@", 0},
@@ -146,6 +180,10 @@ TEST(QvModJSON, ErrorsGiveTheFailingIndex) {
         EXPECT_FALSE(QvModJSON::lastDecodeSuccessful()) << c.text;
         EXPECT_EQ(QvModJSON::getLastErrorIndex(), c.index) << c.text;
     }
+    // Out of range by its digits, whatever the sign of its exponent: refused; a tiny one reads as zero.
+    EXPECT_TRUE(QvModJSON::jsonDecode("[1" + std::string(340, '0') + "e-3]").IsNull());
+    EXPECT_EQ(QvModJSON::getLastErrorIndex(), 1);
+    EXPECT_EQ(QvModJSON::jsonDecode("[0." + std::string(300, '0') + "1e-30]"), JsonValue(JsonArray{0.0}));
     // A success clears the error again.
     QvModJSON::jsonDecode("1");
     EXPECT_EQ(QvModJSON::getLastErrorIndex(), -1);

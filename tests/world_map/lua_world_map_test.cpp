@@ -50,6 +50,21 @@ TEST_F(LuaWorldMapTest, ScriptsLoadAndQueryAMap) {
         assert(#tile.objs == 2 and tile.objs[1].frames == 3 and tile.objs[2].path == "b.png")
         assert(mgr:GetMapTile(6, 0) == nil and mgr:GetMapTile(0, 0) == nil)
         assert(data.bgLayers[1].Width == 30)
+        -- mapTiles holds the occupied slots only, each at slot + 1 (X + Y * Width + 1).
+        local tiles, n = data.mapTiles, 0
+        for slot, t in pairs(tiles) do n = n + 1 end
+        assert(n == 1 and tiles[1 + 2 * 6 + 1] == tile and tiles[1] == nil, tostring(n))
+        local fresh = CS.MRV.MapTile()
+        fresh:AddObj(CS.MRV.ObjConfig())
+        data.mapTiles = {[1] = fresh}
+        assert(mgr:GetMapTile(0, 0) == fresh and mgr:GetMapTile(1, 2) == nil)
+        -- Both search nodes keep f = g + h through their properties.
+        local c = CS.MRV.MapBlock.Cell(1, 2, nil, 10, 4)
+        c.GVal = 20
+        assert(c.fVal == 24 and c.FVal == 24 and c.m == 1)
+        local sc = CS.MRV.MapSpotPath.Cell(3, 4, nil, 1, 2, 77)
+        sc.HVal = 5
+        assert(sc.FVal == 6 and sc.m_key == 77 and CS.MRV.MapSpotPath.Cell(0, 0, sc, 0, 0, 1).parent == sc)
 
         local b = mgr.m_MapBlock
         assert(b.Width == 6 and CS.MRV.MapBlock.FACTOR_DIAGONAL == 14)

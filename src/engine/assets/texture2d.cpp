@@ -8,6 +8,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+#define STBI_ONLY_PNG  // textures are PNG files; the other formats' decoders are not exposed to content
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -21,11 +22,57 @@
 
 namespace engine {
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The chunk layout of a PNG file: every chunk must lie inside the file and the file must end with IEND.
+// The decoder trusts chunk lengths when it sizes its buffers, so a few bytes claiming a 2 GiB chunk would
+// make it ask for that much.
+bool CheckPngChunks(std::span<const uint8_t> file, std::string& error) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) {
+        error = "image does not decode: not a PNG file";
+        return false;
+    }
+    size_t at = 8;
+    bool imageData = false;
+    while (file.size() - at >= 12) {
+        const uint32_t length = BigEndian32(file.data() + at);
+        if (length > file.size() - at - 12) {
+            error = "image does not decode: a PNG chunk of " + std::to_string(length) +
+                    " bytes runs past the end of the file";
+            return false;
+        }
+        if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0) {
+            if (!imageData) error = "image does not decode: the PNG file holds no image data";
+            return imageData;
+        }
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0) {
+            // The decoder copies each data chunk into its buffer; an empty one before any data would be a
+            // copy to nowhere.
+            if (length == 0) {
+                error = "image does not decode: an empty PNG data chunk";
+                return false;
+            }
+            imageData = true;
+        }
+        at += 12 + size_t(length);
+    }
+    error = "image does not decode: the PNG file is cut short";
+    return false;
+}
+
+}  // namespace
+
 bool DecodeImage(std::span<const uint8_t> file, TextureData& out, std::string& error) {
     if (file.empty() || file.size() > static_cast<size_t>(INT_MAX)) {
         error = "image is empty or too large";
         return false;
     }
+    if (!CheckPngChunks(file, error)) return false;
     int w = 0, h = 0, comp = 0;
     auto len = static_cast<int>(file.size());
     if (!stbi_info_from_memory(file.data(), len, &w, &h, &comp)) {

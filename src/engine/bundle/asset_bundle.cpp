@@ -11,6 +11,12 @@
 namespace engine {
 
 bool DecodeBundle(std::span<const uint8_t> bytes, DecodedBundle& out, std::string& error) {
+    return DecodeBundle(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), out, error);
+}
+
+bool DecodeBundle(const std::shared_ptr<const std::vector<uint8_t>>& buffer, DecodedBundle& out,
+                  std::string& error) {
+    const std::span<const uint8_t> bytes(*buffer);
     out.assets.clear();
     std::vector<ContainerEntry> entries;
     uint64_t dataStart = 0;
@@ -19,7 +25,8 @@ bool DecodeBundle(std::span<const uint8_t> bytes, DecodedBundle& out, std::strin
     for (const auto& e : entries) {
         DecodedBundle::Asset a{e.type, e.name, AssetObjectName(e.name), {}};
         std::string why;
-        if (!DecodeAssetPayload(e.type, bytes.subspan(dataStart + e.offset, e.size), a.data, why)) {
+        if (!DecodeAssetPayload(e.type, bytes.subspan(dataStart + e.offset, e.size), a.data, why, buffer,
+                                dataStart + e.offset)) {
             error = "asset \"" + e.name + "\" (" + std::string(AssetTypeName(e.type)) + "): " + why;
             out.assets.clear();
             return false;
@@ -79,10 +86,13 @@ struct AssetBundleCreateRequest::Shared {
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
     auto req = std::make_shared<AssetBundleCreateRequest>();
     req->shared_ = std::make_shared<AssetBundleCreateRequest::Shared>();
-    WebWorker::Post([shared = req->shared_, data = std::move(bytes)] {
+    // The bytes become the bundle's buffer: its text assets are parts of it.
+    auto buffer = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    WebWorker::Post([shared = req->shared_, buffer = std::move(buffer)]() mutable {
         DecodedBundle d;
         std::string error;
-        bool ok = DecodeBundle(data, d, error);
+        bool ok = DecodeBundle(buffer, d, error);
+        buffer.reset();  // kept by the text assets only (dropped here when there are none)
         std::lock_guard lock(shared->mutex);
         shared->ok = ok;
         shared->contents = std::move(d);
@@ -154,8 +164,8 @@ Ref<Object> AssetBundle::Make(size_t index) {
     Ref<Object> obj = std::visit(
         [&](const auto& d) -> Ref<Object> {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, std::vector<uint8_t>>)
-                return Ref<Object>(std::make_shared<TextAsset>(d));
+            if constexpr (std::is_same_v<T, TextPayload>)
+                return Ref<Object>(std::make_shared<TextAsset>(d.buffer, d.offset, d.size));
             else if constexpr (std::is_same_v<T, TextureData>)
                 return Ref<Object>(std::make_shared<Texture2D>(d));
             else if constexpr (std::is_same_v<T, SpriteData>)

@@ -37,7 +37,10 @@ struct DecodedBundle {
     };
     std::vector<Asset> assets;
 };
-// Parses and decodes a whole bundle file; false with a reason for anything malformed.
+// Parses and decodes a whole bundle file; false with a reason for anything malformed. Text assets refer to
+// parts of `buffer`; the form taking a span copies the bytes once.
+bool DecodeBundle(const std::shared_ptr<const std::vector<uint8_t>>& buffer, DecodedBundle& out,
+                  std::string& error);
 bool DecodeBundle(std::span<const uint8_t> bytes, DecodedBundle& out, std::string& error);
 
 class AssetBundle : public Object {

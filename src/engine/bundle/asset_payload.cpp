@@ -51,10 +51,15 @@ bool DecodeRecord(std::span<const uint8_t> payload, T& data, std::string& error)
 }  // namespace
 
 bool DecodeAssetPayload(AssetType type, std::span<const uint8_t> payload, AssetPayloadData& out,
-                        std::string& error) {
+                        std::string& error, const std::shared_ptr<const std::vector<uint8_t>>& buffer,
+                        size_t offset) {
     switch (type) {
         case AssetType::TextAsset:
-            out = std::vector<uint8_t>(payload.begin(), payload.end());
+            if (buffer)
+                out = TextPayload{buffer, offset, payload.size()};
+            else
+                out = TextPayload{std::make_shared<const std::vector<uint8_t>>(payload.begin(), payload.end()), 0,
+                                  payload.size()};
             return true;
         case AssetType::Texture2D: {
             TextureData t;

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding of one asset payload of a bundle into plain data, done where the bundle is created (a worker for
 // asynchronous creation). Engine objects are made from this data later, on the main thread.
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,12 +32,21 @@ struct SpriteData {
     bool Decode(ByteReader& r, std::string& error);
 };
 
-using AssetPayloadData = std::variant<std::vector<uint8_t>, TextureData, SpriteData, AudioData, PrefabData,
+// A text asset's bytes: a part of the bundle's own buffer (kept alive by whoever holds this).
+struct TextPayload {
+    std::shared_ptr<const std::vector<uint8_t>> buffer;
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+using AssetPayloadData = std::variant<TextPayload, TextureData, SpriteData, AudioData, PrefabData,
                                       AnimationClipData, MaterialData, MeshData, ManifestData>;
 
-// False with a reason for a payload that does not decode as its type; trailing bytes are an error.
+// False with a reason for a payload that does not decode as its type; trailing bytes are an error. A text
+// payload refers to `size` bytes at `offset` of `buffer` (which `payload` views) without copying them.
 bool DecodeAssetPayload(AssetType type, std::span<const uint8_t> payload, AssetPayloadData& out,
-                        std::string& error);
+                        std::string& error, const std::shared_ptr<const std::vector<uint8_t>>& buffer = nullptr,
+                        size_t offset = 0);
 
 // The object name of an asset path: the file part without its last extension ("a/B.lua.bytes" -> "B.lua").
 std::string AssetObjectName(std::string_view assetPath);

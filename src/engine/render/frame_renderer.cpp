@@ -1,6 +1,7 @@
 #include "engine/render/frame_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_internal.h"
@@ -115,11 +116,23 @@ void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textur
     SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = P(view.ToFrame(matrix::MultiplyPoint(m, corners[i])));
     Rect r = sr.sprite->textureRect();
+    SDL_Color color = ToSdl(Mul(sr.color, Tint(sr)));
+    // Unturned (corners on the frame's axes): a copy. Texture rows run bottom first, so an upright
+    // picture is a vertical flip of the copied rows.
+    if (p[0].y == p[1].y && p[0].x == p[3].x && p[1].x != p[0].x && p[3].y != p[0].y) {
+        int flip = SDL_FLIP_NONE;
+        if (p[1].x < p[0].x) flip |= SDL_FLIP_HORIZONTAL;
+        if (p[3].y < p[0].y) flip |= SDL_FLIP_VERTICAL;
+        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x), std::abs(p[3].y - p[0].y)};
+        SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+        batch.Copy(t, src, dst, static_cast<SDL_RendererFlip>(flip), color);
+        return;
+    }
     float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
     float u0 = r.xMin() / tw, u1 = r.xMax() / tw, v0 = r.yMin() / th, v1 = r.yMax() / th;
     // Corners run bottom-left, bottom-right, top-right, top-left; flips already mirror the positions.
     SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    batch.Quad(t, p, uv, ToSdl(Mul(sr.color, Tint(sr))));
+    batch.Quad(t, p, uv, color);
 }
 
 void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector3>& world, const View& view,

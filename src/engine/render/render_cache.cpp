@@ -98,6 +98,16 @@ void Batch::Flush() {
     idx_.clear();
 }
 
+void Batch::Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip, SDL_Color c) {
+    Flush();
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyExF(r_, tex, &src, &dst, 0, nullptr, flip);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++*drawCalls_;
+}
+
 void Batch::SetClip(const SDL_Rect* clip) {
     Flush();
     SDL_RenderSetClipRect(r_, clip);

@@ -44,6 +44,8 @@ public:
     void Quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);
     void Flush();
     void SetClip(const SDL_Rect* clip);
+    // An axis-aligned picture: a plain copy, which SDL's renderers blit (software) or batch (accelerated).
+    void Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip, SDL_Color c);
 
 private:
     SDL_Renderer* r_;

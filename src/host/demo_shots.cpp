@@ -1,0 +1,76 @@
+#include "host/demo_shots.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/application.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/render_target.h"
+#include "host/road_log.h"
+
+namespace mrv {
+
+namespace {
+// A status line of the download with a share above zero ("... 42%(0.01M/0.02M) ...").
+bool DownloadUnderWay() {
+    for (const auto& n : RoadLog::Notes()) {
+        if (n.kind != "status") continue;
+        size_t pct = n.text.find("%(");
+        if (pct == std::string::npos || pct == 0) continue;
+        size_t start = pct;
+        while (start > 0 && (std::isdigit(static_cast<unsigned char>(n.text[start - 1])) || n.text[start - 1] == '.')) --start;
+        if (start < pct && std::atof(n.text.substr(start, pct - start).c_str()) > 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
+DemoShots::DemoShots(std::filesystem::path dir, std::function<void(const std::string&)> say)
+    : dir_(std::move(dir)), say_(std::move(say)) {
+    moments_ = {
+        {"1_login.png", DownloadUnderWay},
+        {"2_map.png", [] { return RoadLog::Has("view", "ready"); }},
+        {"3_walked.png", [] { return RoadLog::Has("view", "walked"); }},
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::string error;
+    target_ = engine::RenderTarget::CreateOffscreen(engine::Screen::width(), engine::Screen::height(), error);
+    if (!target_) {
+        errors_.push_back(error);
+        return;
+    }
+    renderer_ = std::make_unique<engine::FrameRenderer>(*target_);
+}
+
+DemoShots::~DemoShots() = default;
+
+void DemoShots::AfterFrame(engine::World& world) {
+    if (!renderer_) return;
+    for (auto& m : moments_) {
+        if (m.done || !m.reached()) continue;
+        m.done = true;
+        renderer_->Draw(world);
+        engine::FrameImage image;
+        std::string error;
+        std::string path = (dir_ / m.file).string();
+        if (!target_->ReadPixels(image)) error = "the frame could not be read back";
+        else engine::WritePng(path, image, error);
+        if (error.empty()) {
+            written_.push_back(path);
+            if (say_) say_("frame " + path);
+        } else {
+            errors_.push_back(path + ": " + error);
+        }
+        break;  // one moment per frame: the next one shows a later frame
+    }
+}
+
+std::vector<std::string> DemoShots::missing() const {
+    std::vector<std::string> out = errors_;
+    for (const auto& m : moments_)
+        if (!m.done) out.push_back("frame " + m.file);
+    return out;
+}
+
+}  // namespace mrv

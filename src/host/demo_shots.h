@@ -1,0 +1,42 @@
+#pragma once
+// The frames of the demo road ("mrv demo --shots DIR"): the login screen with the download progress, the
+// map with the player and the monster, and the camera after the player walked. Each is drawn offscreen
+// at the first frame after its moment is noted on the road log.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+class RenderTarget;
+class FrameRenderer;
+}  // namespace engine
+
+namespace mrv {
+
+class DemoShots {
+public:
+    DemoShots(std::filesystem::path dir, std::function<void(const std::string&)> say);
+    ~DemoShots();
+    void AfterFrame(engine::World& world);
+    // The files written, and the frames whose moment never came or that failed.
+    const std::vector<std::string>& written() const { return written_; }
+    std::vector<std::string> missing() const;
+
+private:
+    struct Moment {
+        std::string file;
+        std::function<bool()> reached;
+        bool done = false;
+    };
+    std::filesystem::path dir_;
+    std::function<void(const std::string&)> say_;
+    std::vector<Moment> moments_;
+    std::unique_ptr<engine::RenderTarget> target_;
+    std::unique_ptr<engine::FrameRenderer> renderer_;
+    std::vector<std::string> written_, errors_;
+};
+
+}  // namespace mrv
