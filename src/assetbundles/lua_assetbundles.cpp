@@ -19,6 +19,17 @@ using Bundle = std::shared_ptr<engine::AssetBundle>;
 using Mgr = AssetBundleManager;
 using Requester = std::shared_ptr<ResourceWebRequester>;
 using AssetCb = std::function<void(Obj)>;
+using NameOut = binding::Out<std::optional<std::string>>;
+
+// MapAssetPath's two out names: set on a hit, none on a miss.
+template <class F>
+bool MapNames(NameOut bundle, NameOut asset, F map) {
+    std::string b, a;
+    if (!map(b, a)) return false;
+    *bundle = std::move(b);
+    *asset = std::move(a);
+    return true;
+}
 
 template <class T>
 std::shared_ptr<T> Out(const engine::Ref<T>& r) {
@@ -152,8 +163,11 @@ void RegisterNames(binding::Registry& r) {
         .Method("Initialize",
                 [](AssetsPathMapping& m, std::optional<std::string> c) { m.Initialize(c.value_or("")); })
         .Method("MapAssetPath",
-                [](AssetsPathMapping& m, const std::string& path, binding::Out<std::string> ab,
-                   binding::Out<std::string> asset) { return m.MapAssetPath(path, *ab, *asset); })
+                [](AssetsPathMapping& m, const std::string& path, NameOut ab, NameOut asset) {
+                    return MapNames(ab, asset, [&](std::string& b, std::string& a) {
+                        return m.MapAssetPath(path, b, a);
+                    });
+                })
         .Method("GetAllAssetNames",
                 [](AssetsPathMapping& m, const std::string& ab) { return m.GetAllAssetNames(ab); })
         .Method("GetAssetBundleName",
@@ -299,14 +313,21 @@ void RegisterManager(binding::Registry& r) {
     r.Class<AssetBundleManager>("AssetBundleManager")
         .Summary(
             "Loads bundles and their assets: caches, in-flight counts, residents, a queue of three files.")
+        .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return Out(Mgr::Instance()); })
+        .Method("Startup", [](Mgr& m) { m.Startup(); })
         .Constant("MAX_ASSETBUNDLE_CREATE_NUM", Mgr::MAX_ASSETBUNDLE_CREATE_NUM)
         .StaticField("ManifestBundleName", &Mgr::ManifestBundleName)
         // Frame tasks: CS.CoroutineSystem.Instance:CreatCoroutine(mgr:Initialize()) starts one.
         .Method("Initialize", [](Mgr& m) { return m.Initialize(); })
         .Method("Cleanup", [](Mgr& m) { return m.Cleanup(); })
         .Property("curManifest", [](Mgr& m) -> Manifest* { return m.curManifest(); })
-        .Property("DownloadUrl", &Mgr::DownloadUrl)
+        .Property("DownloadUrl", [](const Mgr& m) -> std::optional<std::string> {
+            // Empty is the host's "not set": none to the scripts, as the setting it comes from.
+            std::string url = m.DownloadUrl();
+            if (url.empty()) return std::nullopt;
+            return url;
+        })
         .Property("IsProsessRunning", &Mgr::IsProsessRunning)
         .Method("LoadAssetBundleAsync",
                 [](Mgr& m, const std::string& n) { return m.LoadAssetBundleAsync(n, true); })
@@ -340,8 +361,9 @@ void RegisterManager(binding::Registry& r) {
         .Method("UnloadUnusedAssetBundles",
                 [](Mgr& m, bool res, bool all) { m.UnloadUnusedAssetBundles(res, all); })
         .Method("GetAssetBundleAsyncCreater", &Mgr::GetAssetBundleAsyncCreater)
-        .Method("MapAssetPath", [](Mgr& m, const std::string& p, binding::Out<std::string> ab,
-                                   binding::Out<std::string> a) { return m.MapAssetPath(p, *ab, *a); })
+        .Method("MapAssetPath", [](Mgr& m, const std::string& p, NameOut ab, NameOut a) {
+            return MapNames(ab, a, [&](std::string& b, std::string& n) { return m.MapAssetPath(p, b, n); });
+        })
         .Method("getAbName", [](Mgr& m, const std::string& p) { return m.getAbName(p); })
         .Method("GetAssetBundleName", [](Mgr& m, const std::string& p) { return m.GetAssetBundleName(p); })
         .Method("LoadAssetAsyncWithCallBack",

@@ -70,7 +70,7 @@ void RegisterLogging(binding::Registry& r) {
             h.LogToMainThread(t, m);
         })
         .Method("Dispose", &LoggerHelper::Dispose)
-        .Method("Startup", &LoggerHelper::Startup);
+        .Method("Startup", [](LoggerHelper& h) { h.Startup(); });
 
     r.Class<fpsPrint>("fpsPrint")
         .Base<engine::Behaviour>()
@@ -81,6 +81,17 @@ void RegisterLogging(binding::Registry& r) {
         .Method("GetCurrFPS", &fpsPrint::GetCurrFPS)
         .Static("setOpenError", &fpsPrint::setOpenError)
         .Static("setCloseError", &fpsPrint::setCloseError);
+}
+
+// An address setting: the host keeps "not set" as the empty text, the scripts see and give nil for it.
+template <std::string* V>
+std::optional<std::string> Get() {
+    if (V->empty()) return std::nullopt;
+    return *V;
+}
+template <std::string* V>
+void Set(const std::optional<std::string>& v) {
+    *V = v.value_or(std::string());
 }
 
 void RegisterFiles(binding::Registry& r) {
@@ -123,13 +134,13 @@ void RegisterFiles(binding::Registry& r) {
     r.Class<Setting>("Setting")
         .Summary("The addresses shared by the host and the scripts; nothing is persisted.")
         .StaticProperty("START_UP_URL", &Setting::START_UP_URL)
-        .StaticField("SERVER_RESOURCE_ADDR", &Setting::SERVER_RESOURCE_ADDR)
-        .StaticField("APP_ADDR", &Setting::APP_ADDR)
-        .StaticField("LOGIN_URL", &Setting::LOGIN_URL)
-        .StaticField("REPORT_ERROR_URL", &Setting::REPORT_ERROR_URL)
-        .StaticField("SERVER_LIST_URL", &Setting::SERVER_LIST_URL)
-        .StaticField("NOTIFY_URL", &Setting::NOTIFY_URL)
-        .StaticField("NOTIFY_URL1", &Setting::NOTIFY_URL1)
+        .StaticProperty("SERVER_RESOURCE_ADDR", Get<&Setting::SERVER_RESOURCE_ADDR>, Set<&Setting::SERVER_RESOURCE_ADDR>)
+        .StaticProperty("APP_ADDR", Get<&Setting::APP_ADDR>, Set<&Setting::APP_ADDR>)
+        .StaticProperty("LOGIN_URL", Get<&Setting::LOGIN_URL>, Set<&Setting::LOGIN_URL>)
+        .StaticProperty("REPORT_ERROR_URL", Get<&Setting::REPORT_ERROR_URL>, Set<&Setting::REPORT_ERROR_URL>)
+        .StaticProperty("SERVER_LIST_URL", Get<&Setting::SERVER_LIST_URL>, Set<&Setting::SERVER_LIST_URL>)
+        .StaticProperty("NOTIFY_URL", Get<&Setting::NOTIFY_URL>, Set<&Setting::NOTIFY_URL>)
+        .StaticProperty("NOTIFY_URL1", Get<&Setting::NOTIFY_URL1>, Set<&Setting::NOTIFY_URL1>)
         .Constant("IsEditorAbDownloadRun", Setting::IsEditorAbDownloadRun);
 }
 
@@ -152,7 +163,7 @@ void RegisterCore(binding::Registry& r) {
         })
         .Method("Kill", &CS::Kill)
         .Method("KillAll", &CS::KillAll)
-        .Method("Startup", &CS::Startup);
+        .Method("Startup", [](CS& c) { c.Startup(); });
 }
 
 }  // namespace mrv

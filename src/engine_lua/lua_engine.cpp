@@ -276,6 +276,8 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterPhysics2D(r);
     lua_engine::RegisterInputAndEvents(r);
     lua_engine::RegisterRender(r);
+    lua_engine::RegisterWeb(r);
+    lua_engine::RegisterKinds(r);
 }
 
 }  // namespace mrv

@@ -15,4 +15,6 @@ void RegisterPhysics2D(binding::Registry& r);  // layers, colliders, Rigidbody2D
 void RegisterInputAndEvents(binding::Registry& r);  // Input, SkeletalAnimation, Animator, pointer events
 void RegisterRender(binding::Registry& r);   // renderers, sorting, meshes, materials, shaders, atlases
 void RegisterMeshes(binding::Registry& r);   // part of RegisterRender
+void RegisterWeb(binding::Registry& r);      // web requests, the legacy request and its form
+void RegisterKinds(binding::Registry& r);    // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
 }  // namespace mrv::lua_engine

@@ -1,6 +1,7 @@
 #include "lua/lua_lua.h"
 
 #include "binding/binding.h"
+#include "lua/lua_lua_helper.h"
 #include "lua/lua_manager.h"
 #include "lua/lua_script.h"
 #include "lua/lua_script_parms.h"
@@ -25,6 +26,7 @@ void RegisterLua(binding::Registry& r) {
         .Summary("Owner of the Lua environment; the host's way into the scripts.")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return LuaManager::Instance().shared(); })
+        .Method("Startup", [](LuaManager& m) { m.Startup(); })
         .Constant("luaAssetbundleAssetName", std::string(LuaManager::luaAssetbundleAssetName))
         .Constant("luaLauncherAssetName", std::string(LuaManager::luaLauncherAssetName))
         .Constant("luaConfigAssetbundleAssetName", std::string(LuaManager::luaConfigAssetbundleAssetName))
@@ -109,4 +111,6 @@ void RegisterLua(binding::Registry& r) {
         .Method("getBoolParm", &LuaScriptParms::getBoolParm)
         .Method("getStringParm", &LuaScriptParms::getStringParm)
         .Field("parms", &LuaScriptParms::parms);
+
+    RegisterLuaHelper(r);
 }

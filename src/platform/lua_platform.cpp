@@ -42,6 +42,7 @@ void RegisterSdk(binding::Registry& r) {
         .Summary("Gateway to the platform SDK's Java helper; fixed fallbacks while the SDK is off.")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return SDKManager::Instance().shared(); })
+        .Method("Startup", [](SDKManager& m) { m.Startup(); })
         .Constant("kTestLoginResult", std::string(SDKManager::kTestLoginResult))
         .Field("server", &SDKManager::server)
         .Field("crashReportStarted", &SDKManager::crashReportStarted)

@@ -10,6 +10,7 @@ void RegisterUINoticeTip(binding::Registry& r) {
         .Summary("Modal dialog with a title, a message and one to three buttons, made of engine UI elements.")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return UINoticeTip::Instance().shared(); })
+        .Method("Startup", [](UINoticeTip& t) { t.Startup(); })
         .StaticProperty(
             "LastClickIndex", [] { return UINoticeTip::LastClickIndex; },
             [](int v) { UINoticeTip::LastClickIndex = v; })

@@ -27,6 +27,7 @@ void RegisterForeground(binding::Registry& r) {
         .StaticProperty(
             "MAX_DOWNLOAD_NUM", [] { return U::MAX_DOWNLOAD_NUM; }, [](int n) { U::MAX_DOWNLOAD_NUM = n; })
         .Static("KBSizeToString", &U::KBSizeToString)
+        .Method("KBSizeToString", [](const U&, double kb) { return U::KBSizeToString(kb); })
         .Method("SetDeleSetText", [](U& u, U::DeleSetText cb) { u.SetDeleSetText(std::move(cb)); })
         .Method("SetDeleSetPrg", [](U& u, U::DeleSetPrg cb) { u.SetDeleSetPrg(std::move(cb)); })
         .Method("SetDeleSetVis", [](U& u, U::DeleSetVis cb) { u.SetDeleSetVis(std::move(cb)); })

@@ -46,11 +46,7 @@ using binding::ArgumentError;
 void PushJson(lua_State* L, const JsonValue& v, int depth) {
     if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3)) throw ArgumentError("JSON nesting too deep");
     if (const bool* b = v.AsBool()) return lua_pushboolean(L, *b);
-    if (const double* d = v.AsNumber()) {
-        if (*d == static_cast<double>(static_cast<lua_Integer>(*d)) && std::abs(*d) < 9.007199254740992e15)
-            return lua_pushinteger(L, static_cast<lua_Integer>(*d));
-        return lua_pushnumber(L, *d);
-    }
+    if (const double* d = v.AsNumber()) return lua_pushnumber(L, *d);  // every JSON number is a 64-bit float
     if (const std::string* s = v.AsString()) return (void)lua_pushlstring(L, s->data(), s->size());
     if (const JsonArray* a = v.AsArray()) {
         lua_createtable(L, static_cast<int>(a->size()), 0);
@@ -75,12 +71,7 @@ void PushJson(lua_State* L, const JsonValue& v, int depth) {
 void PushJsonNode(lua_State* L, JsonNode v, int depth) {
     if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3)) throw ArgumentError("JSON nesting too deep");
     if (v.IsBool()) return lua_pushboolean(L, v.Bool());
-    if (v.IsNumber()) {
-        const double d = v.Number();
-        if (d == static_cast<double>(static_cast<lua_Integer>(d)) && std::abs(d) < 9.007199254740992e15)
-            return lua_pushinteger(L, static_cast<lua_Integer>(d));
-        return lua_pushnumber(L, d);
-    }
+    if (v.IsNumber()) return lua_pushnumber(L, v.Number());  // every JSON number is a 64-bit float
     if (v.IsString()) {
         std::string_view s = v.String();
         return (void)lua_pushlstring(L, s.data(), s.size());
@@ -234,7 +225,20 @@ void RegisterJson(binding::Registry& r) {
     r.Class<J>("QvModJSON")
         .Summary("JSON text to Lua values and back: objects and arrays are tables, null is nil.")
         .Static("jsonDecode", [](std::optional<std::string> s) { return s ? J::jsonDecode(*s) : J::jsonDecode(nullptr); })
-        .Static("jsonEncode", [](const JsonValue& v) { return J::jsonEncode(v); })
+        .Static("jsonEncode",
+                [](lua_State* L, binding::LuaRef v) -> std::optional<std::string> {
+                    // A value JSON cannot hold (a function, a cycle, a key of another type) gives none.
+                    int top = lua_gettop(L);
+                    v.Push(L);
+                    std::optional<JsonValue> j;
+                    try {
+                        j = lua_util::ReadJson(L, -1, 0);
+                    } catch (const binding::ArgumentError&) {
+                    }
+                    lua_settop(L, top);
+                    if (!j) return std::nullopt;
+                    return J::jsonEncode(*j);
+                })
         .Static("lastDecodeSuccessful", &J::lastDecodeSuccessful)
         .Static("getLastErrorIndex", &J::getLastErrorIndex)
         .Static("getLastErrorSnippet", &J::getLastErrorSnippet)

@@ -348,6 +348,7 @@ void RegisterAlphaAndManager(binding::Registry& r) {
         .Summary("The map sprite cache: sprites of map image textures by asset path.")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return MapDataManager::Instance(); })
+        .Method("Startup", [](MapDataManager& m) { m.Startup(); })
         .Field("spriteCache", &MapDataManager::spriteCache)
         .Field("processAB", &MapDataManager::processAB)
         .Field("tx", &MapDataManager::tx)

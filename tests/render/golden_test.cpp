@@ -136,12 +136,19 @@ TEST_F(GoldenTest, ScrollViewClipsItsContent) {
       local img = content:AddComponent(E.Image); img.color = E.Color.green
       local crt = content:GetComponent(E.RectTransform); crt.sizeDelta = E.Vector2(140, 100)
       scroll.viewport = prt; scroll.content = crt
+      -- a progress bar a quarter full, under the scroll view
+      local bar = E.GameObject("Bar"); bar.transform:SetParent(canvas.transform, false)
+      local fill = bar:AddComponent(E.Image); fill.color = E.Color.red
+      fill.type = E.Image.Type.Filled; fill.fillAmount = 0.25
+      local brt = bar:GetComponent(E.RectTransform); brt.sizeDelta = E.Vector2(100, 10); brt.anchoredPosition = E.Vector2(0, -45)
     )lua");
     auto f = Frame();
     EXPECT_EQ(Rgb(golden::Pixel(f, 80, 60)), "0,255,0");     // inside the viewport
     EXPECT_EQ(Rgb(golden::Pixel(f, 80, 30)), "49,77,121");   // content above the viewport: clipped
     EXPECT_EQ(Rgb(golden::Pixel(f, 15, 60)), "49,77,121");   // and to its left
     EXPECT_EQ(Rgb(golden::Pixel(f, 41, 41)), "0,255,0");     // the viewport's top-left pixel
+    EXPECT_EQ(Rgb(golden::Pixel(f, 32, 105)), "255,0,0");    // the bar's filled quarter (x 30..55)
+    EXPECT_EQ(Rgb(golden::Pixel(f, 60, 105)), "49,77,121");  // and beyond it
     golden::Expect(f, "scroll_clip.png");
 }
 

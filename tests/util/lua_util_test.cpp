@@ -76,7 +76,8 @@ TEST_F(UtilExports, JsonHashAesAndPacking) {
     EXPECT_NE(ErrorOf("CS.AESUtil.AESEncrypt('x', '')").find("密钥不得为空"), std::string::npos);
     EXPECT_NE(ErrorOf("CS.AESUtil.AESDecrypt(cipher, 'other key')"), "(no error)");
     EXPECT_NE(ErrorOf("CS.PackTool.DecompressString('not base64!')"), "(no error)");
-    EXPECT_NE(ErrorOf("t = {} t.t = t CS.QvModJSON.jsonEncode(t)").find("or a cycle"), std::string::npos);
+    // A value JSON cannot hold encodes to none rather than raising.
+    EXPECT_EQ(ErrorOf("t = {} t.t = t assert(CS.QvModJSON.jsonEncode(t) == nil)"), "(no error)");
 }
 
 TEST_F(UtilExports, AsyncReadsArePolledOnTheMainThread) {

@@ -71,11 +71,18 @@ struct UiPass {
             }
         }
         Transform* tr = img.gameObjectPtr()->transformPtr();
+        // A filled image shows the left fillAmount of itself (a progress bar).
+        float fill = img.type == Image::Type::Filled ? std::clamp(img.fillAmount, 0.0f, 1.0f) : 1.0f;
+        float left = vh.vertices().front().position.x;
+        for (const auto& u : vh.vertices()) left = std::min(left, u.position.x);
         std::vector<SDL_Vertex> v;
         v.reserve(vh.vertices().size());
         for (const auto& u : vh.vertices()) {
-            SDL_FPoint uv{uvRect.x + u.uv0.x * uvRect.width, uvRect.y + u.uv0.y * uvRect.height};
-            v.push_back({ToFrame(tr->TransformPoint(u.position)), SDL_Color{u.color.r, u.color.g, u.color.b, u.color.a}, uv});
+            Vector3 pos = u.position;
+            pos.x = left + (pos.x - left) * fill;
+            float ux = u.uv0.x * fill;
+            SDL_FPoint uv{uvRect.x + ux * uvRect.width, uvRect.y + u.uv0.y * uvRect.height};
+            v.push_back({ToFrame(tr->TransformPoint(pos)), SDL_Color{u.color.r, u.color.g, u.color.b, u.color.a}, uv});
         }
         batch.Add(t, v.data(), static_cast<int>(v.size()), vh.indices().data(), static_cast<int>(vh.indices().size()));
         ++stats.graphics;
