@@ -48,6 +48,15 @@ bool ParseDecimal(std::string_view s, T& v) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Server text quoted in an error: cut short, so a huge field cannot blow up the log.
+std::string Short(std::string_view s) {
+    constexpr size_t kMax = 160;
+    if (s.size() <= kMax) return std::string(s);
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(s.substr(0, cut)) + "...(" + std::to_string(s.size()) + " bytes)";
+}
+
 }  // namespace
 
 bool ReadResMap(std::string_view text, ResMap& out, std::string* error) {
@@ -66,15 +75,15 @@ bool ReadResMap(std::string_view text, ResMap& out, std::string* error) {
         int32_t size = 0;
         int flag = 0;
         if (!ParseDecimal(f[2], size)) {
-            failure = engine::Format("res_map line {0}: size \"{1}\" is not a number", lineNo, f[2]);
+            failure = engine::Format("res_map line {0}: size \"{1}\" is not a number", lineNo, Short(f[2]));
             return;
         }
         if (f.size() >= 4 && (!ParseDecimal(f[3], flag) || flag < 0 || flag > 255)) {
-            failure = engine::Format("res_map line {0}: flag \"{1}\" is not a number from 0 to 255", lineNo, f[3]);
+            failure = engine::Format("res_map line {0}: flag \"{1}\" is not a number from 0 to 255", lineNo, Short(f[3]));
             return;
         }
         if (!out.Add(DownloadItem(std::string(f[0]), std::string(f[1]), size, static_cast<uint8_t>(flag))))
-            failure = engine::Format("res_map line {0}: repeated name \"{1}\"", lineNo, f[0]);
+            failure = engine::Format("res_map line {0}: repeated name \"{1}\"", lineNo, Short(f[0]));
     });
     if (failure.empty()) return true;
     Logger::LogError("{0}", failure);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <openssl/evp.h>
+
 #include "engine/web_transfer.h"
 #include "engine/web_worker.h"
 
@@ -81,15 +83,32 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
     }
     auto size = std::filesystem::file_size(path, ec);
     int64_t total = ec ? -1 : static_cast<int64_t>(size);
+    t.started = true;
+    if (spec.maxBytes >= 0 && total > spec.maxBytes) {
+        std::fclose(in);
+        {
+            std::lock_guard lock(t.mutex);
+            t.tooLarge = true;
+        }
+        Publish(t, WebRequestResult::DataError, TooLargeText(spec.maxBytes), {}, 0, {}, {});
+        return;
+    }
     std::string tmp;
     FILE* out = nullptr;
     if (!spec.downloadFile.empty()) {
-        tmp = TempDownloadPath(spec.downloadFile);
+        tmp = TempDownloadPath(spec.downloadFile, spec.downloadDirect);
         out = tmp.empty() ? nullptr : std::fopen(tmp.c_str(), "wb");
         if (!out) {
+            int e = errno;
             std::fclose(in);
-            Publish(t, WebRequestResult::DataError, "Cannot create the download file " + spec.downloadFile, {}, 0,
-                    {}, {});
+            {
+                std::lock_guard lock(t.mutex);
+                t.writeErrno = e;
+            }
+            Publish(t, WebRequestResult::DataError,
+                    "Cannot create the download file " + spec.downloadFile + ": " + std::strerror(e) + " (errno " +
+                        std::to_string(e) + ")",
+                    {}, 0, {}, {});
             return;
         }
     } else if (total > static_cast<int64_t>(kMaxMemoryBody)) {
@@ -99,6 +118,9 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
     }
     std::vector<uint8_t> body;
     uint64_t got = 0;
+    BodyDigest digest;
+    if (spec.computeMd5) digest.Start();
+    int writeErrno = 0;
     WebRequestResult r = WebRequestResult::Success;
     std::string err;
     if (!out && total > 0) {
@@ -129,10 +151,20 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
             }
             break;
         }
+        if (spec.maxBytes >= 0 && got + n > static_cast<uint64_t>(spec.maxBytes)) {
+            r = WebRequestResult::DataError;
+            err = TooLargeText(spec.maxBytes);
+            std::lock_guard lock(t.mutex);
+            t.tooLarge = true;
+            break;
+        }
+        if (spec.computeMd5) digest.Update(chunk.data(), n);
         if (out) {
             if (std::fwrite(chunk.data(), 1, n, out) != n) {
+                writeErrno = errno;
                 r = WebRequestResult::DataError;
-                err = "Failed to write the download file " + spec.downloadFile;
+                err = "Failed to write the download file " + spec.downloadFile + ": " + std::strerror(writeErrno) +
+                      " (errno " + std::to_string(writeErrno) + ")";
                 break;
             }
         } else {
@@ -148,8 +180,15 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
     }
     std::fclose(in);
     if (out && std::fclose(out) != 0 && r == WebRequestResult::Success) {
+        writeErrno = errno;
         r = WebRequestResult::DataError;
-        err = "Failed to write the download file " + spec.downloadFile;
+        err = "Failed to write the download file " + spec.downloadFile + ": " + std::strerror(writeErrno) +
+              " (errno " + std::to_string(writeErrno) + ")";
+    }
+    {
+        std::lock_guard lock(t.mutex);
+        t.writeErrno = writeErrno;
+        if (r == WebRequestResult::Success && spec.computeMd5) t.md5 = digest.FinishHex();
     }
     Publish(t, r, std::move(err), std::move(body), got, tmp, spec.downloadFile);
 }
@@ -162,11 +201,12 @@ void StartFileTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec) {
     WebWorker::Post([t = std::move(t), spec = std::move(spec)] { ReadFile(*t, spec); });
 }
 
-std::string TempDownloadPath(const std::string& finalPath) {
+std::string TempDownloadPath(const std::string& finalPath, bool direct) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path p(finalPath);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    if (direct) return finalPath;
     return finalPath + ".part" + std::to_string(++g_tempCounter);
 }
 
@@ -176,6 +216,7 @@ bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bo
         std::filesystem::remove(tmp, ec);
         return true;
     }
+    if (tmp == finalPath) return true;
     std::filesystem::rename(tmp, finalPath, ec);
     if (ec) {
         std::filesystem::remove(tmp, ec);
@@ -183,6 +224,37 @@ bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bo
         return false;
     }
     return true;
+}
+
+BodyDigest::~BodyDigest() {
+    if (ctx_) EVP_MD_CTX_free(ctx_);
+}
+
+void BodyDigest::Start() {
+    if (!ctx_) ctx_ = EVP_MD_CTX_new();
+    if (ctx_) EVP_DigestInit_ex(ctx_, EVP_md5(), nullptr);
+}
+
+void BodyDigest::Update(const void* p, size_t n) {
+    if (ctx_) EVP_DigestUpdate(ctx_, p, n);
+}
+
+std::string BodyDigest::FinishHex() {
+    if (!ctx_) return {};
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx_, md, &n);
+    static const char* digits = "0123456789abcdef";
+    std::string hex(n * 2, '0');
+    for (unsigned i = 0; i < n; ++i) {
+        hex[2 * i] = digits[md[i] >> 4];
+        hex[2 * i + 1] = digits[md[i] & 15];
+    }
+    return hex;
+}
+
+std::string TooLargeText(int64_t maxBytes) {
+    return "Response larger than the " + std::to_string(maxBytes) + " bytes allowed";
 }
 
 }  // namespace engine

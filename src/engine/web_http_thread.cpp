@@ -1,11 +1,15 @@
 // The network thread: every http(s) transfer runs on one libcurl multi handle driven by one thread.
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/web_transfer.h"
 
@@ -28,7 +32,10 @@ struct Active {
     std::vector<std::pair<std::string, std::string>> headers;
     uint64_t got = 0;
     bool writeFailed = false;
+    int writeErrno = 0;
     bool tooLarge = false;
+    bool sized = false;  // the body's storage was reserved from the announced length
+    BodyDigest digest;
 
     ~Active() {
         if (file) std::fclose(file);
@@ -69,9 +76,16 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
     auto* a = static_cast<Active*>(ud);
     size_t len = size * n;
     if (a->t->abort) return 0;
+    if (a->spec.maxBytes >= 0 && a->got + len > static_cast<uint64_t>(a->spec.maxBytes)) {
+        a->tooLarge = true;
+        return 0;
+    }
+    curl_off_t total = -1;
+    curl_easy_getinfo(a->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     if (a->file) {
         if (std::fwrite(p, 1, len, a->file) != len) {
             a->writeFailed = true;
+            a->writeErrno = errno;
             return 0;
         }
     } else {
@@ -79,11 +93,14 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
             a->tooLarge = true;
             return 0;
         }
+        if (!a->sized) {
+            a->sized = true;
+            if (total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody) a->buf.reserve(static_cast<size_t>(total));
+        }
         a->buf.insert(a->buf.end(), p, p + len);
     }
+    if (a->spec.computeMd5) a->digest.Update(p, len);
     a->got += len;
-    curl_off_t total = -1;
-    curl_easy_getinfo(a->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     a->t->Progress(a->got, static_cast<int64_t>(total));
     return len;
 }
@@ -101,7 +118,21 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
         return size * n;
     }
     auto colon = line.find(':');
-    if (colon != std::string::npos) a->headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    if (colon == std::string::npos) return size * n;
+    std::string key = Trim(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+    if (a->spec.maxBytes >= 0 && key.size() == 14 && strncasecmp(key.c_str(), "content-length", 14) == 0) {
+        // A body announced larger than the limit is refused before any of it arrives (redirects and errors
+        // are not judged: their bodies are not what was asked for).
+        long code = 0;
+        curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
+        char* end = nullptr;
+        unsigned long long announced = std::strtoull(value.c_str(), &end, 10);
+        if (code >= 200 && code < 300 && end != value.c_str() && announced > static_cast<unsigned long long>(a->spec.maxBytes)) {
+            a->tooLarge = true;
+            return 0;
+        }
+    }
+    a->headers.emplace_back(std::move(key), std::move(value));
     return size * n;
 }
 
@@ -137,6 +168,7 @@ private:
     void Run() {
         while (!stop_) {
             TakePending();
+            if (!groups_.empty()) FillGroups();
             for (size_t i = 0; i < active_.size();) {
                 if (active_[i]->t->abort) Complete(i, CURLE_ABORTED_BY_CALLBACK);
                 else ++i;
@@ -163,28 +195,71 @@ private:
             std::lock_guard lock(mutex_);
             take.swap(pending_);
         }
-        for (auto& [t, spec] : take) Begin(std::move(t), std::move(spec));
+        for (auto& [t, spec] : take) {
+            if (!spec.group) {
+                Begin(std::move(t), std::move(spec));
+                continue;
+            }
+            Group& g = groups_[spec.group.get()];
+            g.keep = spec.group;
+            g.waiting.emplace_back(std::move(t), std::move(spec));
+        }
+        FillGroups();
     }
 
-    void Begin(std::shared_ptr<WebTransfer> t, WebTransferSpec spec) {
+    // Starts waiting transfers of every group up to its limit; drops the aborted ones.
+    void FillGroups() {
+        for (auto it = groups_.begin(); it != groups_.end();) {
+            Group& g = it->second;
+            for (auto w = g.waiting.begin(); w != g.waiting.end();) {
+                if (w->first->abort) {
+                    Active gone;
+                    gone.t = std::move(w->first);
+                    Publish(gone, WebRequestResult::ConnectionError, "Request aborted", 0);
+                    w = g.waiting.erase(w);
+                } else {
+                    ++w;
+                }
+            }
+            while (g.active < std::max(1, g.keep->limit()) && !g.waiting.empty()) {
+                auto [t, spec] = std::move(g.waiting.front());
+                g.waiting.pop_front();
+                if (Begin(std::move(t), std::move(spec))) ++g.active;
+            }
+            if (g.active == 0 && g.waiting.empty())
+                it = groups_.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    // False when the transfer ended at once (published already).
+    bool Begin(std::shared_ptr<WebTransfer> t, WebTransferSpec spec) {
         auto a = std::make_unique<Active>();
         a->t = std::move(t);
         a->spec = std::move(spec);
+        a->t->started = true;
         a->easy = curl_easy_init();
         if (!a->easy) {
             Publish(*a, WebRequestResult::ConnectionError, "Cannot start the transfer", 0);
-            return;
+            return false;
         }
         if (!a->spec.downloadFile.empty()) {
-            a->tmp = TempDownloadPath(a->spec.downloadFile);
+            a->tmp = TempDownloadPath(a->spec.downloadFile, a->spec.downloadDirect);
             a->file = a->tmp.empty() ? nullptr : std::fopen(a->tmp.c_str(), "wb");
             if (!a->file) {
+                a->writeErrno = errno;
                 a->tmp.clear();
                 curl_easy_cleanup(a->easy);
-                Publish(*a, WebRequestResult::DataError, "Cannot create the download file " + a->spec.downloadFile, 0);
-                return;
+                a->easy = nullptr;
+                Publish(*a, WebRequestResult::DataError,
+                        "Cannot create the download file " + a->spec.downloadFile + ": " +
+                            std::strerror(a->writeErrno) + " (errno " + std::to_string(a->writeErrno) + ")",
+                        0);
+                return false;
             }
         }
+        if (a->spec.computeMd5) a->digest.Start();
         CURL* e = a->easy;
         curl_easy_setopt(e, CURLOPT_URL, a->spec.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
@@ -211,6 +286,7 @@ private:
         if (a->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headerList);
         curl_multi_add_handle(multi_, e);
         active_.push_back(std::move(a));
+        return true;
     }
 
     void Complete(size_t index, CURLcode rc) {
@@ -222,7 +298,10 @@ private:
         curl_easy_cleanup(a->easy);
         a->easy = nullptr;
         if (a->file) {
-            if (std::fclose(a->file) != 0) a->writeFailed = true;
+            if (std::fclose(a->file) != 0 && !a->writeFailed) {
+                a->writeFailed = true;
+                a->writeErrno = errno;
+            }
             a->file = nullptr;
         }
         WebRequestResult r = WebRequestResult::Success;
@@ -232,10 +311,11 @@ private:
             err = "Request aborted";
         } else if (a->writeFailed) {
             r = WebRequestResult::DataError;
-            err = "Failed to write the download file " + a->spec.downloadFile;
+            err = "Failed to write the download file " + a->spec.downloadFile + ": " + std::strerror(a->writeErrno) +
+                  " (errno " + std::to_string(a->writeErrno) + ")";
         } else if (a->tooLarge) {
             r = WebRequestResult::DataError;
-            err = "Response too large to keep in memory";
+            err = a->spec.maxBytes >= 0 ? TooLargeText(a->spec.maxBytes) : "Response too large to keep in memory";
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
             r = WebRequestResult::ConnectionError;
             err = "Request timeout";
@@ -246,7 +326,14 @@ private:
             r = WebRequestResult::ProtocolError;
             err = "HTTP/1.1 " + std::to_string(code) + " " + (a->reason.empty() ? ReasonPhrase(code) : a->reason);
         }
+        std::shared_ptr<WebRequestGroup> group = a->spec.group;
         Publish(*a, r, std::move(err), code);
+        if (group) {
+            auto it = groups_.find(group.get());
+            if (it != groups_.end()) --it->second.active;
+            // The freed slot is filled now, not at the next frame.
+            FillGroups();
+        }
     }
 
     void Publish(Active& a, WebRequestResult r, std::string err, long code) {
@@ -270,14 +357,24 @@ private:
         a.t->error = std::move(err);
         a.t->body = std::move(a.buf);
         a.t->headers = std::move(a.headers);
+        if (r == WebRequestResult::Success && a.spec.computeMd5) a.t->md5 = a.digest.FinishHex();
+        a.t->writeErrno = a.writeErrno;
+        a.t->tooLarge = a.tooLarge;
         a.t->finished = true;
     }
+
+    struct Group {
+        std::shared_ptr<WebRequestGroup> keep;
+        int active = 0;
+        std::deque<std::pair<std::shared_ptr<WebTransfer>, WebTransferSpec>> waiting;
+    };
 
     CURLM* multi_ = nullptr;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::deque<std::pair<std::shared_ptr<WebTransfer>, WebTransferSpec>> pending_;
     std::vector<std::unique_ptr<Active>> active_;  // network thread only
+    std::unordered_map<WebRequestGroup*, Group> groups_;  // network thread only
     std::thread thread_;
 };
 

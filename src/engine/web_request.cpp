@@ -73,7 +73,15 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
     headers_.emplace_back(std::move(name), std::move(value));
 }
 
-void WebRequest::SetDownloadFile(std::string path) { downloadFile_ = std::move(path); }
+void WebRequest::SetDownloadFile(std::string path) {
+    downloadFile_ = std::move(path);
+    downloadDirect_ = false;
+}
+
+void WebRequest::SetDownloadFileDirect(std::string path) {
+    downloadFile_ = std::move(path);
+    downloadDirect_ = true;
+}
 
 void WebRequest::SendWebRequest() {
     if (sent_) return;
@@ -87,7 +95,8 @@ void WebRequest::SendWebRequest() {
         return;
     }
     transfer_ = std::make_shared<WebTransfer>();
-    WebTransferSpec spec{url_, method_, body_, headers_, downloadFile_, std::max(0, timeout)};
+    WebTransferSpec spec{url_,           method_,    body_,        headers_, downloadFile_,
+                         downloadDirect_, std::max(0, timeout), maxBytes, computeMd5, group};
     if (IsHttp(url_)) StartHttpTransfer(transfer_, std::move(spec));
     else StartFileTransfer(transfer_, std::move(spec));
     BackgroundPoll::Register(weak_from_this());
@@ -128,10 +137,14 @@ bool WebRequest::PollOnce() {
         received_ = transfer_->received;
         expected_ = transfer_->expected;
         responseCode_ = transfer_->responseCode;
+        started_ = transfer_->started;
         if (transfer_->finished) {
             finished = true;
             r = transfer_->result;
             err = std::move(transfer_->error);
+            md5_ = std::move(transfer_->md5);
+            writeErrno_ = transfer_->writeErrno;
+            tooLarge_ = transfer_->tooLarge;
             data_ = std::move(transfer_->body);
             responseHeaders_ = std::move(transfer_->headers);
         }

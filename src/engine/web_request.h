@@ -2,6 +2,7 @@
 // Web requests: GET/POST of http(s) addresses on the shared network thread, reads of file:// addresses and
 // plain paths on the shared worker. The main thread sees results only when the frame loop polls
 // (BackgroundPoll::PollAll), so every getter is stable within a frame.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,18 @@ enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolErro
 
 struct WebTransfer;  // state shared with the background thread, behind its lock
 
+// Requests sent with one group run at most `limit` at once on the network thread, in the order sent: the
+// network thread starts the next one as soon as one ends, without waiting for a frame.
+class WebRequestGroup {
+public:
+    explicit WebRequestGroup(int limit) : limit_(limit) {}
+    void SetLimit(int limit) { limit_ = limit; }
+    int limit() const { return limit_.load(); }
+
+private:
+    std::atomic<int> limit_;
+};
+
 class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest> {
 public:
     static std::shared_ptr<WebRequest> Get(std::string url);
@@ -30,6 +43,15 @@ public:
     // Writes the body to `path` instead of memory (through a temporary beside it, renamed on success);
     // nothing is left at `path` when the request fails or is aborted.
     void SetDownloadFile(std::string path);
+    // Writes straight to `path` (itself a temporary of the caller's); it is removed when the request fails.
+    void SetDownloadFileDirect(std::string path);
+    // The body may hold at most this many bytes (-1: no limit beyond the memory cap): the transfer stops as
+    // soon as it holds more, and at once when the server announces a larger length.
+    int64_t maxBytes = -1;
+    // The body's MD5, computed on the network thread as the bytes arrive (md5Hex() once done).
+    bool computeMd5 = false;
+    // Runs the transfer in `group` (at most its limit at once).
+    std::shared_ptr<WebRequestGroup> group;
 
     void SendWebRequest();
     // Stops the transfer; the request is done at once with a connection error "Request aborted".
@@ -45,6 +67,16 @@ public:
     float downloadProgress() const;
     float progress() const { return downloadProgress(); }
     uint64_t downloadedBytes() const { return received_; }
+    // The announced body length, -1 when unknown.
+    int64_t expectedBytes() const { return expected_; }
+    // The network thread has begun the transfer (a request of a full group waits for a slot first).
+    bool transferStarted() const { return started_; }
+    // 32 lower-case hex digits of the body received, with computeMd5; empty otherwise or on failure.
+    const std::string& md5Hex() const { return md5_; }
+    // The errno of a failed write of the download file, 0 when none failed.
+    int writeErrno() const { return writeErrno_; }
+    // The body was refused for exceeding maxBytes.
+    bool tooLarge() const { return tooLarge_; }
     long responseCode() const { return responseCode_; }
     WebRequestResult result() const { return result_; }
     // Empty while in progress and on success.
@@ -71,7 +103,12 @@ private:
     std::string body_;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string downloadFile_;
+    bool downloadDirect_ = false;
     std::shared_ptr<WebTransfer> transfer_;
+    bool started_ = false;
+    std::string md5_;
+    int writeErrno_ = 0;
+    bool tooLarge_ = false;
     bool sent_ = false;
     bool done_ = false;
     uint64_t received_ = 0;

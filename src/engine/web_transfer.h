@@ -12,6 +12,8 @@
 
 #include "engine/web_request.h"
 
+struct evp_md_ctx_st;  // OpenSSL's digest context
+
 namespace engine {
 
 struct WebTransferSpec {
@@ -20,11 +22,16 @@ struct WebTransferSpec {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string downloadFile;  // empty: into memory
+    bool downloadDirect = false;  // write downloadFile itself, not a temporary beside it
     int timeoutSeconds = 0;
+    int64_t maxBytes = -1;
+    bool computeMd5 = false;
+    std::shared_ptr<WebRequestGroup> group;
 };
 
 struct WebTransfer {
     std::atomic<bool> abort{false};
+    std::atomic<bool> started{false};
 
     std::mutex mutex;
     // Guarded by mutex.
@@ -36,6 +43,9 @@ struct WebTransfer {
     std::string error;
     std::vector<uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;
+    std::string md5;
+    int writeErrno = 0;
+    bool tooLarge = false;
 
     void Progress(uint64_t got, int64_t total) {
         std::lock_guard lock(mutex);
@@ -49,8 +59,29 @@ void StartHttpTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);
 void WakeHttpThread();
 void StartFileTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);
 
-// Final step shared by both: moves a finished temp file into place, or removes it.
+// Final step shared by both: moves a finished temp file into place, or removes it (a direct download is its
+// own temp: it stays on success).
 bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bool success, std::string& err);
-std::string TempDownloadPath(const std::string& finalPath);
+// The file a download is written to: a temporary beside the final path, or the path itself when direct.
+// Creates the parent folders.
+std::string TempDownloadPath(const std::string& finalPath, bool direct = false);
+
+// Incremental MD5 of a body as it arrives.
+class BodyDigest {
+public:
+    BodyDigest() = default;
+    ~BodyDigest();
+    BodyDigest(const BodyDigest&) = delete;
+    BodyDigest& operator=(const BodyDigest&) = delete;
+    void Start();
+    void Update(const void* p, size_t n);
+    std::string FinishHex();  // "" when never started
+
+private:
+    ::evp_md_ctx_st* ctx_ = nullptr;
+};
+
+// Why a body is refused by its limit.
+std::string TooLargeText(int64_t maxBytes);
 
 }  // namespace engine

@@ -16,6 +16,13 @@ QdNetworkBase::QdNetworkBase(int32_t maxBytesOnceSent, int32_t maxReceiveBuffer)
     long long limit = mrv::BuildSettings::GetInt("net_max_inflated_body",
                                                  static_cast<long long>(mrv::kDefaultMaxInflatedBody));
     mMaxInflatedBody = limit > 0 ? static_cast<size_t>(limit) : mrv::kDefaultMaxInflatedBody;
+    auto positive = [](const char* key, long long fallback) {
+        long long v = mrv::BuildSettings::GetInt(key, fallback);
+        return static_cast<size_t>(v > 0 ? v : fallback);
+    };
+    mMaxQueuedMessages = positive("net_receive_queue_messages", 65536);
+    mMaxQueuedBytes = positive("net_receive_queue_bytes", 16ll << 20);
+    mMaxMessagesPerUpdate = positive("net_messages_per_update", 16384);
 }
 
 QdNetworkBase::~QdNetworkBase() = default;
@@ -65,8 +72,11 @@ void QdNetworkBase::StopAllThread() {
     std::lock_guard lock(mThreadLock);
     mReceiveMsgQueue->Dispose();
     mReceiveWork = false;
+    WakeReceiver();
     if (mReceiveThread.joinable()) mReceiveThread.join();
 }
+
+void QdNetworkBase::WakeReceiver() { mReceiveMsgQueue->WakeWaiters(); }
 
 void QdNetworkBase::DoClose() {
     if (!mClientSocket) return;
@@ -92,8 +102,10 @@ void QdNetworkBase::ReportSocketClosed(int32_t result, const std::string& msg) {
 }
 
 void QdNetworkBase::AddNetworkEvt(QdNetworkEvt evt, bool connectEvent) {
+    // Read before taking the event lock: every message this thread queued so far is counted.
+    uint64_t after = mReceiveMsgQueue->Added();
     std::lock_guard lock(mNetworkEvtLock);
-    mNetworkEvtList.push_back(PendingEvt{std::move(evt), connectEvent});
+    mNetworkEvtList.push_back(PendingEvt{std::move(evt), connectEvent, after});
 }
 
 void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
@@ -105,6 +117,9 @@ void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
         const int32_t size = buffer->size();
         while (mReceiveWork) {
             if (!socket) break;
+            // A full queue is not read into: the socket's own buffers fill and the peer waits.
+            mReceiveMsgQueue->WaitForRoom(mMaxQueuedMessages, mMaxQueuedBytes, mReceiveWork);
+            if (!mReceiveWork) break;
             int n = socket->Receive(data + held, static_cast<size_t>(size - held));
             if (n == 0)
                 throw ObjectDisposedException("DisposeEX",
@@ -141,7 +156,7 @@ void QdNetworkBase::UpdateNetwork() {
 
 void QdNetworkBase::UpdatePacket() {
     if (mReceiveMsgQueue->Empty()) return;
-    mReceiveMsgQueue->MoveTo(mTempMsgList);
+    mReceiveMsgQueue->MoveTo(mTempMsgList, mMaxMessagesPerUpdate);
     auto recycle = [this] {
         for (auto& m : mTempMsgList)
             if (m.bytes) StreamBufferPool::RecycleBuffer(std::move(*m.bytes));
@@ -160,10 +175,22 @@ void QdNetworkBase::UpdatePacket() {
 
 void QdNetworkBase::UpdateEvt() {
     std::vector<PendingEvt> events;
+    // Read before the events: an event counted here had its messages queued before it.
+    const uint64_t left = mReceiveMsgQueue->Left();
     {
         std::lock_guard lock(mNetworkEvtLock);
         if (mNetworkEvtList.empty()) return;
-        events.swap(mNetworkEvtList);
+        size_t ready = 0;
+        while (ready < mNetworkEvtList.size() && mNetworkEvtList[ready].afterMessages <= left) ++ready;
+        if (ready == 0) return;
+        if (ready == mNetworkEvtList.size()) {
+            events.swap(mNetworkEvtList);
+        } else {
+            // The rest waits, in order, for the messages received before it.
+            events.assign(std::make_move_iterator(mNetworkEvtList.begin()),
+                          std::make_move_iterator(mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready)));
+            mNetworkEvtList.erase(mNetworkEvtList.begin(), mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready));
+        }
     }
     for (size_t i = 0; i < events.size(); ++i) {
         auto& pe = events[i];

@@ -52,9 +52,15 @@ protected:
     void ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket);
     void LeaveConnected();
 
+    // Ends the receive thread's wait for room in a full queue (after mReceiveWork is cleared).
+    void WakeReceiver();
+
     struct PendingEvt {
         QdNetworkEvt evt;
         bool connectEvent;  // the handler is resolved on the main thread at dispatch
+        // Messages queued before the event: it is delivered only once they have left the queue, so a close
+        // never overtakes a message received before it.
+        uint64_t afterMessages = 0;
     };
     std::vector<PendingEvt> mNetworkEvtList;
     std::mutex mNetworkEvtLock;
@@ -71,6 +77,11 @@ protected:
     // Serialises starting and stopping threads between the connect worker and the main thread.
     std::recursive_mutex mThreadLock;
     size_t mMaxInflatedBody;
+    // Bounds of the receive queue (the receive thread stops reading the socket while it is full) and of the
+    // messages one UpdateNetwork call delivers.
+    size_t mMaxQueuedMessages;
+    size_t mMaxQueuedBytes;
+    size_t mMaxMessagesPerUpdate;
 };
 
 }  // namespace Networks

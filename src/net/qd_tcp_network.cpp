@@ -20,6 +20,7 @@ QdTcpNetwork::~QdTcpNetwork() {
     if (mConnectThread.joinable()) mConnectThread.join();
     std::lock_guard lock(mThreadLock);
     mReceiveWork = false;
+    WakeReceiver();
     mSendWork = false;
     mSendSemaphore.ProduceResrouce();
     if (mReceiveThread.joinable()) mReceiveThread.join();

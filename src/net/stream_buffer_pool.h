@@ -1,5 +1,6 @@
 #pragma once
-// Process-wide pools of stream buffers and byte arrays, keyed by exact size. Thread-safe.
+// Process-wide pools of stream buffers and byte arrays, keyed by exact size. Thread-safe. Arrays pass
+// through a small cache of each thread, in batches, so the shared lock is rare in steady traffic.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -34,8 +35,13 @@ public:
     // Distinct array lengths currently pooled, and arrays pooled under one length (tests, benchmarks).
     static size_t PooledLengths();
     static size_t PooledBuffers(size_t length);
+    // Hands the calling thread's cached arrays back to the shared pool.
+    static void FlushThreadCache();
 
 private:
+    static void TakeBatch(size_t length, std::vector<std::vector<uint8_t>>& into);
+    static void GiveBatch(size_t length, std::vector<std::vector<uint8_t>>& from, size_t n);
+
     static std::mutex streamPoolLock;
     static std::unordered_map<int32_t, std::deque<std::unique_ptr<StreamBuffer>>> streamPool;
     static std::mutex bufferPoolLock;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "assetbundles/asset_bundle_utility.h"
@@ -14,19 +15,20 @@
 #include "update/content_check.h"
 #include "update/update_files.h"
 
-namespace {
-// Suffix of a download on its way to disk; it becomes the real file only once checked.
-constexpr const char* kPartSuffix = ".mrvpart";
-}  // namespace
-
 void AssetbundleBackgroundUpdater::Awake() {
     host = mrv::MakeDefaultUpdateHost();
     filePath = (std::filesystem::path(engine::Application::persistentDataPath()) / "backgroundLoad_map.txt")
                    .string();
+    mrv::SweepLeftovers(AssetBundleUtility::GetPersistentDataPath(), true);
+    mrv::SweepLeftovers(engine::Application::persistentDataPath(), false);
 }
 
 void AssetbundleBackgroundUpdater::Update() {
     if (IsDownloading && IsEndRead) DownloadFrame();
+}
+
+void AssetbundleBackgroundUpdater::OnDestroy() {
+    commit_.reset();
 }
 
 bool AssetbundleBackgroundUpdater::StartCheckBackgroundUpdate(const std::string& version) {
@@ -42,6 +44,12 @@ bool AssetbundleBackgroundUpdater::StartCheckBackgroundUpdate(const std::string&
 void AssetbundleBackgroundUpdater::pause() {
     IsDownloading = false;
     isPause = true;
+    // Downloads handed to the transfer layer but not begun would start while paused: take them back.
+    mrv::ReturnWaiting(downloadingRequest, needDownloadList);
+}
+
+size_t AssetbundleBackgroundUpdater::durablePending() {
+    return commit_ ? commit_->Pending() : 0;
 }
 
 void AssetbundleBackgroundUpdater::resume() {
@@ -88,11 +96,19 @@ engine::Task AssetbundleBackgroundUpdater::CheckBackgroundUpdateOrDownloadGame()
 
 engine::Task AssetbundleBackgroundUpdater::StartBackgroundUpdate() {
     do {
+        co_await NextPass();
         downloadingRequest.clear();
         IsDownloading = true;
         hasError = false;
         while (IsDownloading || isPause) co_await engine::NextFrame{};
     } while (!needDownloadList.empty());
+}
+
+// Passes go on without limit; after each one that ended with files left the next waits a little longer on
+// game time (up to half a minute), so an unreachable server is not asked once per frame.
+engine::Task AssetbundleBackgroundUpdater::NextPass() {
+    ++failedPasses_;
+    co_await engine::WaitForSeconds{mrv::RetryDelay(failedPasses_)};
 }
 
 engine::Task AssetbundleBackgroundUpdater::BackgroundUpdateFinish(bool) {
@@ -126,10 +142,11 @@ void AssetbundleBackgroundUpdater::ClearFileContent() {
 
 // ---- the per-frame loop
 
-void AssetbundleBackgroundUpdater::Finished(const std::shared_ptr<mrv::UpdateDownload>& r) {
+void AssetbundleBackgroundUpdater::Finished(const std::string& name) {
     const mrv::ResMap& map = host.hostResMap();
-    const std::string& name = r->assetbundleName;
     DownLoadedList.push_back(name);
+    failedTimes_.erase(name);
+    failedPasses_ = 0;
     if (const DownloadItem* item = map.Find(name)) {
         curLoadStr += mrv::RecordEntry(name, item->md5);
         if (++curLoadCount >= RECORD_BATCH) {
@@ -141,83 +158,96 @@ void AssetbundleBackgroundUpdater::Finished(const std::shared_ptr<mrv::UpdateDow
     }
 }
 
+void AssetbundleBackgroundUpdater::TakeDurable() {
+    for (auto& d : commit_->Take()) {
+        if (!d.err) {
+            Finished(d.name);
+            continue;
+        }
+        errors_.Error(engine::Format("cannot make {0} durable: {1} (errno {2})", d.name,
+                                     std::string(std::strerror(d.err)), d.err));
+        errorCode = UpdateErrorCode::WRITE_FAILED;
+        hasError = true;
+        mrv::GiveBack(needDownloadList, failedTimes_, d.name);
+    }
+}
+
 void AssetbundleBackgroundUpdater::DownloadFrame() {
     const mrv::ResMap& map = host.hostResMap();
     const std::string root = AssetBundleUtility::GetPersistentDataPath();
+    if (!commit_) commit_ = std::make_unique<mrv::GroupCommit>(root, syncFiles);
+    TakeDurable();
+    const float now = engine::Time::time();
+    std::vector<std::string> failed;
     for (size_t i = downloadingRequest.size(); i-- > 0;) {
         std::shared_ptr<mrv::UpdateDownload> r = downloadingRequest[i];
         const std::string& name = r->assetbundleName;
         UpdateErrorCode failure = UpdateErrorCode::NONE;
         bool dispose = true;
-        if (r->IsDone() && !r->error()) {
-            const DownloadItem* item = map.Find(name);
+        if (r->IsDone() && r->www) {
             auto target = mrv::SafeDownloadPath(root, name);
-            std::optional<std::string> bad;
-            if (!item)
-                bad = "not in the resource map";
-            else if (verifyDownloads)
-                bad = mrv::CheckDownloadedFile(r->file, *item);
-            std::error_code ec;
-            if (bad) {
-                Logger::LogError("downloaded file refused : {0} ({1})", name, *bad);
-                failure = UpdateErrorCode::DOWNLOAD_FAILED;
-            } else if (!target) {
-                failure = UpdateErrorCode::WRITE_FAILED;
-            } else if (std::filesystem::rename(r->file, *target, ec); ec) {
-                Logger::LogError("cannot install {0}: {1}", name, ec.message());
-                failure = UpdateErrorCode::WRITE_FAILED;
-            } else {
+            auto bad = mrv::InstallDownload(*r, map.Find(name), target, verifyDownloads);
+            if (!bad) {
+                commit_->Add(*target, name);
                 downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
-                Finished(r);
                 r->Dispose();
                 continue;
             }
-            std::filesystem::remove(r->file, ec);
-        } else if (r->IsDone()) {
-            bool writeFailed = r->www && r->www->result() == engine::WebRequestResult::DataError;
-            failure = writeFailed ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED;
-            dispose = false;
+            errors_.Error("downloaded file refused : " + name + " (" + mrv::QuoteShort(bad->why) + ")");
+            failure = bad->code;
+            dispose = r->error() == std::nullopt;
         } else if (!r->www) {
             failure = UpdateErrorCode::DOWNLOAD_FAILED;
+        } else if (!r->Stalled(now, Time_OUT)) {
+            continue;
         } else {
-            float p = r->progress();
-            if (p > r->dprogress) {
-                r->dprogress = p;
-                r->timeout = engine::Time::time();
-            }
-            if (engine::Time::time() - r->timeout <= Time_OUT) continue;
             failure = UpdateErrorCode::TIME_OUT;
         }
         errorCode = failure;
         hasError = true;
-        needDownloadList.push_back(name);
+        failed.push_back(name);
         downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
         if (dispose) r->Dispose();
     }
+    if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);
+    for (const std::string& name : failed) mrv::GiveBack(needDownloadList, failedTimes_, name);
 
     if (!hasError) {
+        if (!group_) group_ = std::make_shared<engine::WebRequestGroup>(MAX_DOWNLOAD_NUM);
+        group_->SetLimit(MAX_DOWNLOAD_NUM);
+        const size_t window =
+            static_cast<size_t>(std::max(1, MAX_DOWNLOAD_NUM)) * (1 + AssetbundleUpdater::WAITING_PER_SLOT);
         std::string base = Setting::SERVER_RESOURCE_ADDR + "v" + serverResVersion + "/";
-        while (static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
+        while (downloadingRequest.size() < window && !needDownloadList.empty()) {
             std::string name = std::move(needDownloadList.back());
             needDownloadList.pop_back();
+            const DownloadItem* item = map.Find(name);
             auto target = mrv::SafeDownloadPath(root, name);
             try {
                 if (!target) throw std::runtime_error("refused file name");
                 GameUtility::CheckFileAndCreateDirWhenNeeded(*target);
-                downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, *target + kPartSuffix));
+                mrv::DownloadSpec spec;
+                spec.file = *target + mrv::kPartSuffix;
+                spec.group = group_;
+                spec.kib = item ? item->size / 1024 : 0;
+                if (verifyDownloads && item) {
+                    spec.maxBytes = item->size;
+                    spec.md5 = true;
+                }
+                downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
             } catch (const std::exception&) {
                 Logger::Log("后台下载文件错误：{0}", name);
             }
         }
     }
-    if (downloadingRequest.empty()) IsDownloading = false;
+    bool passOver = downloadingRequest.empty() && commit_->Pending() == 0;
+    if (passOver) IsDownloading = false;
 
-    if (++recalNum >= 31) {
+    // Every 31st frame of the loop, and when a pass ends (the next one may wait a while).
+    if (++recalNum >= 31 || passOver) {
         recalNum = 0;
         float inflight = 0;
-        for (const auto& r : downloadingRequest)
-            if (const DownloadItem* item = map.Find(r->assetbundleName))
-                inflight += static_cast<float>(item->size / 1024) * r->progress();
+        for (const auto& r : downloadingRequest) inflight += static_cast<float>(r->kib) * r->progress();
         m_totalsize = downloadedSize + inflight;
         percent = m_downloadSize > 0 ? std::floor(m_totalsize / m_downloadSize * 100) : 0;
     }

@@ -10,7 +10,9 @@
 #include "engine/behaviour.h"
 #include "engine/frame_task.h"
 #include "update/assetbundle_updater.h"
+#include "update/group_commit.h"
 #include "update/update_download.h"
+#include "update/update_files.h"
 #include "update/update_host.h"
 
 class AssetbundleBackgroundUpdater : public engine::Behaviour {
@@ -26,6 +28,8 @@ class AssetbundleBackgroundUpdater : public engine::Behaviour {
     void pause();
     void resume();
     void ChangLoadNum(int num) { MAX_DOWNLOAD_NUM = num; }
+    // Installed files whose batch is not yet durable (neither downloading nor in DownLoadedList).
+    size_t durablePending();
 
     engine::Task CheckBackgroundUpdateOrDownloadGame();
     engine::Task StartBackgroundUpdate();
@@ -55,12 +59,24 @@ class AssetbundleBackgroundUpdater : public engine::Behaviour {
     int recalNum = 0;
     float downloadedSize = 0;
 
+    // How the installed files are made durable; the default syncs the download root's file system.
+    mrv::GroupCommit::SyncFn syncFiles;
+
     mrv::UpdateHost host;
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void DownloadFrame();
-    void Finished(const std::shared_ptr<mrv::UpdateDownload>& r);
+    void Finished(const std::string& name);
+    void TakeDurable();
+    engine::Task NextPass();
+
+    std::shared_ptr<engine::WebRequestGroup> group_;
+    std::unique_ptr<mrv::GroupCommit> commit_;
+    std::unordered_map<std::string, int> failedTimes_;
+    mrv::RepeatedLines errors_;
+    int failedPasses_ = 0;  // passes in a row that ended with files left
 };

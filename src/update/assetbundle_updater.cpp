@@ -39,10 +39,18 @@ void AssetbundleUpdater::Awake() {
             .string();
     appVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName_h);
     mrv::NoteCatalogueCheckMode();
+    // What a killed run left behind: part files of downloads and temporaries of whole-file writes.
+    mrv::SweepLeftovers(AssetBundleUtility::GetPersistentDataPath(), true);
+    mrv::SweepLeftovers(engine::Application::persistentDataPath(), false);
 }
 
 void AssetbundleUpdater::Update() {
     if (isDownloading) DownloadFrame();
+}
+
+void AssetbundleUpdater::OnDestroy() {
+    // Files of a batch not yet durable stay out of the record: the next run fetches them again.
+    commit_.reset();
 }
 
 // ---- launcher operations
@@ -189,10 +197,14 @@ engine::Task AssetbundleUpdater::StartUpdate() {
         hasError = false;
         while (isDownloading) co_await engine::NextFrame{};
         if (needDownloadList.empty()) co_return;
-        if (++retry < 5) continue;
+        if (++retry < 5) {
+            // Passes are spaced on game time, so a server that is down is not asked once per frame.
+            co_await engine::WaitForSeconds{mrv::RetryDelay(retry, 8.0f)};
+            continue;
+        }
         std::string msg = engine::Format(LanguageManager::get("temp10"));
         if (errorCode == UpdateErrorCode::WRITE_FAILED)
-            msg = LanguageManager::get("temp11");
+            msg = LanguageManager::get(mrv::WriteFailureKey(writeErrno));
         else if (errorCode == UpdateErrorCode::DOWNLOAD_FAILED)
             msg = LanguageManager::get("temp12");
         else if (errorCode == UpdateErrorCode::TIME_OUT)
@@ -295,6 +307,10 @@ engine::Task AssetbundleUpdater::ShowCheckAndWait(std::string title, std::string
            mrv::LuaStringBody(button) + "','" + global + "')");
     std::string path = "LauncherMain." + global;
     while (!GlobalSet(path)) co_await engine::NextFrame{};
+}
+
+engine::Task AssetbundleUpdater::RetryPause() {
+    co_await engine::WaitForSeconds{mrv::RetryDelay(fetchFailures_)};
 }
 
 std::string AssetbundleUpdater::VersionFolderUrl() const {

@@ -13,10 +13,10 @@
 
 #include "engine/behaviour.h"
 #include "engine/frame_task.h"
+#include "update/group_commit.h"
 #include "update/update_download.h"
+#include "update/update_files.h"
 #include "update/update_host.h"
-
-enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
 
 class AssetbundleUpdater : public engine::Behaviour {
   public:
@@ -25,6 +25,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     using DeleSetVis = std::function<void(bool)>;
 
     static inline int MAX_DOWNLOAD_NUM = 15;
+    // Downloads handed to the transfer layer beyond those running, per slot: a slot is refilled on the
+    // network thread as soon as its download ends, not at the next frame.
+    static constexpr int WAITING_PER_SLOT = 8;
     float Time_OUT = 20;
     // Size and MD5 check of every download; only the update benchmark turns it off, to price it.
     bool verifyDownloads = true;
@@ -90,15 +93,29 @@ class AssetbundleUpdater : public engine::Behaviour {
     bool needFullPackage = false;
     bool needResUpdate = false;
     std::string noticeUrl;
+    // KiB of the files in DownLoadedList (the progress sum of the finished ones).
+    double downloadedKiB = 0;
+    // errno of the last failed write (0 when the last write failure had none).
+    int writeErrno = 0;
+    // How the installed files are made durable; the default syncs the download root's file system.
+    mrv::GroupCommit::SyncFn syncFiles;
 
     // The services the updater calls; set at creation, replaceable before use.
     mrv::UpdateHost host;
 
+    // Installed files whose batch is not yet durable (neither downloading nor in DownLoadedList).
+    size_t durablePending() { return commit_ ? commit_->Pending() : 0; }
+
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void DownloadFrame();
+    void TakeDurable(const mrv::ResMap& map);
+    void Refill(const mrv::ResMap& map, const std::string& root);
+    void ShowDownloadProgress();
+    engine::Task RetryPause();
     void ShowText(const std::string& s) const;
     void ShowProgress(float v) const;
     void ShowVisible(bool v) const;
@@ -109,4 +126,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     std::string VersionFolderUrl() const;
 
     std::string serverResVersion_;
+    std::shared_ptr<engine::WebRequestGroup> group_;
+    std::unique_ptr<mrv::GroupCommit> commit_;
+    std::unordered_map<std::string, int> failedTimes_;
+    mrv::RepeatedLines errors_;
+    int fetchFailures_ = 0;  // fetches in a row that failed, for the pause before the next
 };

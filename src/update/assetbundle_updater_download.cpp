@@ -1,7 +1,9 @@
-// The foreground updater's per-frame download loop: polls the downloads in flight, checks and installs the
-// finished ones, refills the fifteen slots and reports progress.
+// The foreground updater's per-frame download loop: takes back the files made durable, polls the downloads
+// handed to the transfer layer, installs the finished ones, keeps the transfer layer supplied (it runs at
+// most fifteen at once and refills a slot as soon as a download ends) and reports progress.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "assetbundles/asset_bundle_utility.h"
 #include "core/game_utility.h"
@@ -21,79 +23,110 @@ std::string TwoDecimals(double v) {
     return buf;
 }
 
-int KiB(const mrv::ResMap& map, const std::string& name) {
-    const DownloadItem* item = map.Find(name);
-    return item ? item->size / 1024 : 0;
-}
+int KiB(const DownloadItem* item) { return item ? item->size / 1024 : 0; }
 
 }  // namespace
+
+void AssetbundleUpdater::TakeDurable(const mrv::ResMap& map) {
+    if (!commit_) return;
+    std::string record;
+    for (auto& d : commit_->Take()) {
+        const DownloadItem* item = map.Find(d.name);
+        if (d.err) {
+            errors_.Error(engine::Format("cannot make {0} durable: {1} (errno {2})", d.name,
+                                         std::string(std::strerror(d.err)), d.err));
+            errorCode = UpdateErrorCode::WRITE_FAILED;
+            writeErrno = d.err;
+            hasError = true;
+            mrv::GiveBack(needDownloadList, failedTimes_, d.name);
+            continue;
+        }
+        DownLoadedList.push_back(d.name);
+        downloadedKiB += KiB(item);
+        failedTimes_.erase(d.name);
+        if (item && !item->name.empty()) record += mrv::RecordEntry(d.name, item->md5);
+    }
+    // One append per durable batch.
+    if (!record.empty()) WriteString(record);
+}
+
+void AssetbundleUpdater::Refill(const mrv::ResMap& map, const std::string& root) {
+    if (!group_) group_ = std::make_shared<engine::WebRequestGroup>(MAX_DOWNLOAD_NUM);
+    group_->SetLimit(MAX_DOWNLOAD_NUM);
+    const size_t window = static_cast<size_t>(std::max(1, MAX_DOWNLOAD_NUM)) * (1 + WAITING_PER_SLOT);
+    std::string base = Setting::SERVER_RESOURCE_ADDR + "v" + serverResVersion_ + "/";
+    while (downloadingRequest.size() < window && !needDownloadList.empty()) {
+        std::string name = std::move(needDownloadList.back());
+        needDownloadList.pop_back();
+        const DownloadItem* item = map.Find(name);
+        auto target = mrv::SafeDownloadPath(root, name);
+        mrv::DownloadSpec spec;
+        spec.group = group_;
+        spec.kib = KiB(item);
+        if (target) spec.file = *target + mrv::kPartSuffix;
+        if (verifyDownloads && item) {
+            spec.maxBytes = item->size;
+            spec.md5 = true;
+        }
+        downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
+    }
+}
 
 void AssetbundleUpdater::DownloadFrame() {
     const mrv::ResMap& map = host.hostResMap();
     const std::string root = AssetBundleUtility::GetPersistentDataPath();
+    if (!commit_) commit_ = std::make_unique<mrv::GroupCommit>(root, syncFiles);
+    TakeDurable(map);
+    const float now = engine::Time::time();
+    std::vector<std::string> failed;
     for (size_t i = downloadingRequest.size(); i-- > 0;) {
         std::shared_ptr<mrv::UpdateDownload> r = downloadingRequest[i];
         const std::string& name = r->assetbundleName;
         UpdateErrorCode failure = UpdateErrorCode::NONE;
-        if (r->IsDone() && !r->error()) {
-            const DownloadItem* item = map.Find(name);
-            std::optional<std::string> bad;
-            if (!item)
-                bad = "not in the resource map";
-            else if (verifyDownloads)
-                bad = mrv::CheckDownloadedBytes(r->bytes(), *item);
-            auto path = mrv::SafeDownloadPath(root, name);
-            if (bad) {
-                Logger::LogError("downloaded file refused : {0} ({1})", name, *bad);
-                failure = UpdateErrorCode::DOWNLOAD_FAILED;
-            } else if (!path) {
-                Logger::LogError("refused file name from the server: {0}", name);
-                failure = UpdateErrorCode::WRITE_FAILED;
-            } else if (GameUtility::SafeWriteAllBytes(*path, r->bytes())) {
+        if (r->IsDone() && r->www) {
+            auto target = mrv::SafeDownloadPath(root, name);
+            auto bad = mrv::InstallDownload(*r, map.Find(name), target, verifyDownloads);
+            if (!bad) {
+                commit_->Add(*target, name);
                 downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
-                DownLoadedList.push_back(name);
-                if (!item->name.empty()) WriteString(mrv::RecordEntry(name, item->md5));
                 r->Dispose();
                 continue;
-            } else {
-                failure = UpdateErrorCode::WRITE_FAILED;
             }
-        } else if (r->IsDone()) {
-            Logger::LogError("download failed : {0} {1}", r->url, *r->error());
-            failure = UpdateErrorCode::DOWNLOAD_FAILED;
+            failure = bad->code;
+            if (failure == UpdateErrorCode::WRITE_FAILED) {
+                writeErrno = bad->err;
+                errors_.Error("cannot write " + (target ? *target : name) + ": " + bad->why);
+            } else if (r->error()) {
+                errors_.Error("download failed : " + r->url + " " + mrv::QuoteShort(bad->why));
+            } else {
+                errors_.Error("downloaded file refused : " + name + " (" + mrv::QuoteShort(bad->why) + ")");
+            }
         } else if (!r->www) {
             failure = UpdateErrorCode::DOWNLOAD_FAILED;
+        } else if (!r->Stalled(now, Time_OUT)) {
+            continue;
         } else {
-            float p = r->progress();
-            if (p > r->dprogress) {
-                r->dprogress = p;
-                r->timeout = engine::Time::time();
-            }
-            if (engine::Time::time() - r->timeout <= Time_OUT) continue;
-            Logger::LogError("download stalled : {0}", r->url);
+            errors_.Error("download stalled : " + r->url);
             failure = UpdateErrorCode::TIME_OUT;
         }
         errorCode = failure;
         hasError = true;
-        needDownloadList.push_back(name);
+        failed.push_back(name);
         downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
         r->Dispose();
     }
+    // After a failure the pass starts nothing new: what still waits for a slot goes back on the list, and the
+    // failed files after it, so they are taken first.
+    if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);
+    for (const std::string& name : failed) mrv::GiveBack(needDownloadList, failedTimes_, name);
+    if (!hasError) Refill(map, root);
+    if (downloadingRequest.empty() && commit_->Pending() == 0) isDownloading = false;
+    ShowDownloadProgress();
+}
 
-    if (!hasError) {
-        std::string base = Setting::SERVER_RESOURCE_ADDR + "v" + serverResVersion_ + "/";
-        while (static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
-            std::string name = std::move(needDownloadList.back());
-            needDownloadList.pop_back();
-            downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base));
-        }
-    }
-    if (downloadingRequest.empty()) isDownloading = false;
-
-    double sum = 0;
-    for (const std::string& n : DownLoadedList) sum += KiB(map, n);
-    for (const auto& r : downloadingRequest)
-        sum += static_cast<int>(r->progress() * KiB(map, r->assetbundleName));
+void AssetbundleUpdater::ShowDownloadProgress() {
+    double sum = downloadedKiB;
+    for (const auto& r : downloadingRequest) sum += static_cast<int>(r->progress() * r->kib);
     float value = downloadSize > 0 ? static_cast<float>(sum / downloadSize) : 0.0f;
     ShowProgress(value);
     ShowText(LanguageManager::get("temp16") + std::to_string(static_cast<int>(std::ceil(value * 100))) +

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "assetbundles/res_map.h"
+#include "core/build_settings.h"
 #include "core/logger.h"
 #include "core/setting.h"
 #include "engine/time.h"
@@ -17,11 +18,23 @@
 
 namespace {
 
-std::shared_ptr<engine::WebRequest> SendGet(const std::string& url) {
+// Bounds of what the server may send for the small fetches; a larger body is refused as soon as it shows.
+constexpr int64_t kMaxVersionText = 4096;
+constexpr int64_t kMaxSignature = 64 * 1024;
+int64_t MaxCatalogue() {
+    long long v = mrv::BuildSettings::GetInt("update_max_catalogue_bytes", 64ll << 20);
+    return v > 0 ? v : 64ll << 20;
+}
+
+std::shared_ptr<engine::WebRequest> SendGet(const std::string& url, int64_t maxBytes) {
     auto req = engine::WebRequest::Get(url);
+    req->maxBytes = maxBytes;
     req->SendWebRequest();
     return req;
 }
+
+// Refused names are reported up to this many bytes of names; the rest only by count.
+constexpr size_t kReportBytes = 4096;
 
 bool Succeeded(const engine::WebRequest& r) {
     return r.isDone() && r.result() == engine::WebRequestResult::Success;
@@ -29,31 +42,47 @@ bool Succeeded(const engine::WebRequest& r) {
 
 // A catalogue is refused whole when any of its names could leave the download root.
 bool NamesAreSafe(const mrv::ResMap& map) {
-    bool ok = true;
-    for (const DownloadItem& item : map)
-        if (!mrv::IsSafeDownloadName(item.name)) {
-            Logger::LogError("refused file name from the server: {0}", item.name);
-            ok = false;
-        }
-    return ok;
+    size_t refused = 0, reported = 0, bytes = 0;
+    for (const DownloadItem& item : map) {
+        if (mrv::IsSafeDownloadName(item.name)) continue;
+        ++refused;
+        std::string quoted = mrv::QuoteShort(item.name);
+        if (bytes + quoted.size() > kReportBytes) continue;
+        bytes += quoted.size();
+        ++reported;
+        Logger::LogError("refused file name from the server: {0}", quoted);
+    }
+    if (refused > reported) Logger::LogError("... and {0} more refused file names", refused - reported);
+    return refused == 0;
 }
 
 }  // namespace
 
 engine::Task AssetbundleUpdater::TryGetTargetVersion(std::string file) {
     for (;;) {
-        auto req = SendGet(Setting::SERVER_RESOURCE_ADDR + file);
+        auto req = SendGet(Setting::SERVER_RESOURCE_ADDR + file, kMaxVersionText);
         while (!req->isDone()) co_await engine::NextFrame{};
         if (Succeeded(*req)) {
-            serverResVersion_ = req->text();
-            req->Dispose();
-            RunLua("LauncherMain.GetTargetVersionSuccess(\"" + mrv::LuaStringBody(serverResVersion_) + "\")");
-            co_return;
+            std::string text = req->text();
+            std::string_view version = mrv::TrimVersionText(text);
+            if (mrv::IsVersionText(version)) {
+                serverResVersion_ = std::string(version);
+                req->Dispose();
+                fetchFailures_ = 0;
+                errors_.Reset();
+                RunLua("LauncherMain.GetTargetVersionSuccess(\"" + mrv::LuaStringBody(serverResVersion_) + "\")");
+                co_return;
+            }
+            errors_.Error("bad version text: \"" + mrv::LuaStringBody(mrv::QuoteShort(text, 64)) +
+                          "\" from " + req->url());
+        } else {
+            errors_.Error("target version fetch failed: " + req->url() + " " + mrv::QuoteShort(req->error()));
         }
-        Logger::LogError("target version fetch failed: {0} {1}", req->url(), req->error());
+        ++fetchFailures_;
         co_await ShowCheckAndWait(LanguageManager::get("temp2"), LanguageManager::get("temp3"),
                                   LanguageManager::get("temp4"), "IEnumerator");
         req->Dispose();
+        co_await RetryPause();
     }
 }
 
@@ -66,6 +95,7 @@ engine::Task AssetbundleUpdater::GetUrlList() {
     std::vector<uint8_t> bytes;
     for (;;) {
         auto req = engine::WebRequest::Post(Setting::START_UP_URL(), std::string());
+        req->maxBytes = MaxCatalogue();
         req->SendWebRequest();
         // The time-out runs on engine time; when it passes the answer counts as "no bytes".
         float started = engine::Time::time();
@@ -73,12 +103,14 @@ engine::Task AssetbundleUpdater::GetUrlList() {
         if (Succeeded(*req))
             bytes = req->data();
         else
-            Logger::LogError("url list request failed ({0}): {1}", query,
-                             req->isDone() ? req->error() : "time-out");
+            errors_.Error("url list request failed (" + query + "): " +
+                          (req->isDone() ? mrv::QuoteShort(req->error()) : std::string("time-out")));
         req->Dispose();
         if (!bytes.empty()) break;
-        co_await engine::NextFrame{};
+        ++fetchFailures_;
+        co_await RetryPause();
     }
+    fetchFailures_ = 0;
     std::string text(bytes.begin(), bytes.end());
     mrv::JsonValue json = QvModJSON::jsonDecode(text);
     const mrv::JsonObject* obj = json.AsObject();
@@ -103,8 +135,8 @@ engine::Task AssetbundleUpdater::GetUrlList() {
 
 namespace {
 
-engine::Task FetchInto(std::string url, std::shared_ptr<engine::WebRequest>* out) {
-    *out = SendGet(url);
+engine::Task FetchInto(std::string url, int64_t maxBytes, std::shared_ptr<engine::WebRequest>* out) {
+    *out = SendGet(url, maxBytes);
     auto req = *out;
     while (!req->isDone()) co_await engine::NextFrame{};
 }
@@ -137,8 +169,8 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
         key = mrv::CataloguePublicKey();
         sig.reset();
         fetched.Clear();
-        co_await FetchInto(url, &req);
-        if (Succeeded(*req) && !key.empty()) co_await FetchInto(VersionFolderUrl() + sigName, &sig);
+        co_await FetchInto(url, MaxCatalogue(), &req);
+        if (Succeeded(*req) && !key.empty()) co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
         failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
         if (sig) sig->Dispose();
         if (failure.empty()) {
@@ -147,14 +179,18 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
             for (const DownloadItem& item : fetched) target.Add(item);
             host_map = req->data();
             req->Dispose();
+            fetchFailures_ = 0;
+            errors_.Reset();
             co_return;
         }
-        Logger::LogError("server resource map refused: {0}\n from url : {1}", failure, url);
+        errors_.Error("server resource map refused: " + mrv::QuoteShort(failure) + "\n from url : " + url);
         req->Dispose();
         if (isInternal) co_return;
+        ++fetchFailures_;
         co_await ShowCheckAndWait(LanguageManager::get("temp2"),
                                   engine::Format(LanguageManager::get("temp5"), serverResVersion_),
                                   LanguageManager::get("temp4"), "IEnumeratorResMap");
+        co_await RetryPause();
     }
 }
 
@@ -162,9 +198,10 @@ engine::Task AssetbundleUpdater::GetDownloadAssetBundlesSize() {
     for (;;) {
         std::string name = BuildUtils::AssetBundlesSizeFileName;
         std::string url = VersionFolderUrl() + name;
-        auto req = SendGet(url);
+        auto req = SendGet(url, MaxCatalogue());
         while (!req->isDone()) co_await engine::NextFrame{};
         if (Succeeded(*req)) {
+            fetchFailures_ = 0;
             lookup = mrv::ReadSizeList(req->text());
             req->Dispose();
             downloadSize = 0;
@@ -179,8 +216,10 @@ engine::Task AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         }
         co_await ShowCheckAndWait(LanguageManager::get("temp2"), LanguageManager::get("temp3"),
                                   LanguageManager::get("temp4"), "IEnumerator");
-        Logger::LogErrorText("Download host manifest :  " + name + "\n from url : " + url +
-                             "\n err : " + req->error());
+        errors_.Error("Download host manifest :  " + name + "\n from url : " + url +
+                      "\n err : " + mrv::QuoteShort(req->error()));
         req->Dispose();
+        ++fetchFailures_;
+        co_await RetryPause();
     }
 }

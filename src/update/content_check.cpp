@@ -95,6 +95,10 @@ std::optional<std::string> CheckDownloadedFile(const std::string& path, const Do
     return Compare(size, *md5, item);
 }
 
+std::optional<std::string> CheckDownloadedDigest(uint64_t size, const std::string& md5, const DownloadItem& item) {
+    return Compare(size, md5, item);
+}
+
 std::string CataloguePublicKey() {
     return std::string(Trim(BuildSettings::GetString(kResMapPublicKeySetting)));
 }

@@ -1,19 +1,30 @@
 #include "update/update_download.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "assetbundles/download_item.h"
 #include "engine/time.h"
+#include "update/content_check.h"
 
 namespace mrv {
 
 std::shared_ptr<UpdateDownload> UpdateDownload::Start(const std::string& name, const std::string& baseUrl,
-                                                      const std::optional<std::string>& file) {
+                                                      const DownloadSpec& spec) {
     auto d = std::make_shared<UpdateDownload>();
     d->assetbundleName = name;
     d->url = baseUrl + name;
+    d->kib = spec.kib;
     d->www = engine::WebRequest::Get(d->url);
-    if (file) {
-        d->file = *file;
-        d->www->SetDownloadFile(*file);
+    if (!spec.file.empty()) {
+        d->file = spec.file;
+        d->www->SetDownloadFileDirect(spec.file);
     }
+    d->www->maxBytes = spec.maxBytes;
+    d->www->computeMd5 = spec.md5;
+    d->www->group = spec.group;
     d->timeout = engine::Time::time();
     d->www->SendWebRequest();
     return d;
@@ -33,6 +44,76 @@ const std::vector<uint8_t>& UpdateDownload::bytes() const {
 void UpdateDownload::Dispose() {
     if (www) www->Dispose();
     www.reset();
+}
+
+bool UpdateDownload::Stalled(float now, float timeOut) {
+    if (!www || !www->transferStarted()) {
+        timeout = now;
+        return false;
+    }
+    float p = progress();
+    if (p > dprogress) {
+        dprogress = p;
+        timeout = now;
+    }
+    return now - timeout > timeOut;
+}
+
+namespace {
+
+std::string Errno(int e) { return std::string(std::strerror(e)) + " (errno " + std::to_string(e) + ")"; }
+
+}  // namespace
+
+std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const DownloadItem* item,
+                                              const std::optional<std::string>& target, bool verify) {
+    std::optional<InstallFailure> failure;
+    if (auto err = r.error()) {
+        int e = r.www ? r.www->writeErrno() : 0;
+        failure = InstallFailure{e ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
+    } else if (!item) {
+        failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, "not in the resource map"};
+    } else if (auto bad = verify ? CheckDownloadedDigest(r.www->downloadedBytes(), r.www->md5Hex(), *item)
+                                 : std::nullopt) {
+        failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, *bad};
+    } else if (!target) {
+        failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, 0, "refused file name"};
+    } else if (::rename(r.file.c_str(), target->c_str()) != 0) {
+        int e = errno;
+        failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, e, "cannot move it to " + *target + ": " + Errno(e)};
+    }
+    if (failure && !r.file.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(r.file, ec);
+    }
+    return failure;
+}
+
+void GiveBack(std::vector<std::string>& list, std::unordered_map<std::string, int>& failures,
+              const std::string& name) {
+    if (++failures[name] < kRetriesPerFile) {
+        list.push_back(name);
+        return;
+    }
+    failures.erase(name);
+    list.insert(list.begin(), name);
+}
+
+void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::vector<std::string>& list) {
+    std::vector<std::string> back;
+    for (size_t i = inFlight.size(); i-- > 0;) {
+        if (!inFlight[i]->Waiting()) continue;
+        back.push_back(inFlight[i]->assetbundleName);
+        inFlight[i]->Dispose();
+        inFlight.erase(inFlight.begin() + static_cast<long>(i));
+    }
+    // Taken from the end of the list: the newest goes back first, the oldest ends up last (taken first again).
+    list.insert(list.end(), back.begin(), back.end());
+}
+
+float RetryDelay(int failures, float cap) {
+    if (failures <= 0) return 0;
+    return std::min(cap, 0.5f * std::ldexp(1.0f, std::min(failures, 16) - 1));
 }
 
 }  // namespace mrv

@@ -1,22 +1,39 @@
 #pragma once
-// One file download of an updater: the engine request plus the stall bookkeeping (`timeout` is the engine
-// time of the last progress, `dprogress` the progress then).
+// One file download of an updater and what both updaters do with it: the engine request streamed to a part
+// file beside the target, bounded by the resource map's size and hashed on the network thread; the stall
+// bookkeeping (`timeout` is the engine time of the last progress, `dprogress` the progress then); and the
+// install of a finished file (checked, then moved into place).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/web_request.h"
 
+class DownloadItem;
+
+enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
+
 namespace mrv {
+
+// Suffix of a download on its way to disk; it becomes the real file only once checked.
+inline constexpr const char* kPartSuffix = ".mrvpart";
+
+struct DownloadSpec {
+    std::string file;        // where the body is streamed (the part file), or empty for memory
+    int64_t maxBytes = -1;   // the map's size: the transfer stops once the body is larger
+    bool md5 = false;        // hash the body as it arrives
+    std::shared_ptr<engine::WebRequestGroup> group;
+    int kib = 0;             // the map's size in whole KiB, for progress
+};
 
 class UpdateDownload {
   public:
-    // Sends a GET for `baseUrl` + `name`; with `file` the body is streamed there (nothing is left there on
-    // failure).
+    // Sends a GET for `baseUrl` + `name`.
     static std::shared_ptr<UpdateDownload> Start(const std::string& name, const std::string& baseUrl,
-                                                 const std::optional<std::string>& file = std::nullopt);
+                                                 const DownloadSpec& spec = {});
 
     bool IsDone() const { return !www || www->isDone(); }
     // None while running and on success.
@@ -24,13 +41,44 @@ class UpdateDownload {
     float progress() const { return www ? www->downloadProgress() : 0.0f; }
     const std::vector<uint8_t>& bytes() const;
     void Dispose();
+    // The stall rule of both updaters: progress above `dprogress` moves `timeout` to `now`; true once more
+    // than `timeOut` seconds passed without progress. A download still waiting for a transfer slot never
+    // stalls.
+    bool Stalled(float now, float timeOut);
+    bool Waiting() const { return www && !www->isDone() && !www->transferStarted(); }
 
     std::string assetbundleName;
     std::string url;
     std::string file;  // where the body is streamed, or empty
+    int kib = 0;
     std::shared_ptr<engine::WebRequest> www;
     float timeout = 0;
     float dprogress = 0;
 };
+
+// Why a finished download was not installed.
+struct InstallFailure {
+    UpdateErrorCode code = UpdateErrorCode::NONE;
+    int err = 0;  // errno of a failed write, 0 otherwise
+    std::string why;
+};
+
+// Checks a finished download against its map line (size and MD5 when `verify`) and moves its part file to
+// `target`. None when installed; the part file never stays behind.
+std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const DownloadItem* item,
+                                              const std::optional<std::string>& target, bool verify);
+
+// A failed file goes back on the list so it is taken first in the next pass; once it has failed
+// `kRetriesPerFile` times in a row it goes to the front instead and gives its slot to the files behind it.
+inline constexpr int kRetriesPerFile = 5;
+void GiveBack(std::vector<std::string>& list, std::unordered_map<std::string, int>& failures,
+              const std::string& name);
+
+// Takes back the downloads that still wait for a transfer slot (newest last in `inFlight`): aborted, and their
+// names put back at the end of `list` in the order they were taken.
+void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::vector<std::string>& list);
+
+// Seconds before the next attempt after `failures` failed ones in a row: 0.5 s doubling, at most `cap`.
+float RetryDelay(int failures, float cap = 30.0f);
 
 }  // namespace mrv

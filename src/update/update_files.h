@@ -28,4 +28,35 @@ std::unordered_map<std::string, int> ReadSizeList(std::string_view text);
 // The body of a Lua string literal: backslash, both quotes, line breaks and other control characters escaped.
 std::string LuaStringBody(std::string_view text);
 
+// Server text quoted in a log line: at most `max` bytes (cut at a character boundary), then the full size.
+std::string QuoteShort(std::string_view text, size_t max = 160);
+
+// The version text as served: surrounding blanks, line ends and a byte-order mark removed.
+std::string_view TrimVersionText(std::string_view text);
+// At least three parts separated by "." whose first three are decimal 32-bit integers, at most 256 bytes, no
+// control characters (it becomes part of every address of the version).
+bool IsVersionText(std::string_view text);
+
+// The dialog text for a write that failed with `err`: a full disk says so, other causes get the general one.
+const char* WriteFailureKey(int err);
+
+// Removes what a killed run left in `folder` (and below): part files of downloads ("*.mrvpart") and the
+// temporaries of whole-file writes (".NAME.tmp-PID-N") whose process is gone. Once per folder and process;
+// returns the number of files removed.
+int SweepLeftovers(const std::string& folder, bool recursive);
+
+// Error lines that repeat while something keeps failing: the first is logged, the repeats are counted and
+// reported at 10, 100, 1000, ... and when another line comes.
+class RepeatedLines {
+  public:
+    void Error(const std::string& line);
+    void Reset();
+
+  private:
+    void Report();
+    std::string last_;
+    long long repeats_ = 0;
+    long long reported_ = 0;
+};
+
 }  // namespace mrv

@@ -75,14 +75,18 @@ TEST_F(UpdateFaults, FolderStandingWhereTheFileMustGo) {
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     ASSERT_EQ(DialogCount(), 2);
-    EXPECT_EQ(Dialog(2, 2), LanguageManager::get("temp11"));
+    // Not a full disk: the general failure text, and the log names the path and the cause.
+    EXPECT_EQ(Dialog(2, 2), LanguageManager::get("temp10"));
     EXPECT_EQ(u->errorCode, UpdateErrorCode::WRITE_FAILED);
+    EXPECT_NE(u->writeErrno, 0);
+    EXPECT_TRUE(Logged("cannot write " + DownloadRoot() + "/b.assetbundle: "));
+    EXPECT_TRUE(Logged("(errno " + std::to_string(u->writeErrno) + ")"));
     EXPECT_TRUE(std::filesystem::is_directory(DownloadRoot() + "/b.assetbundle/inside"));
     EXPECT_EQ(ReadDownloaded("a.assetbundle"), kFiles.at("a.assetbundle"));
 }
 
 TEST_F(UpdateFaults, TargetVersionRetriesAfterTheDialogAndReachesLuaUnchanged) {
-    const std::string version = "1.0.1\"x\\\n'y";
+    const std::string version = "1.0.1.\"x\\'y";
     srv().SetFault("/version.txt", ContentServer::Fault::NotFound, 1);
     WriteFile(serverRoot + "/version.txt", version);
     auto u = MakeUpdater("");

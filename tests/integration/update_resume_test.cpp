@@ -94,9 +94,15 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     waitpid(child, &status, 0);
     ASSERT_EQ(recorded, static_cast<size_t>(kFiles - kStalled)) << "the child did not get far enough";
 
-    // Nothing half-written: every file in the download root is an installed copy or a whole new one.
+    // Nothing half-written: every file in the download root is an installed copy or a whole new one; the
+    // downloads cut short are part files, which the next start sweeps away.
+    std::vector<std::string> parts;
     for (const auto& e : std::filesystem::directory_iterator(DownloadRoot())) {
         std::string name = e.path().filename().string();
+        if (e.path().extension() == ".mrvpart") {
+            parts.push_back(e.path().string());
+            continue;
+        }
         std::string bytes = ReadDownloaded(name);
         if (name == "f0.assetbundle") {
             EXPECT_EQ(bytes, "installed before");
@@ -115,6 +121,7 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
         server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
                                      ContentServer::Fault::None);
     auto u = MakeUpdater("1.0.1");
+    for (const auto& p : parts) EXPECT_FALSE(std::filesystem::exists(p)) << p << " left behind";
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     EXPECT_EQ(Finished(), "true");
