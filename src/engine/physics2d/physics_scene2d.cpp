@@ -423,7 +423,8 @@ void PhysicsScene2D::EndFixedStep(float dt) {
 
 RaycastHit2D PhysicsScene2D::MakeHit(Collider2D* c, Vector2 point, Vector2 normal, float fraction, float length) const {
     RaycastHit2D hit;
-    hit.collider = c->SelfRef<Collider2D>();
+    // Every fixture belongs to a collider: no dynamic cast on the hot path.
+    hit.collider = engine::Ref<Collider2D>(std::static_pointer_cast<Collider2D>(c->shared_from_this()));
     hit.point = point;
     hit.centroid = point;
     hit.normal = normal;
