@@ -115,17 +115,29 @@ void Transform::SetParent(Transform* p, bool stays) {
         SetRotation(wr);
         localScale_ = parent_ ? DivScale(ws, parent_->lossyScale()) : ws;
     }
+    Touch();
     if (go) go->RefreshActive();
 }
 
+void Transform::Touch() {
+    ++changeVersion_;
+    for (Transform* c : children_) c->Touch();
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
-    if (!IsDestroyed()) localPosition_ = p;
+    if (IsDestroyed()) return;
+    localPosition_ = p;
+    Touch();
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    if (!IsDestroyed()) localRotation_ = q.normalized();
+    if (IsDestroyed()) return;
+    localRotation_ = q.normalized();
+    Touch();
 }
 void Transform::SetLocalScale(Vector3 s) {
-    if (!IsDestroyed()) localScale_ = s;
+    if (IsDestroyed()) return;
+    localScale_ = s;
+    Touch();
 }
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
@@ -133,6 +145,7 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 void Transform::SetPosition(Vector3 p) {
     if (IsDestroyed()) return;
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -140,6 +153,7 @@ Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * 
 void Transform::SetRotation(Quaternion q) {
     if (IsDestroyed()) return;
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    Touch();
 }
 
 Vector3 Transform::lossyScale() const {

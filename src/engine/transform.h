@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, and the object hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     void Translate(Vector3 delta);  // in world space
     void Rotate(Vector3 eulerDegrees);  // in local space
 
+    // Grows whenever this transform or one of its ancestors changes: the physics scene re-syncs colliders
+    // whose transform moved without comparing poses.
+    uint32_t changeVersion() const { return changeVersion_; }
+
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -64,11 +69,13 @@ private:
     friend class GameObject;
     friend class World;
     void Detach();  // removes from the parent's child list
+    void Touch();   // bumps the change version of this subtree
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    uint32_t changeVersion_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/debug.h"
+#include "engine/physics2d/physics_scene2d.h"
 #include "engine/world_internal.h"
 
 namespace engine {
@@ -20,6 +21,11 @@ World::World(WorldOptions options) : options_(options), previous_(g_current) {
     lastFrameReal_ = realStart_;
     dontDestroy_ = Scene{-1, "DontDestroyOnLoad", 1};
     if (options_.loadPrefs) prefs_.Load(Application::persistentDataPath() + "/" + kPrefsFileName);
+}
+
+PhysicsScene2D& World::physics2d() {
+    if (!physics2d_) physics2d_ = std::make_shared<PhysicsScene2D>();
+    return *physics2d_;
 }
 
 World::~World() {

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class PhysicsScene2D;
+
 struct WorldOptions {
     // Virtual clock: every frame advances time by `frameDelta`, without waiting (tests, scripts).
     bool virtualClock = true;
@@ -108,6 +110,8 @@ public:
     GuiRecord& gui() { return gui_; }
     // The sound output (engine/audio/audio_output.h), made on first use.
     std::shared_ptr<AudioOutput>& audioSlot() { return audio_; }
+    // The 2D physics of this world, made on first use; stepped in the fixed steps.
+    PhysicsScene2D& physics2d();
     PrefsStore& prefs() { return prefs_; }
     SortingLayers& sortingLayers() { return sortingLayers_; }
 
@@ -216,6 +220,7 @@ private:
     bool destroying_ = false;
     GuiRecord gui_;
     PrefsStore prefs_;
+    std::shared_ptr<PhysicsScene2D> physics2d_;
     SortingLayers sortingLayers_;
     std::shared_ptr<AudioOutput> audio_;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics2d/physics_scene2d.h"
 #include "engine/web_poll.h"
 #include "engine/world.h"
 #include "engine/world_internal.h"
@@ -57,12 +58,14 @@ void World::Step() {
         }
         time_.fixedTime += fdt;
         time_.inFixedStep = true;
+        if (physics2d_) physics2d_->BeginFixedStep();
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->isActiveAndEnabled())
                 internal::CallHook(b, "FixedUpdate", [&] { b->FixedUpdate(); });
         }
+        if (physics2d_) physics2d_->EndFixedStep(static_cast<float>(fdt));
         time_.inFixedStep = false;
     }
 

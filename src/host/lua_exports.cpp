@@ -3,6 +3,7 @@
 #include "assetbundles/lua_assetbundles.h"
 #include "audio/lua_audio.h"
 #include "binding/registry.h"
+#include "characters/lua_characters.h"
 #include "host/lua_boot.h"
 #include "core/lua_core.h"
 #include "engine_lua/lua_engine.h"
@@ -36,6 +37,7 @@ void RegisterAllExports(binding::Registry& r) {
     ::RegisterUINoticeTip(r);
     RegisterWorldMap(r);
     RegisterLayeredAnimations(r);
+    RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
 }

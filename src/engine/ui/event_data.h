@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Camera;
 class Graphic;
 
 struct RaycastResult {
@@ -52,6 +53,9 @@ public:
     Ref<GameObject> pointerDrag;
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
+    // The cameras of the press and of the current hover: null for screen-space overlay canvases.
+    Ref<Camera> pressEventCamera;
+    Ref<Camera> enterEventCamera;
     Vector3 worldPosition() const { return {position.x, position.y, 0}; }
 };
 

@@ -1,0 +1,74 @@
+#include "engine/physics2d/collider2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/physics2d/physics_scene2d.h"
+#include "engine/physics2d/rigidbody2d.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void Collider2D::MarkShapeDirty() {
+    shapeDirty_ = true;
+    if (auto scene = scene_.lock()) scene->Refresh(this);
+}
+
+void Collider2D::SetOffset(Vector2 o) {
+    offset_ = o;
+    MarkShapeDirty();
+}
+void Collider2D::SetIsTrigger(bool t) {
+    isTrigger_ = t;
+    MarkShapeDirty();
+}
+void Collider2D::SetDensity(float d) {
+    density_ = std::isfinite(d) && d >= 0 ? d : 0;
+    MarkShapeDirty();
+}
+
+Ref<Rigidbody2D> Collider2D::attachedRigidbody() const {
+    if (IsDestroyed()) return {};
+    if (rigidbody_) return rigidbody_->SelfRef<Rigidbody2D>();
+    return GetComponentInParent<Rigidbody2D>();
+}
+
+void Collider2D::BuildGeometry(ColliderGeometry& out) const {
+    LocalGeometry(out);
+    const Transform* t = gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr;
+    if (!t) return;
+    auto world = [t](Vector2 p) { return Vector2(t->TransformPoint({p.x, p.y, 0})); };
+    for (auto& poly : out.polygons)
+        for (auto& p : poly) p = world(p);
+    Vector3 s = t->lossyScale();
+    float radiusScale = std::max(std::fabs(s.x), std::fabs(s.y));
+    for (auto& c : out.circles) {
+        c.center = world(c.center);
+        c.radius *= radiusScale;
+    }
+    for (auto& [a, b] : out.edges) {
+        a = world(a);
+        b = world(b);
+    }
+}
+
+bool Collider2D::OverlapPoint(Vector2 point) const {
+    for (const b2Fixture* f : fixtures_)
+        if (f->TestPoint({point.x, point.y})) return true;
+    return false;
+}
+
+void Collider2D::OnEnable() {
+    World* w = gameObjectPtr() ? gameObjectPtr()->world() : nullptr;
+    if (w) w->physics2d().Add(this);
+}
+
+void Collider2D::OnDisable() {
+    if (auto scene = scene_.lock()) scene->Remove(this);
+}
+
+}  // namespace engine

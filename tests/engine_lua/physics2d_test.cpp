@@ -1,0 +1,180 @@
+// CS.Engine 2D physics as the scripts use it: layers, colliders following their transforms, casts with
+// hit records that are nil when nothing was hit, the layer collision matrix, and bodies in the fixed steps.
+#include "engine/physics2d/layer_mask.h"
+#include "lua_fixture.h"
+
+namespace {
+
+class Physics2DLua : public EngineLuaTest {
+protected:
+    Physics2DLua() {
+        engine::LayerMask::SetLayerName(9, "Map");
+        engine::LayerMask::SetLayerName(10, "EdgeCollider");
+        Run(R"(
+            E = CS.Engine
+            MAP = E.LayerMask.GetMask('Map')
+            function Box(name, x, y, w, h, layer)
+                local go = E.GameObject(name)
+                go.layer = layer or E.LayerMask.NameToLayer('Map')
+                go.transform.position = E.Vector3(x, y, 0)
+                local box = go:AddComponent(E.BoxCollider2D)
+                box.size = E.Vector2(w, h)
+                return box
+            end
+            function Down(x, y, len) return E.Physics2D.Raycast(E.Vector2(x, y), E.Vector2.down, len, MAP) end
+        )");
+    }
+    ~Physics2DLua() override { engine::LayerMask::ResetLayerNames(); }
+};
+
+TEST_F(Physics2DLua, LayersAndMasks) {
+    const struct {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"E.LayerMask.NameToLayer('Map')", "9"},
+        {"E.LayerMask.NameToLayer('Default')", "0"},
+        {"E.LayerMask.NameToLayer('Nope')", "-1"},
+        {"E.LayerMask.LayerToName(10)", "EdgeCollider"},
+        {"E.LayerMask.GetMask('Map', 'EdgeCollider')", "1536"},
+        {"E.LayerMask.GetMask('Nope')", "0"},
+        {"E.Physics2D.GetIgnoreLayerCollision(6, 8)", "false"},
+        {"(function() E.Physics2D.IgnoreLayerCollision(6, 8) return E.Physics2D.GetIgnoreLayerCollision(8, 6) end)()", "true"},
+        {"(function() E.Physics2D.IgnoreLayerCollision(6, 8, false) return E.Physics2D.GetIgnoreLayerCollision(6, 8) end)()", "false"},
+        {"E.Physics2D.GetIgnoreLayerCollision(6, 40)", "false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(Eval(c.expr), c.expected);
+    }
+}
+
+TEST_F(Physics2DLua, RaycastHitRecordsAndMisses) {
+    Run(R"(
+        ground = Box('ground', 0, -0.5, 10, 1)          -- top at y = 0
+        wall = Box('wall', 3, 1, 1, 2, 10)               -- on EdgeCollider
+        local hit = Down(1, 2, 5)
+        assert(hit, 'the ground is below')
+        assert(hit.collider == ground and hit.transform == ground.transform)
+        assert(math.abs(hit.point.y) < 1e-6 and hit.point.x == 1)
+        assert(hit.normal.y == 1 and hit.normal.x == 0)
+        assert(math.abs(hit.distance - 2) < 1e-6 and math.abs(hit.fraction - 0.4) < 1e-6)
+        assert(Down(1, 2, 1.5) == nil, 'too short')
+        assert(Down(20, 2, 5) == nil, 'beside the ground')
+        assert(E.Physics2D.Raycast(E.Vector2(0, 1), E.Vector2.right, 10, MAP) == nil, 'the wall is not on Map')
+        local w = E.Physics2D.Raycast(E.Vector3(0, 1, 7), E.Vector2.right, 10, E.LayerMask.GetMask('EdgeCollider'))
+        assert(w.collider == wall and math.abs(w.point.x - 2.5) < 1e-6 and w.normal.x == -1)
+        -- a line cast is a ray with both ends; default masks see every layer
+        assert(E.Physics2D.Linecast(E.Vector2(0, 1), E.Vector2(2, 1)) == nil)
+        assert(E.Physics2D.Linecast(E.Vector2(0, 1), E.Vector2(2.6, 1)).collider == wall)
+        -- the closest hit wins; RaycastAll gives every one, closest first
+        Box('upper', 1, -0.25, 1, 0.5)
+        assert(#E.Physics2D.RaycastAll(E.Vector2(1, 2), E.Vector2.down, 5, MAP) == 2)
+        -- a cast that starts inside a collider hits it at distance 0
+        local inside = Down(1, -0.2, 1)
+        assert(inside and inside.distance == 0 and inside.fraction == 0 and math.abs(inside.point.y + 0.2) < 1e-6)
+        E.Physics2D.queriesStartInColliders = false
+        assert(Down(0, -0.9, 0.05) == nil)
+        E.Physics2D.queriesStartInColliders = true
+        -- infinite distance and a zero direction are fine
+        assert(E.Physics2D.Raycast(E.Vector2(1, 2), E.Vector2.down, math.huge, MAP))
+        assert(E.Physics2D.Raycast(E.Vector2(1, 2), E.Vector2.zero, 5, MAP) == nil)
+        assert(E.Physics2D.OverlapPoint(E.Vector2(-4, -0.5), MAP) == ground)
+    )");
+}
+
+TEST_F(Physics2DLua, CollidersFollowTheirTransformsAtTheFixedStep) {
+    Run(R"(
+        ground = Box('ground', 0, -0.5, 2, 1)
+        ground.transform.position = E.Vector3(10, -0.5, 0)
+        assert(Down(0, 1, 5), 'moves are taken in at the next fixed step')
+        E.Physics2D.SyncTransforms()
+        assert(Down(0, 1, 5) == nil and Down(10, 1, 5))
+        ground.transform.localScale = E.Vector3(3, 1, 1)   -- now 6 wide
+        ground.transform.rotation = E.Quaternion.Euler(0, 0, 90)  -- and 1 wide, 6 high
+        E.Physics2D.SyncTransforms()
+        local top = Down(10, 5, 10)
+        assert(top and math.abs(top.point.y - 2.5) < 1e-5, tostring(top and top.point))
+        ground.size = E.Vector2(4, 2)                     -- a field change rebuilds at once: 12 high
+        assert(math.abs(Down(10, 8, 10).point.y - 5.5) < 1e-5)
+        ground.enabled = false
+        assert(Down(10, 5, 10) == nil)
+        ground.enabled = true
+        ground.gameObject:SetActive(false)
+        assert(Down(10, 5, 10) == nil)
+        ground.gameObject:SetActive(true)
+        assert(Down(10, 5, 10))
+        E.Object.DestroyImmediate(ground.gameObject)
+        assert(Down(10, 5, 10) == nil)
+    )");
+}
+
+TEST_F(Physics2DLua, ColliderKinds) {
+    Run(R"(
+        local function Make(kind, x)
+            local go = E.GameObject(kind)
+            go.layer = E.LayerMask.NameToLayer('Map')
+            go.transform.position = E.Vector3(x, 0, 0)
+            return go:AddComponent(E[kind])
+        end
+        local edge = Make('EdgeCollider2D', 0)
+        edge.points = { E.Vector2(-1, 0), E.Vector2(0, 1), E.Vector2(1, 0) }
+        assert(edge.pointCount == 3 and edge.edgeCount == 2)
+        assert(math.abs(Down(0.5, 3, 5).point.y - 0.5) < 1e-5, 'slope of the second segment')
+        assert(Down(-0.5, -1, 5) == nil, 'edges have no inside: a cast from below upwards...')
+        assert(E.Physics2D.Raycast(E.Vector2(-0.5, -1), E.Vector2.up, 5, MAP).normal.y < 0, '...hits the underside')
+        assert(not pcall(function() edge.points = { E.Vector2(0, 0) } end))
+
+        local cap = Make('CapsuleCollider2D', 10)
+        assert(cap.size.x == 0.5 and cap.size.y == 1 and cap.direction == E.CapsuleDirection2D.Vertical)
+        assert(math.abs(Down(10, 3, 5).point.y - 0.5) < 1e-5, 'round top')
+        assert(math.abs(Down(10.2, 3, 5).point.y - (0.25 + math.sqrt(0.25 ^ 2 - 0.2 ^ 2))) < 1e-4)
+
+        local poly = Make('PolygonCollider2D', 20)
+        -- an L shape (concave): split into convex pieces
+        poly.points = { E.Vector2(0, 0), E.Vector2(2, 0), E.Vector2(2, 1), E.Vector2(1, 1), E.Vector2(1, 2), E.Vector2(0, 2) }
+        assert(math.abs(Down(20.5, 5, 10).point.y - 2) < 1e-5 and math.abs(Down(21.5, 5, 10).point.y - 1) < 1e-5)
+        -- degenerate paths give no shape and no crash
+        poly.points = { E.Vector2(0, 0), E.Vector2(1, 1), E.Vector2(2, 2) }
+        assert(Down(21, 5, 10) == nil)
+        poly:SetPath(1, { E.Vector2(0, 0), E.Vector2(0, 0), E.Vector2(0, 0), E.Vector2(0 / 0, 1) })
+        assert(poly.pathCount == 2 and Down(21, 5, 10) == nil)
+
+        local circle = Make('CircleCollider2D', 30)
+        circle.radius = 2
+        circle.offset = E.Vector2(0, 1)
+        assert(math.abs(Down(30, 5, 10).point.y - 3) < 1e-5)
+    )");
+}
+
+TEST_F(Physics2DLua, BodiesMoveInTheFixedSteps) {
+    Run(R"(
+        Box('ground', 0, -0.5, 20, 1)
+        local go = E.GameObject('crate')
+        go.transform.position = E.Vector3(0, 3, 5)
+        crate = go:AddComponent(E.BoxCollider2D)
+        body = go:AddComponent(E.Rigidbody2D)
+        assert(crate.attachedRigidbody == body and body.bodyType == E.RigidbodyType2D.Dynamic)
+        kin = E.GameObject('platform'):AddComponent(E.Rigidbody2D)
+        kin.bodyType = E.RigidbodyType2D.Kinematic
+        kin.velocity = E.Vector2(2, 0)
+    )");
+    world.RunFrames(1);  // 1/50 s: one fixed step
+    EXPECT_EQ(Eval("string.format('%.4f', body.velocity.y)"), "-0.1962");
+    EXPECT_EQ(Eval("string.format('%.4f %.1f', crate.transform.position.y, crate.transform.position.z)"), "2.9961 5.0");
+    EXPECT_EQ(Eval("string.format('%.2f', kin.transform.position.x)"), "0.04");
+    world.RunFrames(150);
+    // the crate rests on the ground (its half height above the top, within the engine's skin)
+    EXPECT_EQ(Eval("math.abs(crate.transform.position.y - 0.5) < 0.02"), "true");
+    EXPECT_EQ(Eval("math.abs(body.velocity.y) < 0.01"), "true");
+    EXPECT_EQ(Eval("string.format('%.2f', kin.transform.position.x)"), "6.04");
+    // a body on an ignored layer pair falls through
+    Run(R"(
+        E.Physics2D.IgnoreLayerCollision(0, 9)
+        crate.transform.position = E.Vector3(0, 0.5, 0)
+    )");
+    world.RunFrames(50);
+    EXPECT_EQ(Eval("crate.transform.position.y < -1"), "true");
+}
+
+}  // namespace
