@@ -4,8 +4,13 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+# The sanitizer builds use clang: it compiles the registration files in half the time g++ takes.
+SAN_CC     := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# The project's own sources (what the format check and the linter look at).
+SOURCES    = $(shell git ls-files -- '*.h' '*.cpp' 2>/dev/null || \
+               find apps bench fuzz src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all deps build demo test test-asan test-tsan bench fuzz fuzz-long clean
+.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz fuzz-long clean
 
 all: build
 
@@ -19,17 +24,28 @@ build: deps
 demo: build
 	$(BUILD)/bin/mrv demo
 
-# The tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded ones under ThreadSanitizer.
-test: test-asan test-tsan
+# The format, then the tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded ones under
+# ThreadSanitizer. Every build treats warnings as errors.
+test: format-check test-asan test-tsan
+
+# Every source file as the committed .clang-format has it (clang-format -i on a file fixes it).
+format-check: deps
+	clang-format --dry-run --Werror $(SOURCES)
+
+# The .clang-tidy checks over every translation unit of the sanitizer build (its compile_commands.json).
+lint: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target mrv_generated
+	run-clang-tidy -quiet -j $(JOBS) -p $(ASAN_BUILD) '^$(CURDIR)/(apps|bench|fuzz|src|tests)/'
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=thread
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L _threads --timeout 600
 
@@ -39,7 +55,7 @@ bench: deps
 
 # libFuzzer programs, the libraries under test instrumented for coverage too.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B build-fuzz $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMRV_FUZZ=ON -DMRV_TESTS=OFF -DMRV_SANITIZE=address,undefined
 	cmake --build build-fuzz -j $(JOBS)
 

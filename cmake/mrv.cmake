@@ -52,6 +52,13 @@ function(mrv_library name)
   endif()
 endfunction()
 
+# mrv_generated_sources(<name> files...): files a custom command of this folder writes, built by the
+# target mrv_generated too (the linter reads compile_commands.json and needs them, not a whole build).
+function(mrv_generated_sources name)
+  add_custom_target(mrv_${name}_generated DEPENDS ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY MRV_GENERATED_TARGETS mrv_${name}_generated)
+endfunction()
+
 # mrv_test_suite(<folder> [LABELS ...] LIBS ...): one test program per tests/ folder.
 function(mrv_test_suite folder)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang pkg-config make
+pkgs=(cmake ninja-build g++ clang clang-format clang-tidy pkg-config make
       liblua5.4-dev rapidjson-dev libprotobuf-dev protobuf-compiler
       libcurl4-openssl-dev zlib1g-dev libssl-dev libcli11-dev libcpp-httplib-dev libstb-dev
       libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool

@@ -36,7 +36,9 @@ void MapAssetsAsync::Update() {
                                                     : std::vector<std::string>{};
         static const char* const kEndings[] = {".bytes", ".png", ".prefab"};
         for (const auto& obj : assetbundleRequest->allAssets()) {
-            if (!obj || typeid(*obj.get()) == typeid(engine::Sprite)) continue;
+            if (!obj) continue;
+            const engine::Object& asset = *obj;
+            if (typeid(asset) == typeid(engine::Sprite)) continue;
             const std::string& objName = obj->name();
             bool stored = false;
             for (const auto& path : paths) {

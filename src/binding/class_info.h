@@ -1,13 +1,15 @@
 #pragma once
 // What the registry knows of an exported type, and how a host object sits inside a Lua userdata.
-#include <lua.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <lua.hpp>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -19,6 +21,7 @@ namespace binding {
 class Registry;
 struct ClassInfo;
 struct MemberFn;
+struct Holder;
 
 // Lua-side name of a C++ type, for documentation and error messages.
 using TypeNameFn = std::string (*)(const Registry*);
@@ -31,13 +34,72 @@ struct CallSite {
     int nargs;
 };
 
-// One callable of an overload set: type-erased invoker plus its Lua-visible signature.
+// A bound callable, owned through a pointer and the deleter of its type: no control block, vtable or type
+// info per callable, which is most of what a registration file would otherwise compile. Callables that
+// need no destructor (most lambdas, member pointers) share one deleter.
+class ErasedFn {
+  public:
+    ErasedFn() = default;
+    template <class F>
+    static ErasedFn Make(F f) {
+        static_assert(alignof(F) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        ErasedFn e;
+        e.p_ = ::new (::operator new(sizeof(F))) F(static_cast<F&&>(f));
+        if constexpr (std::is_trivially_destructible_v<F>)
+            e.del_ = &Free;
+        else
+            e.del_ = &Destroy<F>;
+        return e;
+    }
+    ErasedFn(ErasedFn&& o) noexcept : p_(o.p_), del_(o.del_) { o.p_ = nullptr; }
+    ErasedFn& operator=(ErasedFn&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            p_ = o.p_;
+            del_ = o.del_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    ErasedFn(const ErasedFn&) = delete;
+    ErasedFn& operator=(const ErasedFn&) = delete;
+    ~ErasedFn() { Reset(); }
+    const void* get() const { return p_; }
+
+  private:
+    static void Free(void* p) { ::operator delete(p); }
+    template <class F>
+    static void Destroy(void* p) {
+        static_cast<F*>(p)->~F();
+        ::operator delete(p);
+    }
+    void Reset() {
+        if (p_) del_(p_);
+        p_ = nullptr;
+    }
+    void* p_ = nullptr;
+    void (*del_)(void*) = nullptr;
+};
+
+// The object a method was called on, found as its class: p is null when the object is dead.
+struct SelfStore {
+    void* p = nullptr;
+    Holder* h = nullptr;
+};
+
+// One callable of an overload set: the reader of its signature, the caller of the callable, and its
+// Lua-visible signature.
 struct Overload {
-    using InvokeFn = int (*)(lua_State*, const void* fn, const CallSite&);
+    // Reads the arguments of cs and runs the overload; pushes the results and returns their count.
+    using InvokeFn = int (*)(lua_State*, const Overload&, const CallSite&);
+    // Calls fn with self and the arguments read into stores, and pushes its result.
+    using CallFn = void (*)(lua_State*, const void* fn, const SelfStore& self, void* stores);
     using MatchFn = bool (*)(lua_State*, const CallSite&, bool strict);
     InvokeFn invoke = nullptr;
+    CallFn call = nullptr;
     MatchFn match = nullptr;
-    std::shared_ptr<const void> fn;
+    ErasedFn fn;
+    const std::type_info* self = nullptr;  // the class of the object, for methods
     int minArgs = 0;
     int maxArgs = 0;  // -1: any number (params-style)
     std::vector<TypeNameFn> params;
@@ -61,8 +123,8 @@ struct PropertyInfo {
 
 struct BaseLink {
     std::type_index base;
-    void* (*up)(void*);    // derived* -> base*
-    void* (*down)(void*);  // base* -> derived* (the object is known to be a derived)
+    void* (*up)(void*);                           // derived* -> base*
+    void* (*down)(void*);                         // base* -> derived* (the object is known to be a derived)
     mutable const ClassInfo* resolved = nullptr;  // set when installed
 };
 

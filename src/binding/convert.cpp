@@ -56,7 +56,9 @@ static int Traceback(lua_State* L) {
     return 1;
 }
 
-void PushTraceback(lua_State* L) { lua_pushcfunction(L, Traceback); }
+void PushTraceback(lua_State* L) {
+    lua_pushcfunction(L, Traceback);
+}
 
 void ProtectedCallWith(lua_State* L, int nargs, int nresults, int handler) {
     if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) return;
@@ -77,22 +79,8 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;
     lua_pushcfunction(L, Traceback);
     lua_insert(L, fn);  // handler below the function
-    int rc = lua_pcall(L, nargs, nresults, fn);
-    if (rc == LUA_OK) {
-        lua_remove(L, fn);
-        return;
-    }
-    size_t n = 0;
-    const char* s = lua_tolstring(L, -1, &n);
-    std::string full = s ? std::string(s, n) : std::string("(error object is not a string)");
-    lua_settop(L, fn - 1);
-    std::string message = full, trace;
-    size_t at = full.find("\nstack traceback:");
-    if (at != std::string::npos) {
-        message = full.substr(0, at);
-        trace = full.substr(at + 1);
-    }
-    throw LuaError(std::move(message), std::move(trace));
+    ProtectedCallWith(L, nargs, nresults, fn);
+    lua_remove(L, fn);
 }
 
 Value Convert<Value>::Get(lua_State* L, int idx) {
@@ -125,7 +113,8 @@ Value Convert<Value>::Get(lua_State* L, int idx) {
             if (Holder* h = ToHolder(L, idx))
                 v.text = h->cls->fullName;
             else
-                v.text = std::string(luaL_typename(L, idx)) + ": " + std::to_string(reinterpret_cast<uintptr_t>(lua_topointer(L, idx)));
+                v.text = std::string(luaL_typename(L, idx)) + ": " +
+                         std::to_string(reinterpret_cast<uintptr_t>(lua_topointer(L, idx)));
         }
     }
     return v;
@@ -143,6 +132,14 @@ void Convert<Value>::Push(lua_State* L, const Value& v) {
         v.v);
 }
 
+SelfStore ReadSelf(lua_State* L, int idx, const std::type_info& t) {
+    Holder* h = ToHolder(L, idx);
+    void* p = h ? CastHolder(h, t) : nullptr;
+    if (!p) ThrowExpected(L, idx, ClassName(L, t, t.name()));
+    if (!HolderAlive(h)) return {};
+    return {p, h};
+}
+
 std::string ArgErrorText(const CallSite& cs, int argno, const char* what) {
     const std::string& name = cs.member ? cs.member->displayName : std::string("?");
     if (argno < 0) return "calling '" + name + "' on bad self (" + what + ")";
@@ -156,11 +153,11 @@ static std::string Signature(const Overload& o, const Registry* r) {
 }
 
 int MemberFn::Dispatch(lua_State* L, const CallSite& cs) const {
-    if (overloads.size() == 1) return overloads[0].invoke(L, overloads[0].fn.get(), cs);
+    if (overloads.size() == 1) return overloads[0].invoke(L, overloads[0], cs);
     for (bool strict : {true, false}) {
         for (const Overload& o : overloads) {
             if (cs.nargs < o.minArgs || (o.maxArgs >= 0 && cs.nargs > o.maxArgs)) continue;
-            if (o.match(L, cs, strict)) return o.invoke(L, o.fn.get(), cs);
+            if (o.match(L, cs, strict)) return o.invoke(L, o, cs);
         }
     }
     std::string got = "(";

@@ -116,10 +116,11 @@ struct Param {
 
 // Registered objects by reference, const reference, value or pointer (a pointer accepts nil).
 template <class P>
-struct Param<P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> &&
-                                 kIsObject<std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<P>>>> &&
-                                 !(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
-                                   detail::kOutLike<std::remove_cvref_t<P>>)>> {
+struct Param<
+    P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> &&
+                        kIsObject<std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<P>>>> &&
+                        !(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+                          detail::kOutLike<std::remove_cvref_t<P>>)>> {
     using D = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<P>>>;
     static constexpr bool kPtr = std::is_pointer_v<std::remove_cvref_t<P>>;
     static constexpr int kConsumes = 1;
@@ -148,7 +149,8 @@ struct Param<P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> &&
 // A non-const reference to a plain value (number, string, enum, sequence, table): an out parameter.
 template <class P>
 struct Param<P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> && std::is_lvalue_reference_v<P> &&
-                                 !std::is_const_v<std::remove_reference_t<P>> && detail::kOutLike<std::remove_cvref_t<P>>>> {
+                                 !std::is_const_v<std::remove_reference_t<P>> &&
+                                 detail::kOutLike<std::remove_cvref_t<P>>>> {
     using D = std::remove_cvref_t<P>;
     static constexpr int kConsumes = 0;
     static constexpr bool kOut = true;
@@ -180,7 +182,9 @@ struct Param<Ref<T>> {
     static constexpr bool kOut = true;
     static constexpr bool kOptional = true;
     using Store = T;
-    static Store Get(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? T{} : Convert<T>::Get(L, idx); }
+    static Store Get(lua_State* L, int idx) {
+        return lua_isnoneornil(L, idx) ? T{} : Convert<T>::Get(L, idx);
+    }
     static Ref<T> Pass(Store& s) { return Ref<T>{&s}; }
     static bool Match(lua_State* L, int idx, bool strict) {
         return lua_isnoneornil(L, idx) || Convert<T>::Is(L, idx, strict);
@@ -214,7 +218,8 @@ struct Param<lua_State*> {
     static std::string Name(const Registry*) { return ""; }
 };
 
-// The object a method is called on. A dead object yields nullptr: the call does nothing.
+// The object a method is called on, from the store ReadSelf filled (a dead object left it empty: the call
+// does nothing).
 template <class P>
 struct SelfParam {
     using Raw = std::remove_cvref_t<P>;
@@ -222,28 +227,21 @@ struct SelfParam {
     using C = std::remove_cv_t<std::conditional_t<
         kShared, typename std::conditional_t<kShared, Raw, std::shared_ptr<int>>::element_type,
         std::remove_pointer_t<Raw>>>;
-    struct Store {
-        C* p = nullptr;
-        Holder* h = nullptr;
-    };
-    static Store Get(lua_State* L, int idx) {
-        Holder* h = ToHolder(L, idx);
-        void* p = h ? CastHolder(h, typeid(C)) : nullptr;
-        if (!p) ThrowExpected(L, idx, ObjectKind<C>::NameIn(L));
-        if (!HolderAlive(h)) return Store{};
-        return Store{static_cast<C*>(p), h};
-    }
-    static decltype(auto) Pass(Store& s) {
+    static decltype(auto) Pass(const SelfStore& s) {
+        C* p = static_cast<C*>(s.p);
         if constexpr (kShared) {
-            if (s.h->owner) return P(s.h->owner, s.p);
-            return P(std::shared_ptr<C>(), s.p);
+            if (s.h->owner) return P(s.h->owner, p);
+            return P(std::shared_ptr<C>(), p);
         } else if constexpr (std::is_pointer_v<Raw>) {
-            return static_cast<P>(s.p);
+            return static_cast<P>(p);
         } else {
-            return static_cast<P>(*s.p);
+            return static_cast<P>(*p);
         }
     }
 };
+
+// [-0, +0] The object at idx as the class t (an argument error when it is not one); empty when it is dead.
+SelfStore ReadSelf(lua_State* L, int idx, const std::type_info& t);
 
 template <class R>
 void PushResult(lua_State* L, R&& r, const Holder* self) {
@@ -279,51 +277,35 @@ void ResultNames(std::vector<TypeNameFn>& out) {
 
 std::string ArgErrorText(const CallSite& cs, int argno, const char* what);
 
-template <class F, bool kSelf>
-struct Invoker {
-    using Sig = detail::FnSig<F>;
-    using R = typename Sig::Ret;
-    using Args = typename Sig::Args;
-    static constexpr size_t N = std::tuple_size_v<Args>;
-    template <size_t I>
-    using P = std::tuple_element_t<I, Args>;
-    template <size_t I>
-    using Tr = std::conditional_t<kSelf && I == 0, SelfParam<P<I>>, Param<P<I>>>;
+// Everything about a call that depends only on its Lua-visible parameters: reading and matching them, out
+// parameters, their part of the docs. It is instantiated once per parameter list and shared by every
+// callable with that list, whatever its class and result; what is left per callable is Call.
+template <bool kSelf, class Idx, class... A>
+struct Invoker;
 
-    template <size_t I>
-    static constexpr int Consumes() {
-        if constexpr (kSelf && I == 0)
-            return 0;
-        else
-            return Param<P<I>>::kConsumes;
-    }
-    template <size_t... I>
-    static constexpr std::array<int, N + 1> OffsetsImpl(std::index_sequence<I...>) {
+template <bool kSelf, size_t... I, class... A>
+struct Invoker<kSelf, std::index_sequence<I...>, A...> {
+    static constexpr size_t N = sizeof...(A);
+    using Args = std::tuple<A...>;
+    template <size_t J>
+    using P = std::tuple_element_t<J, Args>;
+    using Stores = std::tuple<typename Param<A>::Store...>;
+
+    static constexpr std::array<int, N + 1> Offsets() {
         std::array<int, N + 1> a{};
-        int c[] = {0, Consumes<I>()...};
+        int c[] = {0, Param<A>::kConsumes...};
         for (size_t i = 0; i < N; ++i) a[i + 1] = a[i] + c[i + 1];
         return a;
     }
-    static constexpr std::array<int, N + 1> kOffsets = OffsetsImpl(std::make_index_sequence<N>{});
+    static constexpr std::array<int, N + 1> kOffsets = Offsets();
     static constexpr bool kVariadic = kOffsets[N] >= kRest;
 
-    template <size_t I>
-    static int LuaIndex(const CallSite& cs) {
-        if constexpr (kSelf && I == 0)
-            return cs.selfIdx;
-        else
-            return cs.firstArg + kOffsets[I];
-    }
-
-    template <size_t I>
-    static auto GetOne(lua_State* L, const CallSite& cs, int& argno) {
-        int idx = LuaIndex<I>(cs);
-        if constexpr (kSelf && I == 0) {
-            argno = -1;
-            return Tr<I>::Get(L, idx);
-        } else if constexpr (Param<P<I>>::kConsumes == kRest) {
-            using T = typename Param<P<I>>::Store;
-            T all;
+    template <size_t J>
+    static typename Param<P<J>>::Store GetOne(lua_State* L, const CallSite& cs, int& argno) {
+        using Pr = Param<P<J>>;
+        int idx = cs.firstArg + kOffsets[J];
+        if constexpr (Pr::kConsumes == kRest) {
+            typename Pr::Store all;
             int last = cs.firstArg + cs.nargs;
             for (int i = idx; i < last; ++i) {
                 argno = i - cs.firstArg + 1;
@@ -332,42 +314,36 @@ struct Invoker {
             return all;
         } else {
             argno = idx - cs.firstArg + 1;
-            if (Param<P<I>>::kConsumes > 0 && idx >= cs.firstArg + cs.nargs) {
+            if (Pr::kConsumes > 0 && idx >= cs.firstArg + cs.nargs) {
                 // A missing argument reads as nil / no value.
-                if constexpr (Param<P<I>>::kOptional) return Tr<I>::Get(L, lua_gettop(L) + 1);
+                if constexpr (Pr::kOptional) return Pr::Get(L, lua_gettop(L) + 1);
             }
-            return Tr<I>::Get(L, idx);
+            return Pr::Get(L, idx);
         }
     }
 
-    template <size_t I, class S>
-    static void PushOut(lua_State* L, const S& s) {
-        if constexpr (!(kSelf && I == 0)) {
-            if constexpr (Param<P<I>>::kOut) Param<P<I>>::PushOut(L, s);
-        }
+    template <size_t J>
+    static void PushOut(lua_State* L, const typename Param<P<J>>::Store& s) {
+        if constexpr (Param<P<J>>::kOut) Param<P<J>>::PushOut(L, s);
     }
 
-    static int Invoke(lua_State* L, const void* fnp, const CallSite& cs) {
-        return Impl(L, *static_cast<const F*>(fnp), cs, std::make_index_sequence<N>{});
-    }
-
-    template <size_t... I>
-    static int Impl(lua_State* L, const F& f, const CallSite& cs, std::index_sequence<I...>) {
+    // Reads self and the arguments, lets o.call run the callable and push its result, then pushes the out
+    // parameters.
+    static int Invoke(lua_State* L, const Overload& o, const CallSite& cs) {
         int argno = 0;
         try {
-            std::tuple<typename Tr<I>::Store...> st{GetOne<I>(L, cs, argno)...};
-            argno = 0;
-            const Holder* self = nullptr;
+            SelfStore self;
             if constexpr (kSelf) {
-                if (!std::get<0>(st).p) return 0;  // dead object: nothing happens, nil comes back
-                self = std::get<0>(st).h;
+                argno = -1;
+                self = ReadSelf(L, cs.selfIdx, *o.self);
+            }
+            Stores st{GetOne<I>(L, cs, argno)...};
+            argno = 0;
+            if constexpr (kSelf) {
+                if (!self.p) return 0;  // dead object: nothing happens, nil comes back
             }
             int top0 = lua_gettop(L);
-            if constexpr (std::is_void_v<R>) {
-                std::invoke(f, Tr<I>::Pass(std::get<I>(st))...);
-            } else {
-                binding::PushResult<R>(L, std::invoke(f, Tr<I>::Pass(std::get<I>(st))...), self);
-            }
+            o.call(L, o.fn.get(), self, &st);
             (PushOut<I>(L, std::get<I>(st)), ...);
             return lua_gettop(L) - top0;
         } catch (const ArgumentError& e) {
@@ -375,74 +351,113 @@ struct Invoker {
             throw ArgumentError(ArgErrorText(cs, argno, e.what()));
         }
     }
-    template <size_t I>
+
+    // Self is the callable's first parameter for methods, void for statics.
+    template <class F, class R, class Self>
+    static void Call(lua_State* L, const void* fn, const SelfStore& self, void* stores) {
+        const F& f = *static_cast<const F*>(fn);
+        [[maybe_unused]] Stores& st = *static_cast<Stores*>(stores);
+        const Holder* h = self.h;
+        if constexpr (std::is_void_v<Self>) {
+            if constexpr (std::is_void_v<R>)
+                f(Param<A>::Pass(std::get<I>(st))...);
+            else
+                binding::PushResult<R>(L, f(Param<A>::Pass(std::get<I>(st))...), h);
+        } else if constexpr (std::is_member_function_pointer_v<F>) {
+            if constexpr (std::is_void_v<R>)
+                std::invoke(f, SelfParam<Self>::Pass(self), Param<A>::Pass(std::get<I>(st))...);
+            else
+                binding::PushResult<R>(
+                    L, std::invoke(f, SelfParam<Self>::Pass(self), Param<A>::Pass(std::get<I>(st))...), h);
+        } else {
+            if constexpr (std::is_void_v<R>)
+                f(SelfParam<Self>::Pass(self), Param<A>::Pass(std::get<I>(st))...);
+            else
+                binding::PushResult<R>(L, f(SelfParam<Self>::Pass(self), Param<A>::Pass(std::get<I>(st))...),
+                                       h);
+        }
+    }
+
+    template <size_t J>
     static bool MatchOne(lua_State* L, const CallSite& cs, bool strict) {
-        if constexpr (kSelf && I == 0) {
+        using Pr = Param<P<J>>;
+        int idx = cs.firstArg + kOffsets[J];
+        if constexpr (Pr::kConsumes == 0) {
             return true;
-        } else if constexpr (Param<P<I>>::kConsumes == 0) {
-            return true;
-        } else if constexpr (Param<P<I>>::kConsumes == kRest) {
-            using T = std::remove_cvref_t<decltype(std::declval<typename Param<P<I>>::Store>().values[0])>;
-            for (int i = LuaIndex<I>(cs); i < cs.firstArg + cs.nargs; ++i)
+        } else if constexpr (Pr::kConsumes == kRest) {
+            using T = std::remove_cvref_t<decltype(std::declval<typename Pr::Store>().values[0])>;
+            for (int i = idx; i < cs.firstArg + cs.nargs; ++i)
                 if (!Convert<T>::Is(L, i, strict)) return false;
             return true;
         } else {
-            int idx = LuaIndex<I>(cs);
-            if (idx >= cs.firstArg + cs.nargs) return Param<P<I>>::kOptional;
-            return Param<P<I>>::Match(L, idx, strict);
+            if (idx >= cs.firstArg + cs.nargs) return Pr::kOptional;
+            return Pr::Match(L, idx, strict);
         }
     }
-    template <size_t... I>
-    static bool MatchImpl([[maybe_unused]] lua_State* L, const CallSite& cs, [[maybe_unused]] bool strict,
-                          std::index_sequence<I...>) {
+    static bool Match([[maybe_unused]] lua_State* L, [[maybe_unused]] const CallSite& cs,
+                      [[maybe_unused]] bool strict) {
         return (MatchOne<I>(L, cs, strict) && ...);
     }
-    static bool Match(lua_State* L, const CallSite& cs, bool strict) {
-        return MatchImpl(L, cs, strict, std::make_index_sequence<N>{});
-    }
 
-    template <size_t... I>
-    static void Describe(Overload& o, std::index_sequence<I...>) {
-        int minArgs = 0, count = 0;
-        [[maybe_unused]] auto one = [&]<size_t J>() {
-            if constexpr (!(kSelf && J == 0)) {
-                using Pr = Param<P<J>>;
-                if constexpr (Pr::kConsumes > 0) {
-                    o.params.push_back(&Pr::Name);
-                    ++count;
-                    if (!Pr::kOptional && Pr::kConsumes != kRest) minArgs = count;
-                }
-            }
-        };
-        (one.template operator()<I>(), ...);
-        o.minArgs = minArgs;
-        o.maxArgs = kVariadic ? -1 : count;
-        ResultNames<R>(o.results);
-        [[maybe_unused]] auto outs = [&]<size_t J>() {
-            if constexpr (!(kSelf && J == 0)) {
-                if constexpr (Param<P<J>>::kOut) o.results.push_back(&Param<P<J>>::Name);
-            }
-        };
-        (outs.template operator()<I>(), ...);
+    template <class Pr>
+    static void DescribeParam(Overload& o, int& count) {
+        if constexpr (Pr::kConsumes > 0) {
+            o.params.push_back(&Pr::Name);
+            ++count;
+            if (!Pr::kOptional && Pr::kConsumes != kRest) o.minArgs = count;
+        }
     }
-
-    static Overload Make(F f) {
-        Overload o;
+    template <class Pr>
+    static void DescribeOut(Overload& o) {
+        if constexpr (Pr::kOut) o.results.push_back(&Pr::Name);
+    }
+    // Everything but the call and the result names (which go first in o.results).
+    static void Describe(Overload& o) {
         o.invoke = &Invoke;
         o.match = &Match;
-        o.fn = std::make_shared<const F>(std::move(f));
-        Describe(o, std::make_index_sequence<N>{});
-        return o;
+        int count = 0;
+        o.minArgs = 0;
+        (DescribeParam<Param<A>>(o, count), ...);
+        o.maxArgs = kVariadic ? -1 : count;
+        (DescribeOut<Param<A>>(o), ...);
     }
 };
 
+namespace detail {
+template <bool kSelf, class Args>
+struct InvokerOf;
+template <class... A>
+struct InvokerOf<false, std::tuple<A...>> {
+    using type = Invoker<false, std::index_sequence_for<A...>, A...>;
+    using Self = void;
+};
+template <class S, class... A>
+struct InvokerOf<true, std::tuple<S, A...>> {
+    using type = Invoker<true, std::index_sequence_for<A...>, A...>;
+    using Self = S;
+};
+
+template <bool kSelf, class F>
+Overload MakeOverload(F f) {
+    using Sig = FnSig<F>;
+    using Of = InvokerOf<kSelf, typename Sig::Args>;
+    Overload o;
+    ResultNames<typename Sig::Ret>(o.results);
+    Of::type::Describe(o);
+    o.call = &Of::type::template Call<F, typename Sig::Ret, typename Of::Self>;
+    if constexpr (kSelf) o.self = &typeid(typename SelfParam<typename Of::Self>::C);
+    o.fn = ErasedFn::Make(static_cast<F&&>(f));
+    return o;
+}
+}  // namespace detail
+
 template <class F>
 Overload MakeMethodOverload(F f) {
-    return Invoker<F, true>::Make(std::move(f));
+    return detail::MakeOverload<true>(static_cast<F&&>(f));
 }
 template <class F>
 Overload MakeStaticOverload(F f) {
-    return Invoker<F, false>::Make(std::move(f));
+    return detail::MakeOverload<false>(static_cast<F&&>(f));
 }
 
 template <class F>

@@ -145,19 +145,28 @@ static int DispatchSetter(lua_State* L, CallSite site) {
     });
 }
 
-// __newindex(obj, key, value). Upvalues: setters (name -> MemberFn* or false when read-only), ClassInfo*.
-static int ObjNewIndex(lua_State* L) {
+inline constexpr int kNoSetter = -1;
+
+// The named setter of a __newindex (upvalue 1: name -> MemberFn*, or false when read-only), run with self
+// at selfIdx (0: none) and the value at 3. kNoSetter when the name has none; the stack is as it was.
+static int SetByName(lua_State* L, const ClassInfo* ci, int selfIdx) {
     lua_pushvalue(L, 2);
     int t = lua_rawget(L, lua_upvalueindex(1));
-    auto* ci = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (t == LUA_TLIGHTUSERDATA) {
         auto* m = static_cast<const MemberFn*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
-        return DispatchSetter(L, CallSite{m, 1, 3, 1});
+        return DispatchSetter(L, CallSite{m, selfIdx, 3, 1});
     }
     lua_pop(L, 1);
     if (t == LUA_TBOOLEAN)
         return luaL_error(L, "'%s.%s' is read-only", ci->fullName.c_str(), lua_tostring(L, 2));
+    return kNoSetter;
+}
+
+// __newindex(obj, key, value). Upvalues: setters (name -> MemberFn* or false when read-only), ClassInfo*.
+static int ObjNewIndex(lua_State* L) {
+    auto* ci = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (int n = SetByName(L, ci, 1); n != kNoSetter) return n;
     if (const ClassInfo* ix = WithIndexer(ci, true)) {
         const MemberFn* m = ix->indexSet.get();
         return DispatchSetter(L, CallSite{m, 1, 2, 2});
@@ -182,17 +191,8 @@ static int TypeIndex(lua_State* L) {
 }
 
 static int TypeNewIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    int t = lua_rawget(L, lua_upvalueindex(1));
     auto* ci = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-    if (t == LUA_TLIGHTUSERDATA) {
-        auto* m = static_cast<const MemberFn*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        return DispatchSetter(L, CallSite{m, 0, 3, 1});
-    }
-    lua_pop(L, 1);
-    if (t == LUA_TBOOLEAN)
-        return luaL_error(L, "'%s.%s' is read-only", ci->fullName.c_str(), lua_tostring(L, 2));
+    if (int n = SetByName(L, ci, 0); n != kNoSetter) return n;
     return luaL_error(L, "cannot set '%s' on type %s", lua_tostring(L, 2), ci->fullName.c_str());
 }
 
@@ -287,6 +287,20 @@ static void PushMember(lua_State* L, const MemberFn* m, lua_CFunction entry) {
     lua_pushcclosure(L, entry, 1);
 }
 
+// [-0, +0] With the getter and setter tables at -2 and -1: getters[name] = get, setters[name] = set, or
+// false when the property is read-only.
+static void SetProperties(lua_State* L, const std::map<std::string, PropertyInfo>& props) {
+    for (const auto& [pn, p] : props) {
+        lua_pushlightuserdata(L, p.get.get());
+        lua_setfield(L, -3, pn.c_str());
+        if (p.set)
+            lua_pushlightuserdata(L, p.set.get());
+        else
+            lua_pushboolean(L, 0);
+        lua_setfield(L, -2, pn.c_str());
+    }
+}
+
 void Registry::InstallInto(lua_State* L) const {
     StackCheck chk(L);
     // Shared tables.
@@ -338,15 +352,7 @@ void Registry::InstallInto(lua_State* L) const {
                 lua_pushcfunction(L, f);
                 lua_setfield(L, -4, mn.c_str());
             }
-            for (const auto& [pn, p] : k->props) {
-                lua_pushlightuserdata(L, p.get.get());
-                lua_setfield(L, -3, pn.c_str());
-                if (p.set)
-                    lua_pushlightuserdata(L, p.set.get());
-                else
-                    lua_pushboolean(L, 0);
-                lua_setfield(L, -2, pn.c_str());
-            }
+            SetProperties(L, k->props);
             for (const auto& [mn, m] : k->metas) {
                 PushMember(L, m.get(), StaticEntry);
                 lua_setfield(L, -5, mn.c_str());
@@ -378,15 +384,7 @@ void Registry::InstallInto(lua_State* L) const {
                 PushMember(L, m.get(), StaticEntry);
                 lua_setfield(L, -5, mn.c_str());
             }
-            for (const auto& [pn, p] : k->staticProps) {
-                lua_pushlightuserdata(L, p.get.get());
-                lua_setfield(L, -3, pn.c_str());
-                if (p.set)
-                    lua_pushlightuserdata(L, p.set.get());
-                else
-                    lua_pushboolean(L, 0);
-                lua_setfield(L, -2, pn.c_str());
-            }
+            SetProperties(L, k->staticProps);
         });
         lua_pushlightuserdata(L, const_cast<ClassInfo*>(c));
         lua_pushcclosure(L, TypeNewIndex, 2);  // [+4]
@@ -439,7 +437,7 @@ void Registry::InstallInto(lua_State* L) const {
 
 void detail::StoreListener(lua_State* L, const void* event, int fnIdx, lua_Integer id) {
     lua_rawgetp(L, LUA_REGISTRYINDEX, &keys::kListeners);  // [+1] all
-    if (lua_rawgetp(L, -1, event) != LUA_TTABLE) {       // [+2] all, mine
+    if (lua_rawgetp(L, -1, event) != LUA_TTABLE) {         // [+2] all, mine
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);

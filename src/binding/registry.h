@@ -4,9 +4,9 @@
 // See binding/binding.h for a worked example.
 #include <map>
 #include <memory>
+#include <queue>
 #include <span>
 #include <stack>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -28,7 +28,7 @@ template <class T>
 class ClassBuilder;
 
 class Registry {
-public:
+  public:
     Registry() = default;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -66,7 +66,7 @@ public:
     // std::map and std::unordered_map) get numbered names.
     ClassInfo& HiddenSlot(std::type_index t, std::string name);
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
     std::map<std::string, std::unique_ptr<EnumInfo>> enums_;
@@ -104,7 +104,38 @@ struct ContainerKind<std::unordered_map<K, V, H, E, A>> {
     static constexpr int kind = 3;
 };
 template <class E>
-concept EventLike = requires { &E::AddListener; &E::RemoveListener; };
+concept EventLike = requires {
+    &E::AddListener;
+    &E::RemoveListener;
+};
+
+// Accessors of fields and static variables: one type per field type, so every field of the same type
+// shares one set of call functions (a lambda each would compile its own).
+template <class T, class M>
+struct FieldGet {
+    M T::*m;
+    M& operator()(T& self) const { return self.*m; }
+};
+template <class T, class M>
+struct FieldSet {
+    M T::*m;
+    void operator()(T& self, const M& v) const { self.*m = v; }
+};
+template <class V>
+struct VarGet {
+    V* var;
+    V& operator()() const { return *var; }
+};
+template <class V>
+struct VarSet {
+    V* var;
+    void operator()(const V& v) const { *var = v; }
+};
+template <class V>
+struct ConstantGet {
+    V value;
+    V operator()() const { return value; }
+};
 
 // The host-side listener id of (event, Lua function) pairs lives in a Lua table so RemoveListener(fn)
 // finds it again.
@@ -114,7 +145,7 @@ bool TakeListener(lua_State* L, const void* event, int fnIdx, lua_Integer* id);
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     ClassBuilder(Registry& r, ClassInfo& ci) : r_(r), ci_(ci) {}
 
     ClassBuilder& Summary(std::string text) {
@@ -126,7 +157,7 @@ public:
         static_assert(std::is_base_of_v<B, T>);
         BaseLink link{typeid(B), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); },
                       [](void* p) -> void* {
-                          if constexpr (requires(B* b) { static_cast<T*>(b); })
+                          if constexpr (requires(B * b) { static_cast<T*>(b); })
                               return static_cast<T*>(static_cast<B*>(p));
                           else
                               return dynamic_cast<T*>(static_cast<B*>(p));
@@ -140,8 +171,7 @@ public:
         if constexpr (sizeof...(A) == 0 && !std::is_abstract_v<T>) {
             if (!ci_.isValue) ci_.factory = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
         }
-        if (ci_.isValue)
-            return Factory([](A... a) { return T(std::forward<A>(a)...); });
+        if (ci_.isValue) return Factory([](A... a) { return T(std::forward<A>(a)...); });
         return Factory([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
     }
     // Lets the type table make a default instance without offering a constructor to Lua: what
@@ -154,7 +184,7 @@ public:
     template <class F>
     ClassBuilder& Factory(F f) {
         if (!ci_.ctor) ci_.ctor = NewMember("");
-        ci_.ctor->overloads.push_back(MakeStaticOverload(std::move(f)));
+        ci_.ctor->overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
         return *this;
     }
     // An instance method: a member function pointer, or a callable whose first parameter is the object
@@ -162,7 +192,7 @@ public:
     template <class F>
     ClassBuilder& Method(const std::string& name, F f) {
         EnsureResult<F>();
-        Slot(ci_.methods, name).overloads.push_back(MakeMethodOverload(std::move(f)));
+        Slot(ci_.methods, name).overloads.push_back(detail::MakeOverload<true>(static_cast<F&&>(f)));
         return *this;
     }
     // A hand-written lua_CFunction as an instance method (arg 1 is the object).
@@ -173,7 +203,7 @@ public:
     template <class F>
     ClassBuilder& Static(const std::string& name, F f) {
         EnsureResult<F>();
-        Slot(ci_.statics, name).overloads.push_back(MakeStaticOverload(std::move(f)));
+        Slot(ci_.statics, name).overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
         return *this;
     }
     // A data member: read and write (read-only when the member is const).
@@ -183,10 +213,10 @@ public:
         PropertyInfo& p = ci_.props[name];
         p.type = &Param<const M&>::Name;
         p.get = NewMember(name);
-        p.get->overloads.push_back(MakeMethodOverload([m](T& self) -> M& { return self.*m; }));
+        p.get->overloads.push_back(detail::MakeOverload<true>(detail::FieldGet<T, M>{m}));
         if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<M>) {
             p.set = NewMember(name);
-            p.set->overloads.push_back(MakeMethodOverload([m](T& self, const M& v) { self.*m = v; }));
+            p.set->overloads.push_back(detail::MakeOverload<true>(detail::FieldSet<T, M>{m}));
         }
         return *this;
     }
@@ -202,11 +232,11 @@ public:
         EnsureResult<G>();
         PropertyInfo& p = ci_.props[name];
         p.get = NewMember(name);
-        p.get->overloads.push_back(MakeMethodOverload(std::move(get)));
+        p.get->overloads.push_back(detail::MakeOverload<true>(static_cast<G&&>(get)));
         p.type = p.get->overloads.back().results.empty() ? nullptr : p.get->overloads.back().results[0];
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             p.set = NewMember(name);
-            p.set->overloads.push_back(MakeMethodOverload(std::move(set)));
+            p.set->overloads.push_back(detail::MakeOverload<true>(static_cast<S&&>(set)));
         }
         return *this;
     }
@@ -215,31 +245,31 @@ public:
         EnsureResult<G>();
         PropertyInfo& p = ci_.staticProps[name];
         p.get = NewMember(name);
-        p.get->overloads.push_back(MakeStaticOverload(std::move(get)));
+        p.get->overloads.push_back(detail::MakeOverload<false>(static_cast<G&&>(get)));
         p.type = p.get->overloads.back().results.empty() ? nullptr : p.get->overloads.back().results[0];
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             p.set = NewMember(name);
-            p.set->overloads.push_back(MakeStaticOverload(std::move(set)));
+            p.set->overloads.push_back(detail::MakeOverload<false>(static_cast<S&&>(set)));
         }
         return *this;
     }
     // A static variable, read and write.
     template <class V>
     ClassBuilder& StaticField(const std::string& name, V* var) {
-        return StaticProperty(name, [var]() -> V& { return *var; }, [var](const V& v) { *var = v; });
+        return StaticProperty(name, detail::VarGet<V>{var}, detail::VarSet<V>{var});
     }
     template <class V>
     ClassBuilder& Constant(const std::string& name, V value) {
-        return StaticProperty(name, [value]() { return value; });
+        return StaticProperty(name, detail::ConstantGet<V>{std::move(value)});
     }
     // obj[key]: getter (self, key) -> value; setter (self, key, value).
     template <class G, class S = std::nullptr_t>
     ClassBuilder& Indexer(G get, S set = nullptr) {
         ci_.indexGet = NewMember("[]");
-        ci_.indexGet->overloads.push_back(MakeMethodOverload(std::move(get)));
+        ci_.indexGet->overloads.push_back(detail::MakeOverload<true>(static_cast<G&&>(get)));
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             ci_.indexSet = NewMember("[]");
-            ci_.indexSet->overloads.push_back(MakeMethodOverload(std::move(set)));
+            ci_.indexSet->overloads.push_back(detail::MakeOverload<true>(static_cast<S&&>(set)));
         }
         return *this;
     }
@@ -247,7 +277,7 @@ public:
     // All its parameters are Lua arguments (the object is one of them). Same name again: another overload.
     template <class F>
     ClassBuilder& Meta(const std::string& name, F f) {
-        Slot(ci_.metas, name).overloads.push_back(MakeStaticOverload(std::move(f)));
+        Slot(ci_.metas, name).overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
         return *this;
     }
     // An event member: any type with `Id AddListener(std::function<...>)` and `RemoveListener(Id)`.
@@ -260,7 +290,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::unique_ptr<MemberFn> NewMember(const std::string& name) {
         auto m = std::make_unique<MemberFn>();
         m->displayName = name.empty() ? ci_.fullName : ci_.fullName + "." + name;
@@ -273,7 +303,10 @@ private:
     }
     template <class F>
     void EnsureResult() {
-        using R = std::remove_cvref_t<typename detail::FnSig<F>::Ret>;
+        EnsureResultType<std::remove_cvref_t<typename detail::FnSig<F>::Ret>>();
+    }
+    template <class R>
+    void EnsureResultType() {
         if constexpr (std::is_pointer_v<R>)
             r_.Ensure<std::remove_cv_t<std::remove_pointer_t<R>>>();
         else if constexpr (detail::kIsShared<R>)
@@ -325,7 +358,7 @@ void Registry::Function(std::string_view fullName, F f) {
         e.fn = std::make_unique<MemberFn>();
         e.fn->displayName = std::string(fullName);
     }
-    e.fn->overloads.push_back(MakeStaticOverload(std::move(f)));
+    e.fn->overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
 }
 
 template <class X>
@@ -375,7 +408,8 @@ void Registry::Ensure() {
             b.Method("Remove", [](X& c, const K& k) { return c.erase(k) > 0; });
             b.Method("Clear", [](X& c) { c.clear(); });
             b.Method("Add", [](X& c, const K& k, const V& v) {
-                if (!c.emplace(k, v).second) throw ArgumentError("an item with the same key has already been added");
+                if (!c.emplace(k, v).second)
+                    throw ArgumentError("an item with the same key has already been added");
             });
             b.Method("TryGetValue", [](const X& c, const K& k, Out<V> out) {
                 auto it = c.find(k);
@@ -383,16 +417,17 @@ void Registry::Ensure() {
                 *out = it->second;
                 return true;
             });
-            b.Indexer([](const X& c, const K& k) -> std::optional<V> {
-                          auto it = c.find(k);
-                          if (it == c.end()) return std::nullopt;
-                          return it->second;
-                      },
-                      [](X& c, const K& k, const V& v) { c[k] = v; });
+            b.Indexer(
+                [](const X& c, const K& k) -> std::optional<V> {
+                    auto it = c.find(k);
+                    if (it == c.end()) return std::nullopt;
+                    return it->second;
+                },
+                [](X& c, const K& k, const V& v) { c[k] = v; });
             // pairs(dict): a snapshot of the keys, each looked up when reached.
             ci.pairs = std::make_unique<MemberFn>();
             ci.pairs->displayName = name + ".__pairs";
-            ci.pairs->overloads.push_back(MakeMethodOverload([](const X& c, lua_State* L) {
+            ci.pairs->overloads.push_back(detail::MakeOverload<true>([](const X& c, lua_State* L) {
                 lua_createtable(L, 0, static_cast<int>(c.size()));  // [+1] snapshot
                 for (const auto& [k, v] : c) {
                     Convert<K>::Push(L, k);
@@ -433,7 +468,7 @@ void Registry::Ensure() {
             if (found) e.RemoveListener(static_cast<Id>(id));
             return found;
         });
-        if constexpr (requires(X& x) { x.RemoveAllListeners(); })
+        if constexpr (requires(X & x) { x.RemoveAllListeners(); })
             b.Method("RemoveAllListeners", [](X& e) { e.RemoveAllListeners(); });
         if constexpr (requires { &X::Invoke; }) b.Method("Invoke", &X::Invoke);
         if constexpr (requires { &X::GetListenerCount; }) b.Method("GetListenerCount", &X::GetListenerCount);

@@ -2,22 +2,9 @@
 
 #include "engine/debug.h"
 #include "engine/world.h"
+#include "engine/world_internal.h"
 
 namespace engine {
-namespace {
-
-template <class F>
-void Guarded(Behaviour* b, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(std::string(hook) + " of '" + b->objectName() + "' threw: " + e.what());
-    } catch (...) {
-        Debug::LogException(std::string(hook) + " of '" + b->objectName() + "' threw");
-    }
-}
-
-}  // namespace
 
 GameObject::GameObject() = default;
 
@@ -97,16 +84,16 @@ void GameObject::RefreshActive() {
             if (!activeInHierarchy_) break;
             if (!b->awoken_) {
                 b->awoken_ = true;
-                Guarded(b, "Awake", [&] { b->Awake(); });
+                internal::CallHook(b, "Awake", [&] { b->Awake(); });
             }
             if (b->enabled_ && !b->enableDelivered_ && activeInHierarchy_ && !b->IsDestroyed()) {
                 b->enableDelivered_ = true;
-                Guarded(b, "OnEnable", [&] { b->OnEnable(); });
+                internal::CallHook(b, "OnEnable", [&] { b->OnEnable(); });
             }
         } else {
             if (b->enableDelivered_) {
                 b->enableDelivered_ = false;
-                Guarded(b, "OnDisable", [&] { b->OnDisable(); });
+                internal::CallHook(b, "OnDisable", [&] { b->OnDisable(); });
             }
             b->StopAllCoroutines();
         }
@@ -129,10 +116,10 @@ Ref<Component> GameObject::AttachComponent(std::shared_ptr<Component> c) {
     if (b && world_) world_->AddBehaviour(b);
     if (b && activeInHierarchy_) {
         b->awoken_ = true;
-        Guarded(b, "Awake", [&] { b->Awake(); });
+        internal::CallHook(b, "Awake", [&] { b->Awake(); });
         if (b->enabled_ && !b->enableDelivered_ && activeInHierarchy_ && !b->IsDestroyed()) {
             b->enableDelivered_ = true;
-            Guarded(b, "OnEnable", [&] { b->OnEnable(); });
+            internal::CallHook(b, "OnEnable", [&] { b->OnEnable(); });
         }
     }
     return Ref<Component>(std::move(c));
@@ -146,7 +133,7 @@ bool GameObject::SendMessage(std::string_view method, const std::string& arg) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (b && !b->IsDestroyed() && b->enabled()) {
             bool h = false;
-            Guarded(b, "OnMessage", [&] { h = b->OnMessage(method, arg); });
+            internal::CallHook(b, "OnMessage", [&] { h = b->OnMessage(method, arg); });
             handled = handled || h;
         }
     }

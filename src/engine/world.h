@@ -179,6 +179,8 @@ private:
     void EndOfFrame();
     void DestroyGameObject(GameObject* go);
     void DestroyComponent(Component* c);
+    // Stops the coroutines and invokes of a behaviour being destroyed and takes it out of the frame loop.
+    void Retire(Behaviour* b);
     void Sweep();
     void SweepObjects();
     void DoLoadScene(int buildIndex);

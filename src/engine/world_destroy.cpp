@@ -28,7 +28,8 @@ void World::DestroyObjectNow(const Ref<Object>& obj) {
         DestroyGameObject(g);
     } else if (auto* c = dynamic_cast<Component*>(obj.get())) {
         if (dynamic_cast<Transform*>(c)) {
-            Debug::LogError("Destroying the transform component is not permitted. Destroy the GameObject instead.");
+            Debug::LogError(
+                "Destroying the transform component is not permitted. Destroy the GameObject instead.");
         } else {
             DestroyComponent(c);
         }
@@ -60,15 +61,7 @@ void World::DestroyGameObject(GameObject* root) {
     }
     for (auto& g : list) {
         for (auto& c : g->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                StopCoroutines(b);
-                for (auto& e : invokes_)
-                    if (e.owner == b) e.cancelled = true;
-                if (b->slot_ >= 0 && b->slot_ < static_cast<int>(behaviours_.size()) && behaviours_[b->slot_] == b)
-                    behaviours_[b->slot_] = nullptr;
-                b->slot_ = -1;
-                ForgetUnstarted(b);
-            }
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Retire(b);
             c->MarkDestroyed();
         }
         g->MarkDestroyed();
@@ -83,6 +76,16 @@ void World::DestroyGameObject(GameObject* root) {
     needsSweep_ = true;
 }
 
+void World::Retire(Behaviour* b) {
+    StopCoroutines(b);
+    for (auto& e : invokes_)
+        if (e.owner == b) e.cancelled = true;
+    if (b->slot_ >= 0 && b->slot_ < static_cast<int>(behaviours_.size()) && behaviours_[b->slot_] == b)
+        behaviours_[b->slot_] = nullptr;
+    b->slot_ = -1;
+    ForgetUnstarted(b);
+}
+
 void World::DestroyComponent(Component* c) {
     if (c->IsDestroyed()) return;
     std::shared_ptr<Object> keep = c->shared_from_this();
@@ -92,13 +95,7 @@ void World::DestroyComponent(Component* c) {
             internal::CallHook(b, "OnDisable", [&] { b->OnDisable(); });
         }
         if (b->awoken_) internal::CallHook(b, "OnDestroy", [&] { b->OnDestroy(); });
-        StopCoroutines(b);
-        for (auto& e : invokes_)
-            if (e.owner == b) e.cancelled = true;
-        if (b->slot_ >= 0 && b->slot_ < static_cast<int>(behaviours_.size()) && behaviours_[b->slot_] == b)
-            behaviours_[b->slot_] = nullptr;
-        b->slot_ = -1;
-        ForgetUnstarted(b);
+        Retire(b);
     }
     c->MarkDestroyed();
     if (GameObject* g = c->go_) {

@@ -32,7 +32,8 @@ const ClassInfo* ComponentClass(lua_State* L, const std::string& name) {
 // Pushes the component as the class asked for (or the registered class of its dynamic type below it).
 void PushAs(lua_State* L, const ClassInfo* ci, const std::shared_ptr<Component>& c) {
     void* p = ci->fromObject(c.get());
-    ci = binding::ResolveDynamic(L, ci, typeid(*c), &p);
+    const Component& dynamic = *c;
+    ci = binding::ResolveDynamic(L, ci, typeid(dynamic), &p);
     binding::PushObject(L, ci, p, std::shared_ptr<void>(c, p));
 }
 

@@ -62,7 +62,9 @@ TEST(ParmParsing, NumbersReadTheSameWhateverTheLocale) {
     for (const NumberCase& c : kNumbers) {
         auto v = mrv::ParseInvariantNumber(c.text);
         EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
-        if (v && c.ok) EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        if (v && c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
     }
     EXPECT_TRUE(std::isnan(mrv::ParseInvariantNumber(" NaN ").value_or(0)));
     std::locale::global(previous);

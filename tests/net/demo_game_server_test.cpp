@@ -1,9 +1,10 @@
 // The demo game server driven by the real client: login, compressed welcome, update stream, clean logout.
+#include "net/demo_game_server.h"
+
 #include <gtest/gtest.h>
 
 #include "demo_game.pb.h"
 #include "loopback_server.h"
-#include "net/demo_game_server.h"
 #include "net/frame_cutter.h"
 #include "net/qd_tcp_network.h"
 
@@ -42,7 +43,8 @@ TEST(DemoGameServer, LoginWelcomeUpdatesAndCleanLogout) {
         for (auto& i : rec.items) n += !i.isEvent && i.id == id;
         return n;
     };
-    ASSERT_TRUE(PumpUntil(net, rec, [&] { return count(mrv::demo::MSG_STATE_UPDATE) == 25 && count(20001) == 2; }));
+    ASSERT_TRUE(
+        PumpUntil(net, rec, [&] { return count(mrv::demo::MSG_STATE_UPDATE) == 25 && count(20001) == 2; }));
 
     // The welcome came first, inflated by the client.
     const Recorder::Item* welcomeItem = nullptr;
@@ -75,8 +77,11 @@ TEST(DemoGameServer, LoginWelcomeUpdatesAndCleanLogout) {
     ASSERT_TRUE(PumpUntil(net, rec, [&] { return rec.FirstEvent("OnClosed") != nullptr; }));
     ASSERT_EQ(count(mrv::demo::MSG_GOODBYE), 1u);
     mrv::demo::Goodbye bye;
-    for (auto& i : rec.items)
-        if (!i.isEvent && i.id == mrv::demo::MSG_GOODBYE) ASSERT_TRUE(bye.ParseFromString(i.text));
+    for (auto& i : rec.items) {
+        if (!i.isEvent && i.id == mrv::demo::MSG_GOODBYE) {
+            ASSERT_TRUE(bye.ParseFromString(i.text));
+        }
+    }
     EXPECT_EQ(bye.updates_sent(), 25u);
     // The server closed the stream after its goodbye: the peer-close code.
     EXPECT_EQ(rec.FirstEvent("OnClosed")->id, Networks::ESocketError::ERROR_3);

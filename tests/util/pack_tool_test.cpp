@@ -50,7 +50,8 @@ TEST(PackToolScrambler, ChangesOnlyTheEightPositions) {
     PackTool::SimpleEncrypt(bytes, true);
     size_t changed = 0;
     for (size_t i = 0; i < plain.size(); ++i) {
-        const bool listed = std::find(positions.begin(), positions.end(), static_cast<long long>(i)) != positions.end();
+        const bool listed =
+            std::find(positions.begin(), positions.end(), static_cast<long long>(i)) != positions.end();
         if (!listed) {
             EXPECT_EQ(bytes[i], plain[i]) << i;
             continue;
@@ -68,7 +69,9 @@ TEST(PackToolScrambler, RoundTripsOnRandomData) {
         const std::vector<uint8_t> plain = RandomBytes(size, static_cast<unsigned>(rng()));
         std::vector<uint8_t> bytes = plain;
         PackTool::SimpleEncrypt(bytes, true);
-        if (size > 162) EXPECT_NE(bytes, plain);
+        if (size > 162) {
+            EXPECT_NE(bytes, plain);
+        }
         PackTool::SimpleEncrypt(bytes, false);
         EXPECT_EQ(bytes, plain) << size;
         // Its own inverse: scrambling twice also gives the input back.
@@ -118,8 +121,8 @@ TEST(PackToolScrambler, EncryptAllFilesTouchesOnlyBundles) {
 }
 
 TEST(PackToolGZip, RoundTripsTexts) {
-    for (std::string s : {std::string(), std::string("a"), std::string("héllo, 世界 😀"), std::string(100000, 'x'),
-                          std::string("\0binary\0", 8)}) {
+    for (std::string s : {std::string(), std::string("a"), std::string("héllo, 世界 😀"),
+                          std::string(100000, 'x'), std::string("\0binary\0", 8)}) {
         EXPECT_EQ(PackTool::DecompressString(PackTool::CompressString(s)), s);
     }
     const auto random = RandomBytes(70000, 5);
@@ -225,7 +228,8 @@ TEST(PackToolCopy, CopyAssetBundleDirectoryByEnding) {
                           "d/assetbundls_size.bytes", "d/f.bytes"})
         tmp.Put(std::string("src/") + f, f);
     ASSERT_TRUE(PackTool::CopyAssetBundleDirectory(tmp.P("src"), tmp.P("dst"), false, ".txt"));
-    for (const char* f : {"a.txt", "b.assetbundle", "d/e.mp4", "d/package_name.bytes", "d/assetbundls_size.bytes"})
+    for (const char* f :
+         {"a.txt", "b.assetbundle", "d/e.mp4", "d/package_name.bytes", "d/assetbundls_size.bytes"})
         EXPECT_EQ(TempFolder::Slurp(tmp.P(std::string("dst/") + f)), f) << f;
     EXPECT_FALSE(fs::exists(tmp.P("dst/c.manifest")));
     EXPECT_FALSE(fs::exists(tmp.P("dst/d/f.bytes")));

@@ -1,3 +1,5 @@
+#include "world_map/map_spot_path.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -5,7 +7,6 @@
 #include "reference_search.h"
 #include "test_support.h"
 #include "world_map/map_files.h"
-#include "world_map/map_spot_path.h"
 
 using MRV::GridPoint;
 using MRV::MapBlock;
@@ -233,8 +234,9 @@ TEST(MapSpotPathRouter, MatchesTheReferenceOnRandomGraphs) {
                                               PointArray(refPlan.route->rbegin(), refPlan.route->rend()))
                                         : std::nullopt);
             }
-            if (q == 0)
+            if (q == 0) {
                 ASSERT_EQ(spots.FindNearPointer(x, y), mrv::reference::FindNearPointer(spots, grid, x, y));
+            }
         }
     }
     EXPECT_GT(found, compared / 25);  // not all misses

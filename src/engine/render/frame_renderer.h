@@ -53,9 +53,9 @@ public:
 private:
     struct Impl;
     RenderTarget& target_;
+    FrameStats stats_;  // before impl_, which keeps a pointer into it
     std::unique_ptr<Impl> impl_;
     std::vector<OverlaySource> overlaySources_;
-    FrameStats stats_;
     View view_;
 };
 
