@@ -71,7 +71,9 @@ TEST(WebRequestLimits, FileBodiesObeyTheSameLimitAndDirectDownloadsLeaveNothingO
         EXPECT_EQ(r->result() == WebRequestResult::Success, limit == 5000);
         EXPECT_EQ(r->tooLarge(), limit < 5000);
         EXPECT_EQ(std::filesystem::exists(dst), limit == 5000);
-        if (limit == 5000) EXPECT_EQ(r->md5Hex(), Md5Of(std::vector<uint8_t>(5000, 'z')));
+        if (limit == 5000) {
+            EXPECT_EQ(r->md5Hex(), Md5Of(std::vector<uint8_t>(5000, 'z')));
+        }
     }
     std::filesystem::remove_all(dir);
 }
