@@ -10,7 +10,7 @@ SAN_CC     := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 SOURCES    = $(shell git ls-files -- '*.h' '*.cpp' 2>/dev/null || \
                find apps bench fuzz src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz fuzz-long clean
+.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz fuzz-long clean package
 
 all: build
 
@@ -65,5 +65,11 @@ FUZZ_JOBS ?= 1
 fuzz-long: fuzz
 	FUZZ_TIME=$(FUZZ_TIME) FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/fuzz-long.sh build-fuzz
 
+# A Debian package (mrv_<version>_<arch>.deb in build-package/) of what `cmake --install` lays out.
+package: deps
+	cmake -S . -B build-package $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMRV_TESTS=OFF
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench build-fuzz build-package

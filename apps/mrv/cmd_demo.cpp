@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 
 #include "apps/mrv/commands.h"
 #include "host/demo_road.h"
@@ -6,11 +7,26 @@
 
 namespace mrv::app {
 
+namespace {
+
+// An installed mrv finds the demo beside it (PREFIX/share/mrv/content/demo); a build tree, in the sources.
+std::string DemoContent() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = exe.parent_path().parent_path() / "share" / "mrv" / "content" / "demo";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return MRV_SOURCE_DIR "/content/demo";
+}
+
+}  // namespace
+
 void AddDemoCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "demo", "the whole road on the demo game: pack, serve, boot, update, restart, start the game");
     struct Args {
-        std::string content = MRV_SOURCE_DIR "/content/demo";
+        std::string content = DemoContent();
         std::string work;
         bool keep = false, interactive = false, uncapped = false, quiet = false;
         double linger = 3;

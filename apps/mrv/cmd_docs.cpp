@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "apps/mrv/commands.h"
 #include "binding/docs.h"
@@ -17,6 +19,22 @@ void AddDocsCommand(CLI::App& app) {
         RegisterAllExports(r);
         std::string doc = binding::ApiDocument(r, luamods::ModulesMarkdown());
         std::fwrite(doc.data(), 1, doc.size(), stdout);
+    });
+    // Annotations for a Lua language server and a luacheck configuration, written into a folder.
+    static std::string stubsDir = ".";
+    auto* stubs = cmd->add_subcommand("lua-stubs", "type annotations (mrv_api.lua) and .luacheckrc for game scripts");
+    stubs->add_option("dir", stubsDir, "folder to write them into")->capture_default_str();
+    stubs->callback([] {
+        binding::Registry r;
+        RegisterAllExports(r);
+        std::filesystem::create_directories(stubsDir);
+        for (const auto& [name, text] : {std::pair{std::string("mrv_api.lua"), r.LuaStubs()},
+                                         std::pair{std::string(".luacheckrc"), binding::LuacheckConfig()}}) {
+            std::ofstream out(std::filesystem::path(stubsDir) / name, std::ios::binary);
+            out << text;
+            if (!out) throw CLI::RuntimeError("cannot write " + (std::filesystem::path(stubsDir) / name).string(), 1);
+            std::printf("%s\n", (std::filesystem::path(stubsDir) / name).string().c_str());
+        }
     });
 }
 

@@ -16,10 +16,12 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "apps/mrv/commands.h"
+#include "engine/debug.h"
 #include "world_map/map_alpha.h"
 #include "world_map/map_block.h"
 #include "world_map/map_data.h"
@@ -48,17 +50,48 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& p) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& p, const void* data, size_t size) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (!out) Fail("cannot write " + p.string());
-    std::printf("wrote %s (%zu bytes)\n", p.string().c_str(), size);
+// Writes every output through a temporary beside it, and renames only when all were written: a failed
+// build leaves the earlier outputs as they were.
+void WriteAll(const std::vector<std::pair<fs::path, std::vector<uint8_t>>>& outputs) {
+    std::vector<fs::path> temps;
+    auto cleanup = [&] {
+        std::error_code ec;
+        for (const auto& t : temps) fs::remove(t, ec);
+    };
+    for (const auto& [p, bytes] : outputs) {
+        std::error_code ec;
+        fs::create_directories(p.parent_path(), ec);
+        fs::path tmp = p;
+        tmp += ".tmp";
+        temps.push_back(tmp);
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            cleanup();
+            Fail("cannot write " + p.string());
+        }
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        std::error_code ec;
+        fs::rename(temps[i], outputs[i].first, ec);
+        if (ec) {
+            cleanup();
+            Fail("cannot write " + outputs[i].first.string() + ": " + ec.message());
+        }
+        std::printf("wrote %s (%zu bytes)\n", outputs[i].first.string().c_str(), outputs[i].second.size());
+    }
 }
 
-Image LoadPng(const fs::path& p) {
+// The header is read first: an image larger than the caps is refused before its pixels are decoded.
+Image LoadPng(const fs::path& p, int maxW, int maxH, int64_t maxPixels) {
     Image img;
     int comp = 0;
+    if (!stbi_info(p.string().c_str(), &img.w, &img.h, &comp))
+        Fail("cannot read image " + p.string() + ": " + stbi_failure_reason());
+    if (img.w > maxW || img.h > maxH || int64_t(img.w) * img.h > maxPixels)
+        Fail(p.string() + " (" + std::to_string(img.w) + " x " + std::to_string(img.h) +
+             ") is larger than the map bounds");
     unsigned char* px = stbi_load(p.string().c_str(), &img.w, &img.h, &comp, 3);
     if (!px) Fail("cannot read image " + p.string() + ": " + stbi_failure_reason());
     img.rgb.assign(px, px + size_t(img.w) * size_t(img.h) * 3);
@@ -85,17 +118,15 @@ uint8_t CellOfPixel(const uint8_t* px) {
     return v;
 }
 
-void BuildBlocks(const fs::path& src, const fs::path& out, int bound) {
-    Image img = LoadPng(src);
-    if (img.w > 32767 || img.h > 32767 || int64_t(img.w) * img.h > int64_t(bound) * bound)
-        Fail(src.string() + " is larger than the map bounds");
+std::vector<uint8_t> BuildBlocks(const fs::path& src, int bound) {
+    Image img = LoadPng(src, 32767, 32767, int64_t(bound) * bound);
     std::vector<uint8_t> cells(size_t(img.w) * size_t(img.h));
     for (size_t i = 0; i < cells.size(); ++i) cells[i] = CellOfPixel(&img.rgb[i * 3]);
     auto bytes = MRV::files::WriteBlockFile(img.w, img.h, cells);
     MRV::MapBlock check;
     check.ResetStorage(bound, bound);
     if (!check.Parse(bytes)) Fail("block file did not read back");
-    WriteFile(out, bytes.data(), bytes.size());
+    return bytes;
 }
 
 float Number(const rapidjson::Value& v, const char* key, const std::string& where) {
@@ -104,7 +135,7 @@ float Number(const rapidjson::Value& v, const char* key, const std::string& wher
     return float(it->value.GetDouble());
 }
 
-void BuildSpots(const fs::path& src, const fs::path& out) {
+std::vector<uint8_t> BuildSpots(const fs::path& src) {
     auto doc = LoadJson(src);
     MRV::files::SpotFile file;
     if (doc.HasMember("versioned") && doc["versioned"].IsBool()) file.versioned = doc["versioned"].GetBool();
@@ -134,17 +165,23 @@ void BuildSpots(const fs::path& src, const fs::path& out) {
             file.links.emplace_back(l[0].GetInt(), l[1].GetInt());
         }
     }
+    std::set<int> ids;
+    for (const auto& r : file.spots)
+        if (!ids.insert(r.id).second) Fail(src.string() + ": spot id " + std::to_string(r.id) + " is used twice");
+    for (const auto& [a, b] : file.links)
+        if (!ids.count(a) || !ids.count(b))
+            Fail(src.string() + ": the link [" + std::to_string(a) + ", " + std::to_string(b) +
+                 "] names a spot that is not in \"spots\"");
     auto bytes = MRV::files::WriteSpotFile(file);
     MRV::MapSpotPath check;
     if (!check.Parse(bytes) || check.Spots().size() != file.spots.size())
-        Fail(src.string() + ": spot ids must be unique");
-    WriteFile(out, bytes.data(), bytes.size());
+        Fail(src.string() + ": the spot file did not read back");
+    return bytes;
 }
 
 // Alpha cells from a greyscale image: every pixel above 0 becomes one record with its grey value.
-void BuildAlpha(const fs::path& src, const fs::path& out) {
-    Image img = LoadPng(src);
-    if (img.h > 1000 || img.w > 32767) Fail(src.string() + ": alpha maps hold at most 1000 rows");
+std::vector<uint8_t> BuildAlpha(const fs::path& src) {
+    Image img = LoadPng(src, 32767, 1000, int64_t(32767) * 1000);
     std::vector<MRV::files::AlphaRecord> records;
     for (int m = 0; m < img.w; ++m)
         for (int n = 0; n < img.h; ++n) {
@@ -152,11 +189,10 @@ void BuildAlpha(const fs::path& src, const fs::path& out) {
             const uint8_t grey = uint8_t((px[0] + px[1] + px[2]) / 3);
             if (grey > 0) records.push_back({int16_t(m), int16_t(n), grey});
         }
-    auto bytes = MRV::files::WriteAlphaFile(records);
-    WriteFile(out, bytes.data(), bytes.size());
+    return MRV::files::WriteAlphaFile(records);
 }
 
-void BuildDescription(const fs::path& src, const fs::path& out, int bound) {
+std::vector<uint8_t> BuildDescription(const fs::path& src, int bound) {
     auto bytes = ReadFile(src);
     if (!bytes) Fail("cannot read " + src.string());
     std::string text(bytes->begin(), bytes->end());
@@ -171,7 +207,7 @@ void BuildDescription(const fs::path& src, const fs::path& out, int bound) {
     writer.SetIndent(' ', 2);
     doc.Accept(writer);
     std::string json = std::string(buf.GetString(), buf.GetSize()) + "\n";
-    WriteFile(out, json.data(), json.size());
+    return std::vector<uint8_t>(json.begin(), json.end());
 }
 
 void Build(const fs::path& src, const fs::path& out, const std::string& code, int bound) {
@@ -179,25 +215,36 @@ void Build(const fs::path& src, const fs::path& out, const std::string& code, in
     struct Part {
         std::string source;
         fs::path target;
-        void (*build)(const fs::path&, const fs::path&, int);
+        std::vector<uint8_t> (*build)(const fs::path&, int);
     };
     const Part parts[] = {
         {code + ".blocks.png", out / (code + ".x.bytes"), BuildBlocks},
-        {code + ".spots.json", out / (code + ".fin.bytes"), [](const fs::path& s, const fs::path& o, int) { BuildSpots(s, o); }},
+        {code + ".spots.json", out / (code + ".fin.bytes"), [](const fs::path& s, int) { return BuildSpots(s); }},
         {code + ".alpha.png", out / "alphadata" / (code + ".alpha.bytes"),
-         [](const fs::path& s, const fs::path& o, int) { BuildAlpha(s, o); }},
+         [](const fs::path& s, int) { return BuildAlpha(s); }},
         {code + ".map.json", out / (code + ".nmp.json"), BuildDescription},
     };
-    int built = 0;
+    // A reader that logs an error while checking a part has found a fault even when it returns a value.
+    int errors = 0;
+    uint64_t listener = engine::Debug::AddLogListener([&errors](const std::string&, const std::string&,
+                                                                engine::LogType t) {
+        if (t == engine::LogType::Error || t == engine::LogType::Exception) ++errors;
+    });
+    struct Unlisten {
+        uint64_t id;
+        ~Unlisten() { engine::Debug::RemoveLogListener(id); }
+    } unlisten{listener};
+    std::vector<std::pair<fs::path, std::vector<uint8_t>>> outputs;
     for (const Part& p : parts) {
         if (!fs::exists(src / p.source)) {
             std::printf("no %s: skipped\n", (src / p.source).string().c_str());
             continue;
         }
-        p.build(src / p.source, p.target, bound);
-        ++built;
+        outputs.emplace_back(p.target, p.build(src / p.source, bound));
     }
-    if (built == 0) Fail("no map source for " + code + " in " + src.string());
+    if (outputs.empty()) Fail("no map source for " + code + " in " + src.string());
+    if (errors > 0) Fail("the sources of " + code + " have faults (see the errors above); nothing written");
+    WriteAll(outputs);
 }
 
 // --- rendering ---

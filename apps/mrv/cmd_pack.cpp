@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/host_checks.h"
 #include "assetbundles/pack/pack_builder.h"
 
 namespace mrv::app {
@@ -41,9 +42,9 @@ void AddPackCommand(CLI::App& app) {
         app.add_subcommand("pack", "build content bundles into a package folder and an update server folder");
     auto opts = std::make_shared<pack::PackOptions>();
     auto quiet = std::make_shared<bool>(false);
+    // SRC is checked by the build itself, so that a missing folder is a failed build (exit 1), not a usage error.
     cmd->add_option("SRC", opts->source, "source folder holding AssetsPackage/ and optionally pack.json")
-        ->required()
-        ->check(CLI::ExistingDirectory);
+        ->required();
     cmd->add_option("--package", opts->packageOut, "the package's streaming-assets folder")->required();
     cmd->add_option("--server", opts->serverOut, "the update server's resource folder")->required();
     cmd->add_option("--version", opts->version, "content version X.Y.Z")->required();
@@ -52,8 +53,16 @@ void AddPackCommand(CLI::App& app) {
     cmd->add_option("--sign-key", opts->signKey,
                     "Ed25519 private key (from mrv keygen): writes res_map.txt.sig")
         ->check(CLI::ExistingFile);
+    cmd->add_flag("--allow-downgrade", opts->allowDowngrade,
+                  "publish a version older than the server's target version");
+    auto report = std::make_shared<std::string>();
+    cmd->add_option("--report", *report, "print the build report (bundles, sizes, assets, dependencies) and "
+                                         "write it to this file")
+        ->expected(0, 1)
+        ->default_str("pack-report.txt");
     cmd->add_flag("--quiet", *quiet, "no progress bar");
-    cmd->callback([opts, quiet] {
+    cmd->callback([cmd, opts, quiet, report] {
+        AddHostChecks(*opts);
         pack::PackSummary summary;
         std::string error;
         bool bar = !*quiet && isatty(STDERR_FILENO);
@@ -68,6 +77,21 @@ void AddPackCommand(CLI::App& app) {
                     summary.bundles, summary.assets, HumanBytes(summary.sourceBytes).c_str(),
                     HumanBytes(summary.outputBytes).c_str(), summary.seconds,
                     summary.signedMap ? "; res_map.txt signed" : "");
+        for (const auto& f : summary.removed) std::printf("removed stale %s\n", f.c_str());
+        if (cmd->count("--report")) {
+            std::string text = pack::FormatPackReport(summary);
+            std::string file = report->empty() ? "pack-report.txt" : *report;
+            std::fputs(text.c_str(), stdout);
+            std::string error;
+            FILE* f = std::fopen(file.c_str(), "wb");
+            if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+                if (f) std::fclose(f);
+                std::fprintf(stderr, "mrv pack: cannot write the report %s\n", file.c_str());
+                throw CLI::RuntimeError(1);
+            }
+            std::fclose(f);
+            std::printf("report written to %s\n", file.c_str());
+        }
     });
 }
 

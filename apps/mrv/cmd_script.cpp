@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
+#include "apps/mrv/temp_folder.h"
 #include "binding/binding.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -66,6 +68,7 @@ end
 struct ScriptArgs {
     std::string file, package, data;
     double dt = 1.0 / 60.0;
+    bool verbose = false, strict = false;
     FrameOptions frames;
 };
 
@@ -76,23 +79,10 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// A folder of our own under the system's temporary folder, removed when the run ends.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mrv-script-XXXXXX").string();
-        if (char* made = mkdtemp(tmpl.data())) path = made;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 int RunScript(const ScriptArgs& a) {
-    engine::Debug::SetConsoleOutput(true);
+    ConsoleLog log(a.verbose);
     std::string source = ReadFile(a.file);
-    TempFolder temp;
+    TempFolder temp("mrv-script");
     if (temp.path.empty() && (a.data.empty() || a.package.empty())) {
         std::fprintf(stderr, "mrv script: cannot make a temporary folder\n");
         return 1;
@@ -163,9 +153,15 @@ int RunScript(const ScriptArgs& a) {
         host.world().Step();
     }
 
+    log.Flush();
     if (outcome.rfind("error", 0) == 0) {
         std::fprintf(stderr, "%s\n", outcome.c_str() + 5);
-        return 1;
+        return kExitFailed;
+    }
+    if (int n = log.scriptErrors(); n > 0) {
+        std::fprintf(stderr, "mrv script: %d script error%s logged by the host%s\n", n, n == 1 ? "" : "s",
+                     a.strict ? "" : " (--strict makes them fail the run)");
+        if (a.strict) return kExitScriptError;
     }
     return shots.Finish("script");
 }
@@ -184,6 +180,8 @@ void AddScriptCommand(CLI::App& app) {
         ->capture_default_str()
         ->check(CLI::Range(1e-4, 10.0));
     AddFrameOptions(cmd, a->frames);
+    cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    cmd->add_flag("--strict", a->strict, "exit 3 when the host logged a Lua error (a failed statement or callback)");
     cmd->callback([a] {
         int code = RunScript(*a);
         if (code != 0) throw CLI::RuntimeError(code);

@@ -7,6 +7,11 @@ namespace mrv::app {
 // A command does its work in its callback; to end with a non-zero exit code it throws
 // CLI::RuntimeError(code). The global option --settings FILE is merged before any callback runs.
 
+// Exit codes of every command (docs/cli.md).
+inline constexpr int kExitFailed = 1;       // the command ran and failed: bad input, a failed build
+inline constexpr int kExitUsage = 2;        // wrong usage: unknown command or option, bad value, bad settings
+inline constexpr int kExitScriptError = 3;  // a script raised an error the host only logged (mrv run)
+
 void AddVersionCommand(CLI::App& app);
 void AddServeCommand(CLI::App& app);
 void AddGameServerCommand(CLI::App& app);
@@ -17,5 +22,11 @@ void AddPackCommand(CLI::App& app);
 void AddKeygenCommand(CLI::App& app);
 void AddScriptCommand(CLI::App& app);
 void AddDocsCommand(CLI::App& app);
+void AddNewCommand(CLI::App& app);
+void AddTestCommand(CLI::App& app);
+void AddSettingsCommand(CLI::App& app);
+void AddBundleCommand(CLI::App& app);
+void AddDiffCommand(CLI::App& app);
+void AddCompletionCommand(CLI::App& app);
 
 }  // namespace mrv::app

@@ -1,16 +1,59 @@
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "apps/mrv/commands.h"
 #include "core/build_settings.h"
 
+namespace {
+
+// The first word that is not an option (or the value of --settings) names the command; the parser itself
+// answers an unknown one with "A subcommand is required", which hides the typo.
+bool CheckCommandWord(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--settings") {
+            ++i;
+            continue;
+        }
+        if (a.empty() || a[0] == '-') continue;
+        for (const auto* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+            if (sub->check_name(a)) return true;
+        std::string names;
+        for (const auto* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        std::fprintf(stderr, "mrv: unknown command \"%s\" (commands: %s)\n", a.c_str(), names.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"mrv: the native host of the game, and its content tools"};
     app.require_subcommand(1);
+    // A settings file that is named but cannot be used stops the run: falling back to the defaults would
+    // silently run with other keys (signature checks off, another update host).
+    if (const char* env = std::getenv("MRV_SETTINGS"); env && *env) {
+        std::string error;
+        if (!mrv::BuildSettings::CheckFile(env, &error)) {
+            std::fprintf(stderr, "mrv: settings file %s (MRV_SETTINGS): %s\n", env, error.c_str());
+            return mrv::app::kExitUsage;
+        }
+    }
     // Merged as soon as it is parsed, before any command runs.
     app.add_option_function<std::string>(
-           "--settings", [](const std::string& f) { mrv::BuildSettings::MergeFile(f); },
-           "settings file whose keys override the built-in settings")
-        ->check(CLI::ExistingFile);
+        "--settings",
+        [](const std::string& f) {
+            std::string error;
+            if (!mrv::BuildSettings::MergeFile(f, &error)) {
+                std::fprintf(stderr, "mrv: settings file %s: %s\n", f.c_str(), error.c_str());
+                throw CLI::RuntimeError(mrv::app::kExitUsage);
+            }
+        },
+        "settings file whose keys override the built-in settings");
 
     mrv::app::AddVersionCommand(app);
     mrv::app::AddServeCommand(app);
@@ -22,11 +65,21 @@ int main(int argc, char** argv) {
     mrv::app::AddKeygenCommand(app);
     mrv::app::AddScriptCommand(app);
     mrv::app::AddDocsCommand(app);
+    mrv::app::AddNewCommand(app);
+    mrv::app::AddTestCommand(app);
+    mrv::app::AddSettingsCommand(app);
+    mrv::app::AddBundleCommand(app);
+    mrv::app::AddDiffCommand(app);
+    mrv::app::AddCompletionCommand(app);
+    if (!CheckCommandWord(app, argc, argv)) return mrv::app::kExitUsage;
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code();
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        int code = app.exit(e);
+        return code == 0 ? 0 : mrv::app::kExitUsage;
     }
     return 0;
 }

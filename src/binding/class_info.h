@@ -138,6 +138,13 @@ struct Holder {
     std::shared_ptr<void> owner;  // empty for values and for objects of static lifetime
 };
 
+// What the reference says of a member beyond its signature.
+struct MemberNote {
+    std::string sentence;             // one sentence: what it does
+    std::vector<std::string> params;  // parameter names, for overloads with as many parameters
+    std::string returns;              // what comes back, when there is something to say
+};
+
 struct ClassInfo {
     std::string name;      // "MapBlock"
     std::string ns;        // "MRV", "Engine", "" (none)
@@ -150,6 +157,8 @@ struct ClassInfo {
     void (*destroyValue)(void*) = nullptr;
     bool (*alive)(const void*) = nullptr;
     std::string summary;
+    std::map<std::string, MemberNote> notes;  // by member name
+    std::vector<std::string> examples;        // Lua, run by the docs test
     std::vector<BaseLink> bases;
     std::map<std::string, std::unique_ptr<MemberFn>> methods;
     std::map<std::string, std::unique_ptr<MemberFn>> statics;

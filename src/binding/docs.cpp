@@ -6,9 +6,12 @@
 
 namespace binding {
 
-static std::string Sig(const Overload& o, const Registry* r) {
+static std::string Sig(const Overload& o, const Registry* r, const MemberNote* note = nullptr) {
+    // Parameter names apply to the overloads with as many parameters as the note names.
+    bool named = note && !note->params.empty() && note->params.size() == o.params.size();
     std::string s = "(";
-    for (size_t i = 0; i < o.params.size(); ++i) s += (i ? ", " : "") + o.params[i](r);
+    for (size_t i = 0; i < o.params.size(); ++i)
+        s += (i ? ", " : "") + (named ? note->params[i] + ": " : std::string()) + o.params[i](r);
     s += ")";
     if (!o.results.empty()) {
         s += " -> ";
@@ -17,9 +20,28 @@ static std::string Sig(const Overload& o, const Registry* r) {
     return s;
 }
 
+static const MemberNote* NoteOf(const ClassInfo* c, const std::string& member) {
+    if (!c) return nullptr;
+    auto it = c->notes.find(member);
+    return it == c->notes.end() ? nullptr : &it->second;
+}
+
+// " — sentence Returns ..." after a member's line, when the class says something about it.
+static std::string Tail(const MemberNote* note) {
+    if (!note) return "";
+    std::string t;
+    if (!note->sentence.empty()) t += " — " + note->sentence;
+    if (!note->returns.empty()) t += (t.empty() ? " — " : " ") + std::string("Returns ") + note->returns;
+    return t;
+}
+
 static void Overloads(std::ostringstream& out, const char* kind, const std::string& prefix, const MemberFn& m,
-                      const Registry* r) {
-    for (const Overload& o : m.overloads) out << "- " << kind << " `" << prefix << Sig(o, r) << "`\n";
+                      const Registry* r, const MemberNote* note = nullptr) {
+    bool first = true;
+    for (const Overload& o : m.overloads) {
+        out << "- " << kind << " `" << prefix << Sig(o, r, note) << "`" << (first ? Tail(note) : "") << "\n";
+        first = false;
+    }
 }
 
 static std::string ResultType(const MemberFn* m, const Registry* r) {
@@ -39,19 +61,20 @@ std::string Registry::DumpMarkdown() const {
             for (const BaseLink& b : c->bases) out << " " << detail::TypeNameOf(this, b.base, b.base.name());
             out << "\n\n";
         }
-        if (c->ctor) Overloads(out, "constructor", "CS." + c->fullName, *c->ctor, this);
-        for (const auto& [n, m] : c->statics) Overloads(out, "static", n, *m, this);
+        if (c->ctor) Overloads(out, "constructor", "CS." + c->fullName, *c->ctor, this, NoteOf(c, "new"));
+        for (const auto& [n, m] : c->statics) Overloads(out, "static", n, *m, this, NoteOf(c, n));
         for (const auto& [n, p] : c->staticProps)
             out << "- static property `" << n << ": " << (p.type ? p.type(this) : ResultType(p.get.get(), this))
-                << "`" << (p.set ? "" : " (read-only)") << "\n";
-        for (const auto& [n, m] : c->methods) Overloads(out, "method", ":" + n, *m, this);
-        for (const auto& [n, f] : c->rawMethods) out << "- method `:" << n << "(...)`\n";
+                << "`" << (p.set ? "" : " (read-only)") << Tail(NoteOf(c, n)) << "\n";
+        for (const auto& [n, m] : c->methods) Overloads(out, "method", ":" + n, *m, this, NoteOf(c, n));
+        for (const auto& [n, f] : c->rawMethods) out << "- method `:" << n << "(...)`" << Tail(NoteOf(c, n)) << "\n";
         for (const auto& [n, p] : c->props) {
             std::string t = p.type ? p.type(this) : ResultType(p.get.get(), this);
             if (p.isEvent)
-                out << "- event `" << n << ": " << t << "` (AddListener / RemoveListener)\n";
+                out << "- event `" << n << ": " << t << "` (AddListener / RemoveListener)" << Tail(NoteOf(c, n)) << "\n";
             else
-                out << "- property `" << n << ": " << t << "`" << (p.set ? "" : " (read-only)") << "\n";
+                out << "- property `" << n << ": " << t << "`" << (p.set ? "" : " (read-only)") << Tail(NoteOf(c, n))
+                    << "\n";
         }
         if (c->indexGet)
             for (const Overload& o : c->indexGet->overloads)
@@ -61,6 +84,7 @@ std::string Registry::DumpMarkdown() const {
         for (const auto& [n, m] : c->metas) Overloads(out, "operator", n, *m, this);
         if (c->pairs) out << "- `pairs(obj)` iterates a snapshot of the entries\n";
         out << "\n";
+        for (const std::string& e : c->examples) out << "Example:\n\n```lua\n" << e << (e.empty() || e.back() == '\n' ? "" : "\n") << "```\n\n";
     };
     out << "## Types\n\n";
     for (const ClassInfo* c : types) one(c, true);
@@ -150,6 +174,25 @@ std::string ReplaceGeneratedSection(const std::string& doc, const std::string& s
     if (b == std::string::npos || e == std::string::npos)
         return doc + (doc.empty() || doc.back() == '\n' ? "" : "\n") + Begin(section) + body + End(section);
     return doc.substr(0, b) + Begin(section) + body + doc.substr(e);
+}
+
+}  // namespace binding
+
+namespace binding {
+
+std::string LuacheckConfig() {
+    return R"(-- Generated by `mrv docs lua-stubs`: what the host gives game scripts and what it calls in them.
+std = "lua54"
+max_line_length = false
+-- Given by the host: the exported types, and await() of `mrv script` and `mrv test`.
+read_globals = { "CS", "await", "describe", "it" }
+-- Set by the scripts and called or read by the host.
+globals = {
+    "Update", "LateUpdate", "FixedUpdate",
+    "LauncherMain", "GameMain", "BackgroundDownloadFinish",
+    "OnLoginSuccess", "OnLogoutCallLua", "OnPayCallLua",
+}
+)";
 }
 
 }  // namespace binding

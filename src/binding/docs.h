@@ -18,3 +18,10 @@ std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const
 std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section, const std::string& body);
 
 }  // namespace binding
+
+namespace binding {
+
+// A .luacheckrc that knows CS, the globals `mrv script` defines and the globals the host calls.
+std::string LuacheckConfig();
+
+}  // namespace binding

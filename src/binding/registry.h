@@ -55,6 +55,10 @@ class Registry {
 
     // Markdown reference of everything registered (stable order).
     std::string DumpMarkdown() const;
+    // Annotations for a Lua language server (---@class, ---@field, ---@param) of everything registered.
+    std::string LuaStubs() const;
+    // Every example of every class, by class name.
+    std::vector<std::pair<std::string, std::string>> Examples() const;
     // Builds CS and the metatables in L. Prefer LuaEnv::Install. The registry must outlive L.
     void InstallInto(lua_State* L) const;
 
@@ -150,6 +154,17 @@ class ClassBuilder {
 
     ClassBuilder& Summary(std::string text) {
         ci_.summary = std::move(text);
+        return *this;
+    }
+    // The reference's sentence for a member, its parameter names and what it returns.
+    ClassBuilder& Note(const std::string& member, std::string sentence, std::vector<std::string> params = {},
+                       std::string returns = {}) {
+        ci_.notes[member] = MemberNote{std::move(sentence), std::move(params), std::move(returns)};
+        return *this;
+    }
+    // A Lua example for the reference; the docs test runs it.
+    ClassBuilder& Example(std::string lua) {
+        ci_.examples.push_back(std::move(lua));
         return *this;
     }
     template <class B>

@@ -17,9 +17,13 @@ extern const char* const kDefaultSettingsJson;
 
 namespace {
 
+enum class Kind { String, Bool, Integer, Real, List };
+
 struct Value {
     std::vector<std::string> items;  // a scalar is a list of one
     bool isList = false;
+    Kind kind = Kind::String;
+    std::string source = "built-in";
 };
 
 struct Store {
@@ -46,7 +50,29 @@ std::string ScalarText(const rapidjson::Value& v) {
     return {};
 }
 
-bool MergeInto(std::map<std::string, Value, std::less<>>& values, std::string_view json, std::string* error) {
+Kind KindOf(const rapidjson::Value& v) {
+    if (v.IsArray()) return Kind::List;
+    if (v.IsBool()) return Kind::Bool;
+    if (v.IsInt64() || v.IsUint64()) return Kind::Integer;
+    if (v.IsNumber()) return Kind::Real;
+    return Kind::String;
+}
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::String: return "a string";
+        case Kind::Bool: return "true or false";
+        case Kind::Integer: return "an integer";
+        case Kind::Real: return "a number";
+        case Kind::List: return "a list";
+    }
+    return "";
+}
+
+// strict: every key must be one of `values` with a value of the same kind (an integer passes for a real);
+// a file that breaks that is refused whole, as a misspelt key would otherwise be ignored without a word.
+bool MergeInto(std::map<std::string, Value, std::less<>>& values, std::string_view json, std::string* error,
+               bool strict, const std::string& source) {
     rapidjson::Document doc;
     doc.Parse(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
@@ -59,18 +85,44 @@ bool MergeInto(std::map<std::string, Value, std::less<>>& values, std::string_vi
     }
     std::map<std::string, Value, std::less<>> merged = values;
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        std::string key = it->name.GetString();
+        if (!strict && it->value.IsObject()) continue;  // groups of the built-in file are documentation only
+        if (strict) {
+            auto known = values.find(key);
+            if (known == values.end()) {
+                if (error) *error = "unknown key \"" + key + "\"";
+                return false;
+            }
+            Kind want = known->second.kind, got = KindOf(it->value);
+            bool ok = !it->value.IsObject() && !it->value.IsNull() &&
+                      (got == want || (want == Kind::Real && got == Kind::Integer));
+            if (!ok) {
+                if (error) *error = "\"" + key + "\" must be " + KindName(want);
+                return false;
+            }
+        }
         Value v;
+        v.kind = KindOf(it->value);
+        v.source = source;
         if (it->value.IsArray()) {
             v.isList = true;
             for (const auto& e : it->value.GetArray()) v.items.push_back(ScalarText(e));
-        } else if (it->value.IsObject()) {
-            continue;  // groups are documentation only
         } else {
             v.items.push_back(ScalarText(it->value));
         }
-        merged[it->name.GetString()] = std::move(v);
+        merged[key] = std::move(v);
     }
     values = std::move(merged);
+    return true;
+}
+
+bool ReadText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = ss.str();
     return true;
 }
 
@@ -78,14 +130,13 @@ void EnsureLoaded(Store& s) {
     if (s.loaded) return;
     s.loaded = true;
     std::string err;
-    if (!MergeInto(s.values, kDefaultSettingsJson, &err))
+    if (!MergeInto(s.values, kDefaultSettingsJson, &err, false, "built-in"))
         engine::Debug::LogError("built-in settings are malformed: " + err);
     if (const char* env = std::getenv("MRV_SETTINGS"); env && *env) {
-        std::ifstream in(env, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in || !MergeInto(s.values, ss.str(), &err))
-            engine::Debug::LogError(std::string("settings file ") + env + " not used: " + (in ? err : "unreadable"));
+        std::string text;
+        bool readable = ReadText(env, text);
+        if (!readable || !MergeInto(s.values, text, &err, true, std::string("MRV_SETTINGS=") + env))
+            engine::Debug::LogError(std::string("settings file ") + env + " not used: " + (readable ? err : "unreadable"));
     }
 }
 
@@ -109,23 +160,68 @@ bool BuildSettings::MergeJson(std::string_view json, std::string* error) {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     EnsureLoaded(s);
-    return MergeInto(s.values, json, error);
+    return MergeInto(s.values, json, error, false, "merged");
 }
 
-bool BuildSettings::MergeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Debug::LogError("settings file not readable: " + path);
-        return false;
+bool BuildSettings::MergeFile(const std::string& path, std::string* error) {
+    std::string text, err;
+    if (!ReadText(path, text)) {
+        err = "cannot be read";
+    } else {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        EnsureLoaded(s);
+        if (MergeInto(s.values, text, &err, true, path)) return true;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string err;
-    if (!MergeJson(ss.str(), &err)) {
+    if (error)
+        *error = err;
+    else
         engine::Debug::LogError("settings file " + path + " not used: " + err);
+    return false;
+}
+
+bool BuildSettings::CheckFile(const std::string& path, std::string* error) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        if (error) *error = "cannot be read";
         return false;
     }
-    return true;
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::map<std::string, Value, std::less<>> defaults;
+    std::string err;
+    MergeInto(defaults, kDefaultSettingsJson, &err, false, "built-in");
+    return MergeInto(defaults, text, error, true, path);
+}
+
+std::vector<BuildSettings::Entry> BuildSettings::Effective() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    std::vector<Entry> out;
+    for (const auto& kv : s.values) {
+        const std::string& key = kv.first;
+        const Value& v = kv.second;
+        auto quoted = [&v](const std::string& t) {
+            if (v.kind != Kind::String) return t;
+            std::string q = "\"";
+            for (char c : t) {
+                if (c == '"' || c == '\\') q += '\\';
+                q += c;
+            }
+            return q + "\"";
+        };
+        std::string text;
+        if (v.isList) {
+            text = "[";
+            for (size_t i = 0; i < v.items.size(); ++i) text += (i ? ", " : "") + v.items[i];
+            text += "]";
+        } else {
+            text = quoted(v.items.empty() ? std::string() : v.items.front());
+        }
+        out.push_back({key, text, v.source});
+    }
+    return out;
 }
 
 std::string BuildSettings::GetString(std::string_view key, std::string_view fallback) {
@@ -176,6 +272,9 @@ void BuildSettings::Set(std::string_view key, std::string_view value) {
     EnsureLoaded(s);
     Value v;
     v.items.emplace_back(value);
+    auto old = s.values.find(key);
+    if (old != s.values.end() && !old->second.isList) v.kind = old->second.kind;
+    v.source = "set by the program";
     s.values[std::string(key)] = std::move(v);
 }
 

@@ -2,6 +2,7 @@
 
 #include "binding/binding.h"
 #include "core/coroutine_system.h"
+#include "core/crash_report_run.h"
 #include "core/fps_print.h"
 #include "core/game_utility.h"
 #include "core/logger.h"
@@ -71,6 +72,12 @@ void RegisterLogging(binding::Registry& r) {
         })
         .Method("Dispose", &LoggerHelper::Dispose)
         .Method("Startup", [](LoggerHelper& h) { h.Startup(); });
+
+    r.Class<CrashReportRun>("CrashReportRun")
+        .Summary("Starts the crash reporter when it starts; reports go to the data folder's crash_reports.")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Static("ReportFolder", &CrashReportRun::ReportFolder);
 
     r.Class<fpsPrint>("fpsPrint")
         .Base<engine::Behaviour>()

@@ -1,6 +1,7 @@
 #include "host/lua_boot.h"
 
 #include "binding/binding.h"
+#include "host/game_launch.h"
 #include "host/road_log.h"
 #include "core/build_settings.h"
 
@@ -11,6 +12,8 @@ void RegisterBoot(binding::Registry& r) {
         .Summary("Notes of the demo scripts along the boot and update road, and the run's settings.")
         .Static("Note", [](const std::string& kind, const std::string& text) { RoadLog::Note(kind, text); })
         .Static("Setting", [](const std::string& key) { return BuildSettings::GetString(key); });
+    // The boot component, as a type only: scripts find it with GetComponent(CS.GameLaunch).
+    r.Class<GameLaunch>("GameLaunch").Summary("The boot component of the first scene.").Base<engine::Behaviour>();
 }
 
 }  // namespace mrv

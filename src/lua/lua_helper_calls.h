@@ -35,5 +35,6 @@ void SetMember(lua_State* L, const O& obj, const char* name, const V& value) {
 
 void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
+void NoteLuaHelper(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 
 }  // namespace luahelper

@@ -237,6 +237,7 @@ void RegisterLuaHelper(binding::Registry& r) {
     RegisterAnimation(b);
     luahelper::RegisterReflection(r, b);
     luahelper::RegisterScreen(r, b);
+    luahelper::NoteLuaHelper(r, b);
 
     r.Class<engine::GameObject>("Engine.GameObject")
         .Method("AddMissingComponent", [](engine::GameObject& g, lua_State* L, LuaRef t) {

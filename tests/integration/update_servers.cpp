@@ -82,7 +82,7 @@ class NginxServer : public UpdateServer {
                 << "/tmp_proxy;\n  fastcgi_temp_path " << prefix_ << "/tmp_fcgi;\n  uwsgi_temp_path "
                 << prefix_ << "/tmp_uwsgi;\n  scgi_temp_path " << prefix_ << "/tmp_scgi;\n"
                 << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root
-                << ";\n    location / { }\n  }\n}\n";
+                << ";\n    include " << MRV_SOURCE_DIR << "/deploy/nginx/mrv-updates.locations;\n  }\n}\n";
             std::string bin = NginxBinary(), conf = prefix_ + "/nginx.conf";
             std::vector<char*> argv = {bin.data(),     const_cast<char*>("-c"),
                                        conf.data(),    const_cast<char*>("-p"),

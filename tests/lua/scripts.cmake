@@ -13,7 +13,7 @@ set_tests_properties(lua_script.fails PROPERTIES LABELS "lua;script" TIMEOUT 120
 set(MRV_SCRIPT_PACK ${CMAKE_BINARY_DIR}/lua_script_pack)
 add_test(NAME lua_script.pack_demo
   COMMAND mrv pack ${PROJECT_SOURCE_DIR}/content/demo --package ${MRV_SCRIPT_PACK}/package
-          --server ${MRV_SCRIPT_PACK}/server --version 1.0.0 --package-name mrvscript --quiet)
+          --server ${MRV_SCRIPT_PACK}/server --version 1.0.0 --package-name Test --quiet)
 set_tests_properties(lua_script.pack_demo PROPERTIES FIXTURES_SETUP lua_script_pack LABELS "lua;script")
 add_test(NAME lua_script.bundled_require
   COMMAND mrv script ${MRV_LUA_SCRIPTS}/bundled_require.lua --package ${MRV_SCRIPT_PACK}/package)

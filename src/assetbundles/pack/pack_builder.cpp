@@ -1,5 +1,6 @@
 #include "assetbundles/pack/pack_builder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -9,9 +10,11 @@
 #include "assetbundles/assets_path_mapping.h"
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/pack/pack_bundle_writer.h"
+#include "assetbundles/pack/pack_checks.h"
 #include "assetbundles/pack/pack_config.h"
 #include "assetbundles/pack/pack_files.h"
 #include "assetbundles/pack/pack_plan.h"
+#include "assetbundles/pack/pack_sources.h"
 #include "util/signature.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +57,88 @@ bool WriteTree(const fs::path& folder, const std::map<std::string, OutFile>& fil
     return true;
 }
 
+// The first three parts of a version as numbers; false when they are not all decimal.
+bool VersionParts(const std::string& v, long (&out)[3]) {
+    std::size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::size_t end = v.find('.', pos);
+        std::string part = v.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (!IsDecimal(part)) return false;
+        out[i] = std::stol(part);
+        if (end == std::string::npos) return i == 2;
+        pos = end + 1;
+    }
+    return true;
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    std::size_t b = s.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+bool IsInside(const fs::path& root, const fs::path& p) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(root, ec), x = fs::weakly_canonical(p, ec);
+    auto ri = r.begin(), xi = x.begin();
+    for (; ri != r.end(); ++ri, ++xi) {
+        if (ri->empty()) continue;  // a trailing separator
+        if (xi == x.end() || *ri != *xi) return false;
+    }
+    return true;
+}
+
+// Files of an earlier build in a folder that this build owns whole: removed, so the folder holds exactly
+// what the catalogues list.
+bool RemoveStale(const fs::path& folder, const std::set<std::string>& keep, std::vector<std::string>& removed,
+                 std::string& error) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && !keep.count(it->path().filename().string())) stale.push_back(it->path());
+    std::sort(stale.begin(), stale.end());
+    for (const auto& f : stale) {
+        if (!fs::remove(f, ec) || ec) {
+            error = "cannot remove the stale file " + f.string() + ": " + ec.message();
+            return false;
+        }
+        removed.push_back(f.string());
+    }
+    return true;
+}
+
+bool CheckSources(const PackOptions& o, const PackPlan& plan, std::string& error) {
+    if (!o.isComponentType) return true;
+    for (const auto& b : plan.bundles)
+        for (const auto& a : b.assets) {
+            if (KindOfFile(a.packagePath) != SourceKind::Prefab) continue;
+            std::vector<uint8_t> bytes;
+            if (!ReadFileBytes(a.source, bytes, error)) return false;
+            if (!CheckPrefabComponentTypes(a.packagePath, bytes, o.isComponentType, error)) return false;
+        }
+    return true;
+}
+
 }  // namespace
+
+std::string FormatPackReport(const PackSummary& summary) {
+    std::string out;
+    uint64_t total = 0;
+    for (const auto& b : summary.report) {
+        total += b.size;
+        out += b.logicalName + "  (" + b.fileName + ", " + std::to_string(b.size) + " bytes" +
+               (b.flag ? ", background" : "") + ")\n";
+        if (!b.dependencies.empty()) {
+            out += "  needs:";
+            for (const auto& d : b.dependencies) out += " " + d;
+            out += "\n";
+        }
+        for (const auto& a : b.assets) out += "  " + a + "\n";
+    }
+    out += std::to_string(summary.report.size()) + " bundles, " + std::to_string(summary.assets) + " assets, " +
+           std::to_string(total) + " bytes of bundles\n";
+    return out;
+}
 
 bool CheckPackOptions(const PackOptions& o, std::string& error) {
     std::vector<std::string> parts;
@@ -90,10 +174,28 @@ bool CheckPackOptions(const PackOptions& o, std::string& error) {
         error = "--package-name \"" + n + "\" would clash with a file of the build";
         return false;
     }
+    if (o.checkPackageName) {
+        std::string why;
+        if (!o.checkPackageName(n, why)) {
+            error = "--package-name \"" + n + "\": " + why;
+            return false;
+        }
+    }
     if (o.source.empty() || o.packageOut.empty() || o.serverOut.empty()) {
         error = "SRC, --package and --server are all needed";
         return false;
     }
+    std::error_code ec;
+    if (!fs::is_directory(o.source, ec)) {
+        error = "no source folder " + o.source.string();
+        return false;
+    }
+    // An output inside the source would be packed into the next build as content.
+    for (const auto& [flag, out] : {std::pair{"--package", o.packageOut}, std::pair{"--server", o.serverOut}})
+        if (IsInside(o.source, out)) {
+            error = std::string(flag) + " " + out.string() + " lies inside the source folder " + o.source.string();
+            return false;
+        }
     return true;
 }
 
@@ -119,6 +221,26 @@ bool BuildPack(const PackOptions& o, PackSummary& summary, std::string& error, c
     PackPlan plan;
     if (!MakePackPlan(o.source / AssetBundleConfig::AssetsFolderName, config, plan, error)) return false;
     if (!AddReferenceDependencies(plan, error)) return false;
+    if (!CheckDependencyCycles(plan, error)) return false;
+    if (!CheckBootBundles(plan, error)) return false;
+    if (!CheckSources(o, plan, error)) return false;
+
+    // Publishing an older version would move every player back: only on request.
+    {
+        std::vector<uint8_t> bytes;
+        std::string ignored;
+        fs::path target = o.serverOut / config.versionFile;
+        long have[3], want[3];
+        if (fs::exists(target) && ReadFileBytes(target, bytes, ignored)) {
+            std::string current = Trimmed(std::string(bytes.begin(), bytes.end()));
+            if (VersionParts(current, have) && VersionParts(o.version, want) &&
+                std::lexicographical_compare(want, want + 3, have, have + 3) && !o.allowDowngrade) {
+                error = "the server's version is " + current + ", newer than " + o.version +
+                        " (--allow-downgrade publishes it anyway)";
+                return false;
+            }
+        }
+    }
 
     std::map<std::string, OutFile> files;  // by file name: sorted, so every listing is in a fixed order
     std::vector<ManifestEntry> manifest;
@@ -134,8 +256,13 @@ bool BuildPack(const PackOptions& o, PackSummary& summary, std::string& error, c
         e.direct.assign(b.directDependencies.begin(), b.directDependencies.end());
         e.all = all[b.fileName];
         manifest.push_back(std::move(e));
-        files[b.fileName] = OutFile{Scrambled(std::move(bytes)),
-                                    static_cast<uint8_t>(config.IsBackground(b.logicalName)), true};
+        uint8_t flag = static_cast<uint8_t>(config.IsBackground(b.logicalName));
+        BundleReport r{b.logicalName, b.fileName, bytes.size(), flag, {}, {}};
+        for (const auto& a : b.assets) r.assets.push_back(a.packagePath);
+        for (const auto& d : plan.bundles)
+            if (b.directDependencies.count(d.fileName)) r.dependencies.push_back(d.logicalName);
+        summary.report.push_back(std::move(r));
+        files[b.fileName] = OutFile{Scrambled(std::move(bytes)), flag, true};
         if (progress) progress(i + 1, plan.bundles.size(), b.logicalName);
     }
 
@@ -191,6 +318,12 @@ bool BuildPack(const PackOptions& o, PackSummary& summary, std::string& error, c
     if (!WriteTree(versionFolder, files, nullptr, error)) return false;
     if (!WriteTree(versionFolder, serverOnly, nullptr, error)) return false;
     if (!WriteFileText(o.serverOut / config.versionFile, o.version, error)) return false;
+
+    std::set<std::string> keep;
+    for (const auto& [name, f] : files) keep.insert(name);
+    if (!RemoveStale(packageRoot, keep, summary.removed, error)) return false;
+    for (const auto& [name, f] : serverOnly) keep.insert(name);
+    if (!RemoveStale(versionFolder, keep, summary.removed, error)) return false;
 
     summary.bundles = plan.bundles.size();
     summary.assets = plan.AssetCount();

@@ -68,10 +68,23 @@ bool PackConfig::IsIgnored(const std::string& fileName) const {
     return false;
 }
 
+void AddDefaultRules(PackConfig& config) {
+    // The boot loads the script folder and the login folder each as one bundle (every script of the
+    // folder, subfolders included), so that is what they are unless pack.json says otherwise.
+    for (const char* folder : {"MapA", "UIPackages/Login"}) {
+        bool given = false;
+        for (const auto& r : config.rules) given = given || r.folder == folder;
+        if (!given) config.rules.push_back({folder, BundleMode::Single});
+    }
+}
+
 bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error) {
     out = PackConfig{};
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
+    if (!std::filesystem::exists(path, ec)) {
+        AddDefaultRules(out);
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -97,12 +110,20 @@ bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error
         if (key == "rules") {
             if (!v.IsArray()) return fail("\"rules\" must be an array");
             for (const auto& r : v.GetArray()) {
+                std::string where = "rules[" + std::to_string(out.rules.size()) + "]";
                 if (!r.IsObject() || !r.HasMember("folder") || !r["folder"].IsString())
-                    return fail("each rule needs a \"folder\" string");
+                    return fail(where + ": each rule needs a \"folder\" string");
+                for (auto m = r.MemberBegin(); m != r.MemberEnd(); ++m) {
+                    std::string k = m->name.GetString();
+                    if (k != "folder" && k != "mode")
+                        return fail(where + ": unknown key \"" + k + "\" (a rule has \"folder\" and \"mode\")");
+                }
+                if (r.HasMember("mode") && !r["mode"].IsString())
+                    return fail(where + ".mode: must be one of folder, single, file");
                 BundleRule rule;
                 rule.folder = r["folder"].GetString();
                 while (!rule.folder.empty() && rule.folder.back() == '/') rule.folder.pop_back();
-                std::string mode = r.HasMember("mode") && r["mode"].IsString() ? r["mode"].GetString() : "folder";
+                std::string mode = r.HasMember("mode") ? r["mode"].GetString() : "folder";
                 if (mode == "folder") rule.mode = BundleMode::Folder;
                 else if (mode == "single") rule.mode = BundleMode::Single;
                 else if (mode == "file") rule.mode = BundleMode::File;
@@ -129,6 +150,7 @@ bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error
             return fail("unknown key \"" + key + "\"");
         }
     }
+    AddDefaultRules(out);
     return true;
 }
 

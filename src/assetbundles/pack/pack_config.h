@@ -34,6 +34,10 @@ struct PackConfig {
     bool IsIgnored(const std::string& fileName) const;
 };
 
+// The rules the boot needs unless the config names those folders itself: "MapA" and "UIPackages/Login"
+// each one whole bundle.
+void AddDefaultRules(PackConfig& config);
+
 // Reads the config; a missing file gives the defaults. False with a message on a malformed file.
 bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error);
 

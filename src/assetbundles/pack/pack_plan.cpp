@@ -1,9 +1,11 @@
 #include "assetbundles/pack/pack_plan.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "assetbundles/asset_bundle_config.h"
 #include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/pack/pack_checks.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +17,93 @@ const PlannedBundle* PackPlan::FindByLogicalName(const std::string& logical) con
     return it != bundles.end() && it->logicalName == logical ? &*it : nullptr;
 }
 
+namespace {
+
+bool IsInside(const fs::path& root, const fs::path& p) {
+    auto r = root.begin(), x = p.begin();
+    for (; r != root.end(); ++r, ++x)
+        if (x == p.end() || *r != *x) return false;
+    return true;
+}
+
+// Every file below `root` as (package path, file to read). Links are followed while they stay inside the
+// source folder; a link out of it, a broken link, a loop or anything that is neither a file nor a folder
+// (a FIFO, a socket, a device) stops the build with its name: skipping it would ship a build without it.
+bool CollectSourceFiles(const fs::path& assetsRoot, const PackConfig& config,
+                        std::vector<std::pair<std::string, fs::path>>& files, std::string& error) {
+    std::error_code ec;
+    fs::path root = fs::canonical(assetsRoot, ec);
+    if (ec) {
+        error = "cannot read " + assetsRoot.string() + ": " + ec.message();
+        return false;
+    }
+    std::set<fs::path> onPath;  // real folders being walked: a link back into one is a loop
+    std::function<bool(const fs::path&, const std::string&)> walk = [&](const fs::path& dir,
+                                                                       const std::string& rel) -> bool {
+        fs::path real = fs::canonical(dir, ec);
+        if (ec) {
+            error = "cannot read " + dir.string() + ": " + ec.message();
+            return false;
+        }
+        if (!onPath.insert(real).second) {
+            error = rel + ": a link makes a loop of folders";
+            return false;
+        }
+        std::vector<fs::directory_entry> entries;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+        if (ec) {
+            error = "cannot walk " + dir.string() + ": " + ec.message();
+            return false;
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const auto& e : entries) {
+            std::string name = e.path().filename().string();
+            std::string childRel = rel.empty() ? name : rel + "/" + name;
+            fs::file_status st = e.symlink_status(ec);
+            if (ec) {
+                error = childRel + ": " + ec.message();
+                return false;
+            }
+            if (fs::is_symlink(st)) {
+                fs::path target = fs::canonical(e.path(), ec);
+                if (ec) {
+                    error = childRel + ": a broken link";
+                    return false;
+                }
+                if (!IsInside(root, target)) {
+                    error = childRel + ": a link to " + target.string() + ", outside the source folder";
+                    return false;
+                }
+                st = fs::status(target, ec);
+            }
+            if (config.IsIgnored(name)) continue;
+            if (std::string why = UnsafeNameReason(childRel); !why.empty()) {
+                error = "file name " + why + ": " + childRel;
+                return false;
+            }
+            if (fs::is_directory(st)) {
+                if (!walk(e.path(), childRel)) return false;
+                continue;
+            }
+            if (!fs::is_regular_file(st)) {
+                error = childRel + ": not a regular file (a FIFO, socket or device cannot be packed)";
+                return false;
+            }
+            if (childRel == AssetBundleConfig::AssetsPathMapFileName) {
+                error = std::string(AssetBundleConfig::AssetsPathMapFileName) + " is made by the build; remove it from " +
+                        assetsRoot.string();
+                return false;
+            }
+            files.emplace_back(childRel, e.path());
+        }
+        onPath.erase(real);
+        return true;
+    };
+    return walk(assetsRoot, "");
+}
+
+}  // namespace
+
 bool MakePackPlan(const fs::path& assetsRoot, const PackConfig& config, PackPlan& plan, std::string& error) {
     plan = PackPlan{};
     std::error_code ec;
@@ -23,26 +112,7 @@ bool MakePackPlan(const fs::path& assetsRoot, const PackConfig& config, PackPlan
         return false;
     }
     std::vector<std::pair<std::string, fs::path>> files;
-    for (auto it = fs::recursive_directory_iterator(assetsRoot, ec); !ec && it != fs::end(it); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string rel = fs::relative(it->path(), assetsRoot, ec).generic_string();
-        if (ec) break;
-        if (config.IsIgnored(it->path().filename().string())) continue;
-        if (rel == AssetBundleConfig::AssetsPathMapFileName) {
-            error = std::string(AssetBundleConfig::AssetsPathMapFileName) + " is made by the build; remove it from " +
-                    assetsRoot.string();
-            return false;
-        }
-        if (rel.find(',') != std::string::npos) {
-            error = "file name holds a ',' which the catalogues use as separator: " + rel;
-            return false;
-        }
-        files.emplace_back(rel, it->path());
-    }
-    if (ec) {
-        error = "cannot walk " + assetsRoot.string() + ": " + ec.message();
-        return false;
-    }
+    if (!CollectSourceFiles(assetsRoot, config, files, error)) return false;
     std::sort(files.begin(), files.end());
 
     // Bundle key (the asset path it is named after) per file.
@@ -96,7 +166,7 @@ bool MakePackPlan(const fs::path& assetsRoot, const PackConfig& config, PackPlan
 }
 
 void AllDependencies(const PackPlan& plan, std::map<std::string, std::vector<std::string>>& out) {
-    // Breadth-first per bundle: cycles between bundles are legal (each waits for all of the others).
+    // Breadth-first per bundle; the builder refuses cycles before this runs, the walk stays safe anyway.
     std::map<std::string, const PlannedBundle*> byFile;
     for (const auto& b : plan.bundles) byFile[b.fileName] = &b;
     out.clear();

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/pack/pack_checks.h"
 #include "engine/assets/animation_clip.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/material.h"
@@ -337,6 +338,12 @@ bool ConvertSource(const std::string& packagePath, const std::vector<uint8_t>& b
     SourceKind kind = KindOfFile(packagePath);
     std::string why;
     if (kind == SourceKind::Text) {
+        // Scripts and JSON tables are checked here so that a broken one stops the build, not the game.
+        if (EndsWithNoCase(packagePath, ".lua.bytes") || EndsWithNoCase(packagePath, ".lua")) {
+            if (!CheckLuaSource(packagePath, bytes, error)) return false;
+        } else if (EndsWithNoCase(packagePath, ".json")) {
+            if (!CheckJsonSource(packagePath, bytes, error)) return false;
+        }
         out.push_back({engine::AssetType::TextAsset, bytes});
         return true;
     }

@@ -3,7 +3,7 @@ local dir = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
 local check = dofile(dir .. "/check.lua")
 
 local abm = CS.AssetBundleManager.Instance
-CS.AssetBundleManager.ManifestBundleName = "mrvscript"
+CS.AssetBundleManager.ManifestBundleName = "Test"
 await(abm:Initialize())
 
 -- Before the script bundle is loaded and cached, the loader asks for the preload.

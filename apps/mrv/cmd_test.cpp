@@ -1,0 +1,489 @@
+// mrv test [FILES or DIRS]: runs game-script tests (describe/it) on the virtual clock, each file in a fresh
+// host, with the game's content packed from its source folder and its script bundles in the cache.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "apps/mrv/commands.h"
+#include "apps/mrv/console_log.h"
+#include "apps/mrv/source_build.h"
+#include "apps/mrv/temp_folder.h"
+#include "binding/binding.h"
+#include "engine/game_object.h"
+#include "host/host.h"
+#include "host/lua_exports.h"
+#include "lua/lua_manager.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace mrv::app {
+namespace {
+
+// Collects the file's describe/it blocks, then runs each test as a coroutine, one resume per frame, within
+// the frame and game-time limits. The step function answers "" (more frames) or "done"; the results stay
+// in the table it was given.
+constexpr const char* kRunner = R"lua(
+local file, results, options = ...
+local CS = CS
+
+local tests, stack = {}, {}
+function describe(name, body)
+  table.insert(stack, name)
+  body()
+  table.remove(stack)
+end
+function it(name, body)
+  local parts = {}
+  for _, s in ipairs(stack) do parts[#parts + 1] = s end
+  parts[#parts + 1] = name
+  tests[#tests + 1] = {name = table.concat(parts, " "), body = body}
+end
+
+local function doneTest(x)
+  local ok, flag = pcall(function() return x.isDone end)
+  if ok and flag ~= nil then
+    if type(flag) == "function" then return function() return flag(x) end end
+    return function() return x.isDone end
+  end
+  local ok2, method = pcall(function() return x.IsDone end)
+  if ok2 and type(method) == "function" then return function() return method(x) end end
+  return nil
+end
+function await(x)
+  if x == nil then return nil end
+  local test = doneTest(x)
+  if test == nil then
+    local handle = CS.CoroutineSystem.Instance:CreatCoroutine(x)
+    test = doneTest(handle)
+    if test == nil then error("await: cannot wait on " .. tostring(x), 2) end
+  end
+  while not test() do coroutine.yield() end
+  return x
+end
+-- Yields frames until pred() is true; the test's own limits end a wait that never ends.
+function waitUntil(pred)
+  while not pred() do coroutine.yield() end
+end
+function frames(n)
+  for _ = 1, n do coroutine.yield() end
+end
+
+local function loadContent()
+  if not options.content then return end
+  local abm = CS.AssetBundleManager.Instance
+  CS.AssetBundleManager.ManifestBundleName = options.packageName
+  await(abm:Initialize())
+  for _, name in ipairs({"uipackages.login.assetbundle", "mapa.assetbundle"}) do
+    await(abm:LoadAssetBundleAsync(name))
+    abm:AddAssetbundleAssetsCache(CS.AssetBundleUtility.ConvertAssetBundleMd5Name(name))
+  end
+end
+
+local function run()
+  loadContent()
+  local ok, err = pcall(file)
+  if not ok then
+    results[#results + 1] = {name = "(loading the file)", ok = false, message = tostring(err), frames = 0}
+    return
+  end
+  for _, t in ipairs(tests) do
+    if options.filter == "" or string.find(t.name, options.filter, 1, true) then
+      local co = coroutine.create(t.body)
+      local start, count, message = CS.Engine.Time.time, 0, nil
+      while true do
+        local okr, e = coroutine.resume(co)
+        if not okr then message = debug.traceback(co, tostring(e)) break end
+        if coroutine.status(co) == "dead" then break end
+        count = count + 1
+        if count > options.maxFrames then message = "took more than " .. options.maxFrames .. " frames" break end
+        if CS.Engine.Time.time - start > options.maxSeconds then
+          message = "took more than " .. options.maxSeconds .. " s of game time" break
+        end
+        coroutine.yield()
+      end
+      results[#results + 1] = {name = t.name, ok = message == nil, message = message or "", frames = count}
+      if options.report then options.report(t.name, message == nil, message or "", count) end
+    end
+  end
+end
+
+local co = coroutine.create(run)
+return function()
+  local ok, err = coroutine.resume(co)
+  if not ok then
+    results[#results + 1] = {name = "(test runner)", ok = false, message = debug.traceback(co, tostring(err)), frames = 0}
+    return "done"
+  end
+  if coroutine.status(co) == "dead" then return "done" end
+  return ""
+end
+)lua";
+
+struct TestArgs {
+    std::vector<std::string> paths;
+    std::string src, filter, junit;
+    std::string oneFile, oneOut, onePackage;  // the child run of one file
+    int maxFrames = 600;
+    double maxSeconds = 30, dt = 1.0 / 60.0;
+    bool tap = false, verbose = false;
+};
+
+struct TestResult {
+    std::string file, name, message;
+    bool ok = false;
+    int frames = 0;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<fs::path> TestFiles(const std::vector<std::string>& paths, std::string& error) {
+    std::vector<fs::path> out;
+    for (const auto& p : paths) {
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) {
+            out.emplace_back(p);
+        } else if (fs::is_directory(p, ec)) {
+            std::vector<fs::path> found;
+            for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::end(it); it.increment(ec)) {
+                std::string name = it->path().filename().string();
+                if (it->is_regular_file(ec) && name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0)
+                    found.push_back(it->path());
+            }
+            std::sort(found.begin(), found.end());
+            out.insert(out.end(), found.begin(), found.end());
+        } else {
+            error = "no test file or folder " + p;
+            return {};
+        }
+    }
+    return out;
+}
+
+// Runs one file in a fresh host; appends its results. False when the file could not be loaded at all.
+void RunFile(const fs::path& file, const TestArgs& a, const std::string& packageDir, std::vector<TestResult>& out) {
+    TempFolder temp("mrv-test");
+    HostOptions options;
+    options.packageDir = packageDir.empty() ? (temp.path / "package").string() : packageDir;
+    options.dataDir = (temp.path / "data").string();
+    std::filesystem::create_directories(options.packageDir);
+    options.virtualClock = true;
+    options.frameDelta = a.dt;
+    options.sceneBuilder = [] {};
+    Host host(options);
+    host.Start();
+    LuaManager::SetExports(&mrv::RegisterAllExports);
+    auto manager = LuaManager::Instance();
+    auto env = manager ? manager->GetLuaEnv() : nullptr;
+    auto fail = [&](const std::string& why) { out.push_back({file.string(), "(loading the file)", why, false, 0}); };
+    if (!env || env->IsDisposed()) return fail("the Lua environment could not be built");
+    lua_State* L = env->L();
+
+    std::string source = ReadText(file);
+    std::string chunkName = "@" + file.string();
+    if (luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t") != LUA_OK) {
+        std::string why = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return fail(why);
+    }
+    binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
+    lua_pop(L, 1);
+    if (luaL_loadbufferx(L, kRunner, std::strlen(kRunner), "=mrv test", "t") != LUA_OK) {
+        std::string why = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return fail(why);
+    }
+    chunk.Push(L);
+    lua_newtable(L);  // [+3] runner, chunk, results
+    binding::LuaRef results = binding::LuaRef::FromStack(L, -1);
+    lua_newtable(L);  // [+4] options
+    lua_pushboolean(L, !packageDir.empty());
+    lua_setfield(L, -2, "content");
+    lua_pushstring(L, kSourcePackageName);
+    lua_setfield(L, -2, "packageName");
+    lua_pushstring(L, a.filter.c_str());
+    lua_setfield(L, -2, "filter");
+    lua_pushinteger(L, a.maxFrames);
+    lua_setfield(L, -2, "maxFrames");
+    lua_pushnumber(L, a.maxSeconds);
+    lua_setfield(L, -2, "maxSeconds");
+    if (lua_pcall(L, 3, 1, 0) != LUA_OK) {
+        std::string why = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return fail(why);
+    }
+    binding::LuaRef step = binding::LuaRef::FromStack(L, -1);
+    lua_pop(L, 1);
+
+    auto runner = engine::GameObject::Create("mrv test");
+    engine::Object::DontDestroyOnLoad(runner);
+    auto behaviour = runner->AddComponent<engine::Behaviour>();
+    std::string outcome;
+    engine::CoroutineRef task = behaviour->StartCoroutine(engine::Task::FromStep([&] {
+        try {
+            outcome = step.Call<std::string>();
+        } catch (const std::exception& e) {
+            outcome = std::string("error") + e.what();
+        }
+        return !outcome.empty();
+    }));
+    while (outcome.empty() && !host.world().quitRequested()) {
+        if (!task || task->isDone()) {
+            outcome = "errorthe test runner's frame task was stopped (its object was destroyed)";
+            break;
+        }
+        host.world().Step();
+    }
+    if (outcome.rfind("error", 0) == 0) out.push_back({file.string(), "(test runner)", outcome.substr(5), false, 0});
+
+    // Results: a sequence of {name, ok, message, frames}.
+    results.Push(L);  // [+1] results
+    lua_Integer n = luaL_len(L, -1);
+    for (lua_Integer i = 1; i <= n; ++i) {
+        lua_geti(L, -1, i);  // [+2] one result
+        TestResult r;
+        r.file = file.string();
+        lua_getfield(L, -1, "name");
+        r.name = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_getfield(L, -2, "ok");
+        r.ok = lua_toboolean(L, -1);
+        lua_getfield(L, -3, "message");
+        r.message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_getfield(L, -4, "frames");
+        r.frames = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 5);
+        out.push_back(std::move(r));
+    }
+    lua_pop(L, 1);
+}
+
+std::string Escaped(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '\\') o += "\\\\";
+        else if (c == '\n') o += "\\n";
+        else if (c == '\t') o += "\\t";
+        else o += c;
+    }
+    return o;
+}
+
+std::string Unescaped(const std::string& s) {
+    std::string o;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char c = s[++i];
+            o += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        } else {
+            o += s[i];
+        }
+    }
+    return o;
+}
+
+// The child side: one file in this process, its results as "ok<TAB>frames<TAB>name<TAB>message" lines.
+int RunOne(const TestArgs& a) {
+    std::vector<TestResult> results;
+    {
+        ConsoleLog log(a.verbose, stderr, stderr);
+        log.DropInformation(!a.verbose);
+        RunFile(a.oneFile, a, a.onePackage, results);
+    }
+    std::ofstream out(a.oneOut, std::ios::binary | std::ios::trunc);
+    for (const auto& r : results)
+        out << (r.ok ? 1 : 0) << '\t' << r.frames << '\t' << Escaped(r.name) << '\t' << Escaped(r.message) << '\n';
+    out.close();
+    return out ? 0 : kExitFailed;
+}
+
+// Each file runs in a process of its own, so that no test sees what an earlier file left in the host's
+// singletons, and a crash fails that file only.
+void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string& packageDir,
+                     std::vector<TestResult>& out) {
+    TempFolder temp("mrv-test-results");
+    fs::path resultFile = temp.path / "results.tsv";
+    std::vector<std::string> args = {"/proc/self/exe", "test", "--one", file.string(), "--one-out", resultFile.string(),
+                                     "--max-frames", std::to_string(a.maxFrames), "--max-seconds",
+                                     std::to_string(a.maxSeconds), "--dt", std::to_string(a.dt)};
+    if (!packageDir.empty()) args.insert(args.end(), {"--one-package", packageDir});
+    if (!a.filter.empty()) args.insert(args.end(), {"--filter", a.filter});
+    if (a.verbose) args.push_back("--verbose");
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid) {
+        out.push_back({file.string(), "(running the file)", "cannot start a test process", false, 0});
+        return;
+    }
+    std::ifstream in(resultFile, std::ios::binary);
+    size_t before = out.size();
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        size_t pos = 0;
+        for (int i = 0; i < 3; ++i) {
+            size_t tab = line.find('\t', pos);
+            if (tab == std::string::npos) break;
+            f.push_back(line.substr(pos, tab - pos));
+            pos = tab + 1;
+        }
+        if (f.size() != 3) continue;
+        out.push_back({file.string(), Unescaped(f[2]), Unescaped(line.substr(pos)), f[0] == "1", std::atoi(f[1].c_str())});
+    }
+    bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!clean || (out.size() == before && a.filter.empty())) {
+        std::string why = WIFSIGNALED(status) ? "the test process died of signal " + std::to_string(WTERMSIG(status))
+                                              : "the test process ended with exit code " +
+                                                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (clean) why = "the file holds no tests";
+        out.push_back({file.string(), "(running the file)", why, false, 0});
+    }
+}
+
+std::string XmlEscaped(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        switch (c) {
+            case '<': o += "&lt;"; break;
+            case '>': o += "&gt;"; break;
+            case '&': o += "&amp;"; break;
+            case '"': o += "&quot;"; break;
+            default: o += c;
+        }
+    }
+    return o;
+}
+
+bool WriteJunit(const std::string& path, const std::vector<TestResult>& results) {
+    int failures = 0;
+    for (const auto& r : results) failures += !r.ok;
+    std::ostringstream x;
+    x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" << results.size() << "\" failures=\""
+      << failures << "\">\n";
+    std::string current;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const auto& r = results[i];
+        if (r.file != current) {
+            if (!current.empty()) x << "  </testsuite>\n";
+            current = r.file;
+            int t = 0, f = 0;
+            for (const auto& q : results)
+                if (q.file == r.file) ++t, f += !q.ok;
+            x << "  <testsuite name=\"" << XmlEscaped(r.file) << "\" tests=\"" << t << "\" failures=\"" << f << "\">\n";
+        }
+        x << "    <testcase classname=\"" << XmlEscaped(r.file) << "\" name=\"" << XmlEscaped(r.name) << "\"";
+        if (r.ok) {
+            x << "/>\n";
+        } else {
+            x << ">\n      <failure message=\"" << XmlEscaped(r.message.substr(0, r.message.find('\n'))) << "\">"
+              << XmlEscaped(r.message) << "</failure>\n    </testcase>\n";
+        }
+    }
+    if (!current.empty()) x << "  </testsuite>\n";
+    x << "</testsuites>\n";
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << x.str();
+    f.close();
+    return static_cast<bool>(f);
+}
+
+int RunTests(const TestArgs& a) {
+    if (!a.oneFile.empty()) return RunOne(a);
+    std::vector<std::string> paths = a.paths.empty() ? std::vector<std::string>{"tests"} : a.paths;
+    std::string error;
+    auto files = TestFiles(paths, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "mrv test: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    std::string src = a.src;
+    std::error_code ec;
+    if (src.empty() && fs::is_directory("AssetsPackage", ec)) src = ".";
+    std::string packageDir;
+    if (!src.empty()) {
+        SourceBuild build;
+        if (!BuildSource(src, build, error)) {
+            std::fprintf(stderr, "mrv test: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        packageDir = build.package.string();
+    }
+
+    std::vector<TestResult> results;
+    int tapNumber = 0;
+    if (a.tap) std::printf("TAP version 13\n");
+    for (const auto& f : files) {
+        size_t before = results.size();
+        RunFileIsolated(f, a, packageDir, results);
+        for (size_t i = before; i < results.size(); ++i) {
+            const auto& r = results[i];
+            if (a.tap) {
+                std::printf("%s %d - %s: %s\n", r.ok ? "ok" : "not ok", ++tapNumber, r.file.c_str(), r.name.c_str());
+                if (!r.ok) {
+                    std::istringstream lines(r.message);
+                    for (std::string line; std::getline(lines, line);) std::printf("# %s\n", line.c_str());
+                }
+            } else if (r.ok) {
+                std::printf("ok    %s: %s (%d frames)\n", r.file.c_str(), r.name.c_str(), r.frames);
+            } else {
+                std::printf("FAIL  %s: %s\n      %s\n", r.file.c_str(), r.name.c_str(), r.message.c_str());
+            }
+        }
+        std::fflush(stdout);
+    }
+    int passed = 0, failed = 0;
+    for (const auto& r : results) (r.ok ? passed : failed)++;
+    if (a.tap) std::printf("1..%d\n", tapNumber);
+    std::printf("%s%d passed, %d failed\n", a.tap ? "# " : "", passed, failed);
+    if (!a.junit.empty() && !WriteJunit(a.junit, results)) {
+        std::fprintf(stderr, "mrv test: cannot write %s\n", a.junit.c_str());
+        return kExitFailed;
+    }
+    return failed > 0 || results.empty() ? kExitFailed : 0;
+}
+
+}  // namespace
+
+void AddTestCommand(CLI::App& app) {
+    auto* cmd = app.add_subcommand("test", "run game-script tests (describe/it) on the virtual clock");
+    auto a = std::make_shared<TestArgs>();
+    cmd->add_option("PATHS", a->paths, "test files, or folders searched for *_test.lua (default: tests)");
+    cmd->add_option("--src", a->src, "the game's source folder, packed and its script bundles loaded first "
+                                     "(default: . when it holds AssetsPackage/)")
+        ->check(CLI::ExistingDirectory);
+    cmd->add_option("--filter", a->filter, "run only tests whose full name holds this text");
+    cmd->add_option("--max-frames", a->maxFrames, "frames a test may take")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000000));
+    cmd->add_option("--max-seconds", a->maxSeconds, "seconds of game time a test may take")
+        ->capture_default_str()
+        ->check(CLI::Range(0.001, 1e6));
+    cmd->add_option("--dt", a->dt, "seconds of game time per frame")->capture_default_str()->check(CLI::Range(1e-4, 10.0));
+    cmd->add_flag("--tap", a->tap, "print TAP instead of one line per test");
+    cmd->add_option("--junit", a->junit, "also write the results as JUnit XML to this file");
+    cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    cmd->add_option("--one", a->oneFile)->group("");  // the child process of one file
+    cmd->add_option("--one-out", a->oneOut)->group("");
+    cmd->add_option("--one-package", a->onePackage)->group("");
+    cmd->callback([a] {
+        int code = RunTests(*a);
+        if (code != 0) throw CLI::RuntimeError(code);
+    });
+}
+
+}  // namespace mrv::app

@@ -1,0 +1,22 @@
+-- Run with: mrv test   (from the game folder; it packs AssetsPackage/ and runs every tests/*_test.lua)
+local Route = require("Game.Route")
+
+describe("Route.Length", function()
+    it("is 0 for a single point", function()
+        assert(Route.Length({{x = 1, y = 1}}) == 0)
+    end)
+    it("adds the steps", function()
+        local length = Route.Length({{x = 0, y = 0}, {x = 3, y = 4}, {x = 3, y = 10}})
+        assert(length == 11, "length was " .. length)
+    end)
+end)
+
+describe("map 1001", function()
+    it("loads and has a route across", function()
+        local maps = CS.MRV.MapManager.instance
+        maps:LoadMap("1001", CS.MRV.Constants.MaxWidth, CS.MRV.Constants.MaxHeight)
+        waitUntil(function() return maps:IsDone() end)
+        local route = maps:GetRouterDataArr(maps:Routerx(2, 2, 37, 17))
+        assert(route ~= nil and #route > 0, "no route")
+    end)
+end)

@@ -1,0 +1,97 @@
+# The mrv program as users run it: exit codes, messages, the starter game, the test runner, map building.
+set(MRV_CLI ${CMAKE_CURRENT_LIST_DIR})
+set(MRV_CLI_WORK ${CMAKE_BINARY_DIR}/cli_tests)
+
+# mrv_cli_test(NAME EXIT code [EXPECT regex] [REJECT regex] [SETUP file] [DEFS -Dx=y...] CMD args...)
+function(mrv_cli_test name)
+  cmake_parse_arguments(T "" "EXIT;EXPECT;REJECT;SETUP" "CMD;DEFS" ${ARGN})
+  string(REPLACE ";" "@@" cmd "${T_CMD}")
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} -DMRV=$<TARGET_FILE:mrv> "-DCMD=${cmd}" -DEXIT=${T_EXIT} "-DEXPECT=${T_EXPECT}"
+            "-DREJECT=${T_REJECT}" -DSETUP=${T_SETUP} -DWORKDIR=${MRV_CLI_WORK}/${name} ${T_DEFS}
+            -P ${MRV_CLI}/expect_run.cmake)
+  set_tests_properties(cli.${name} PROPERTIES LABELS "cli" TIMEOUT 300)
+endfunction()
+
+set(M $<TARGET_FILE:mrv>)
+set(F ${MRV_CLI}/fixtures)
+
+mrv_cli_test(unknown_command EXIT 2 EXPECT "unknown command \"bogus\"" CMD ${M} bogus)
+mrv_cli_test(pack_missing_source EXIT 1 EXPECT "no source folder"
+  CMD ${M} pack nowhere --package p --server s --version 1.0.0 --package-name Test)
+mrv_cli_test(pack_package_name EXIT 1 EXPECT "channel kind"
+  CMD ${M} pack ${PROJECT_SOURCE_DIR}/content/starter --package p --server s --version 1.0.0 --package-name mygame)
+mrv_cli_test(settings_unknown_key EXIT 2 EXPECT "unknown key \"update_hots\""
+  CMD ${M} --settings ${F}/settings_unknown_key.json version)
+mrv_cli_test(settings_wrong_type EXIT 2 EXPECT "\"launcher_interactive\" must be true or false"
+  CMD ${M} --settings ${F}/settings_wrong_type.json version)
+mrv_cli_test(settings_malformed EXIT 2 EXPECT "settings_malformed.json"
+  CMD ${M} --settings ${F}/settings_malformed.json version)
+mrv_cli_test(settings_unreadable EXIT 2 EXPECT "cannot be read" CMD ${M} --settings ${F}/no_such_file.json version)
+mrv_cli_test(run_bad_fps EXIT 2 EXPECT "--fps" CMD ${M} run --package . --data d --fps 0)
+mrv_cli_test(run_nan_fps EXIT 2 EXPECT "--fps" CMD ${M} run --package . --data d --fps nan)
+mrv_cli_test(run_negative_frames EXIT 2 EXPECT "frames" CMD ${M} run --package . --data d --frames -1)
+mrv_cli_test(serve_bad_port EXIT 2 EXPECT "port" CMD ${M} serve . --port 70000)
+
+set(B ${MRV_CLI_WORK}/broken)
+mrv_cli_test(run_empty_package EXIT 1 SETUP ${MRV_CLI}/broken_packages.cmake DEFS -DWORKDIR=${B}
+  EXPECT "empty/AssetBundles_mrv: no bundles" CMD ${M} run --package ${B}/empty --data ${B}/d1 --frames 10)
+mrv_cli_test(run_garbage_package_name EXIT 1 EXPECT "badname/AssetBundles_mrv/package_name.bytes"
+  CMD ${M} run --package ${B}/badname --data ${B}/d2 --frames 10)
+mrv_cli_test(run_damaged_launcher EXIT 1 EXPECT "the launcher bundle is damaged"
+  CMD ${M} run --package ${B}/badlauncher --data ${B}/d3 --frames 10)
+set_tests_properties(cli.run_garbage_package_name cli.run_damaged_launcher PROPERTIES DEPENDS cli.run_empty_package)
+
+# A script error ends the run with exit 3, printed once, without native frames.
+mrv_cli_test(run_script_error EXIT 3 SETUP ${MRV_CLI}/script_error.cmake
+  EXPECT "the game broke on purpose.*1 script error" REJECT "broke on purpose.*broke on purpose|\\(\\+0x"
+  CMD ${M} run --src game --frames 300)
+mrv_cli_test(script_folds_repeats EXIT 0 EXPECT "the same fault .+ repeated 49 times.*another fault"
+  REJECT "the same fault.*the same fault" CMD ${M} script ${MRV_CLI}/folding.lua)
+
+# The starter game: runs from its source at once, and its tests pass.
+mrv_cli_test(new_run_src EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
+  EXPECT "GameMain: started on content \"first version\".*GameMain: map 1001 loaded, a route of"
+  REJECT "\\[error\\]" CMD ${M} run --src game --frames 300)
+mrv_cli_test(new_test_passes EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
+  EXPECT "ok +game/tests/route_test.lua: Route.Length adds the steps.*3 passed, 0 failed" CMD ${M} test --src game game/tests)
+mrv_cli_test(test_failures EXIT 1 SETUP ${MRV_CLI}/starter_game.cmake DEFS -DEXTRA_TEST=1
+  EXPECT "FAIL .*one is not two.*took more than 120 frames.*3 passed, 2 failed"
+  CMD ${M} test --src game game/tests --max-frames 120 --junit results.xml)
+mrv_cli_test(test_tap EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake EXPECT "TAP version 13.*ok 1 - .*1\\.\\.2"
+  CMD ${M} test --src game game/tests --tap --filter Route)
+
+# Map building: the image header is checked before decoding; a fault writes nothing.
+mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"
+  CMD ${M} map build ${F}/hugemap 9001 --out out)
+mrv_cli_test(map_bad_link_writes_nothing EXIT 1 EXPECT "link \\[2, 7\\] names a spot" REJECT "wrote"
+  CMD ${M} map build ${F}/badlink 9002 --out out)
+
+# Every example of the documentation, run as a reader would.
+foreach(doc getting-started settings cli pack)
+  add_test(NAME cli.docs_${doc}
+    COMMAND bash ${MRV_CLI}/run_doc_examples.sh $<TARGET_FILE:mrv> ${PROJECT_SOURCE_DIR}/docs/${doc}.md
+            ${MRV_CLI_WORK}/docs_${doc})
+  set_tests_properties(cli.docs_${doc} PROPERTIES LABELS "cli" TIMEOUT 600)
+endforeach()
+set(MRV_DOC_PACK ${MRV_CLI_WORK}/docs_script_pack)
+add_test(NAME cli.docs_script_pack
+  COMMAND mrv pack ${PROJECT_SOURCE_DIR}/content/demo --package ${MRV_DOC_PACK}/package
+          --server ${MRV_DOC_PACK}/server --version 1.0.0 --package-name Test --quiet)
+set_tests_properties(cli.docs_script_pack PROPERTIES FIXTURES_SETUP docs_script_pack LABELS "cli")
+add_test(NAME cli.docs_script
+  COMMAND bash ${MRV_CLI}/run_doc_examples.sh $<TARGET_FILE:mrv> ${PROJECT_SOURCE_DIR}/docs/script.md
+          ${MRV_CLI_WORK}/docs_script ${MRV_DOC_PACK}/package)
+set_tests_properties(cli.docs_script PROPERTIES FIXTURES_REQUIRED docs_script_pack LABELS "cli" TIMEOUT 300)
+
+add_test(NAME cli.completion_bash COMMAND bash ${MRV_CLI}/completion_check.sh $<TARGET_FILE:mrv>)
+set_tests_properties(cli.completion_bash PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "completion ok")
+
+# The Debian package: built with CPack, unpacked into a scratch root, the demo run from there.
+add_test(NAME cli.deb_package COMMAND bash ${MRV_CLI}/deb_check.sh ${CMAKE_BINARY_DIR} ${MRV_CLI_WORK}/deb)
+set_tests_properties(cli.deb_package PROPERTIES LABELS "cli" TIMEOUT 900 PASS_REGULAR_EXPRESSION "deb ok")
+
+# --watch: a changed script of the running game is repacked and its module run again.
+mrv_cli_test(run_watch_reloads EXIT 0 SETUP ${MRV_CLI}/watch_game.cmake
+  EXPECT "route module first.*watch: 1 changed, repacked.*route module loaded again.*watch: reloaded Game.Route"
+  CMD ${M} run --src game --watch --frames 200)

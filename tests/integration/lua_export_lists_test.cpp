@@ -1,0 +1,207 @@
+// Every type of the export lists reachable from Lua under its name, with the members the scripts use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "binding/binding.h"
+#include "host/lua_exports.h"
+
+namespace {
+
+struct Listed {
+    const char* name;                  // as the scripts write it after CS.
+    std::vector<const char*> members;  // statics, methods, fields and properties alike
+};
+
+// The host's own types.
+const std::vector<Listed> kOwn = {
+    {"LuaHelper",
+     {"AddButtonOnClick", "RemoveButtonOnClick", "OnPointerDown", "OnPointerUp", "BeginDrag", "EndDrag", "DragUI",
+      "DropUI", "SetGameObjectPosition", "SetLocalPosition", "SetGameObjectPositionByTarget",
+      "SetGameObjectPositionLerp", "SetGameObjectScale", "SetGameObjectRotation", "SetGameObjectRotationByTarget",
+      "SetGameObjectLookAtPos", "SetGameObjectLookAtTarget", "RotateVector3", "ChangeRotation",
+      "GetGameObjectXorYOnScreen", "SetUIPositionLerp", "SetUIPositionByTarget", "GetPos", "SetGameObjectActive",
+      "GetGameObjectActive", "SetParent", "SetGameObjectName", "GetGameObjectName", "AddComponent", "GetComponent",
+      "RemoveComponent", "GetComponentInChildren", "GetComponentsInChildren", "AddMissingComponent",
+      "TransformFind", "GetChildCount", "GetChild", "LayeredAnimationsPlay", "LayeredAnimationsPlayMix",
+      "SetAnimationWrapMode", "AnimationCrossFade", "AnimationGetClip", "CreateArrayInstance",
+      "MakeGenericListType", "CreateListInstance", "MakeGenericDictionaryType", "CreateDictionaryInstance",
+      "MakeGenericActionType", "CreateActionDelegate", "GetClass", "AddFlag", "BitOr", "RemoveFlag", "HasFlag",
+      "HasAllFlag", "BitAnd", "BitLShift", "BitRShift", "ReplaceString", "MD5", "IsOnMobile", "IsTouch",
+      "GetPlatform", "getPlatform", "setResUrl", "getResUrl", "RayFunction", "LoadResourceAsync",
+      "IELoadResourceAsync", "OnCombine"}},
+    {"EngineObjectExtension", {"IsNull"}},
+    {"UIEventListener", {"Get", "onClick", "onDown", "onEnter", "onExit", "onUp", "onSelect", "onUpdateSelect",
+                         "onDrag", "onDrop", "onBeginDrag", "onEndDrag"}},
+    {"LuaScript", {"Awake", "Init", "LuaPath", "Table", "injections", "luaEnv", "root"}},
+    {"LuaScriptParms", {"getBoolParm", "getNumberParm", "getStringParm", "parms"}},
+    {"LoggerHelper", {"LogToMainThread", "Dispose", "Startup"}},
+    {"GameLaunch", {}},
+    {"CrashReportRun", {}},
+    {"GameUtility",
+     {"CheckDirAndCreateWhenNeeded", "CheckFileAndCreateDirWhenNeeded", "DeleteDirectory", "FormatToSysFilePath",
+      "FormatToEnginePath", "FullPathToAssetPath", "GetAllDirsInFolder", "GetAllFilesInFolder", "GetFileExtension",
+      "GetSpecifyFilesInFolder", "SafeClearDir", "SafeCopyFile", "SafeDeleteDir", "SafeDeleteFile",
+      "SafeReadAllBytes", "SafeReadAllLines", "SafeReadAllText", "SafeRenameFile", "SafeWriteAllBytes",
+      "SafeWriteAllLines", "SafeWriteAllText", "UnSafeWriteAllBytesAsync"}},
+    {"AssetBundleUtility", {}},
+    {"AssetsPathMapping", {"MapAssetPath"}},
+    {"Manifest", {}},
+    {"DownloadItem", {}},
+    {"AssetBundleAsyncLoader", {"Init", "Update", "IsDone", "Progress", "Dispose"}},
+    {"AssetAsyncLoader", {"Init", "Update", "IsDone", "Progress", "Dispose"}},
+    {"AssetLoadingAsyncLoader", {"Init", "Update", "IsDone", "Progress", "Dispose"}},
+    {"MapAssetsAsync", {"Init", "Update", "IsDone", "Progress", "Dispose"}},
+    {"AssetbundleUpdater", {"serverResVersion", "KBSizeToString"}},
+    {"AssetbundleBackgroundUpdater", {}},
+    {"UINoticeTip", {"ShowOneButtonTip", "ShowTwoButtonTip", "ShowThreeButtonTip", "HideTip", "IsShowing",
+                     "LastClickIndex", "UIGameObject", "isDone", "progress", "Dispose"}},
+    {"CustomDataStruct.StreamBuffer", {}},
+    {"CustomDataStruct.StreamBufferPool", {}},
+    {"Networks.QdTcpNetwork", {"SetParam", "StartAllThread", "StopAllThread", "SendMessage", "DoClose", "Dispose",
+                               "YHCode"}},
+    {"SDK.SDKManager", {"Startup"}},
+    {"GameChannel.ChannelManager", {}},
+    {"AESUtil", {"AESEncrypt", "AESDecrypt"}},
+    {"MapData.MapDataManager", {"Startup"}},
+    {"MRV.MapManager", {}},
+    {"MRV.MapData", {}},
+    {"MRV.MapTile", {}},
+    {"MRV.BGData", {}},
+    {"MRV.ObjConfig", {}},
+    {"MRV.MapLoadProcess", {}},
+    {"MRV.SFinderPointer", {}},
+    {"MRV.MapBlock", {}},
+    {"MRV.MapSpotPath", {}},
+    {"MRV.MapAlpha", {}},
+    {"MRV.LayeredAnimations", {"Play", "PlayMix", "GetAction", "GetBaseAction", "SetSpeed"}},
+    {"MonsterCollider", {}},
+    {"NPC", {}},
+    {"GoalCamera", {"Adjust", "max", "min", "offset", "smoothing", "target"}},
+    {"Joystick", {}},
+    {"AssetBundleManager", {"Startup"}},
+    {"CoroutineSystem", {"Startup", "CreatCoroutine"}},
+    {"LuaManager", {"Startup"}},
+    {"SimpleHttp", {"HttpGet", "HttpPost", "StartHttp"}},
+    {"QvModJSON", {"jsonDecode", "jsonEncode"}},
+};
+
+// Enumerations of the lists.
+const std::vector<const char*> kOwnEnums = {"States", "LandState", "LadderState", "Joystick.Direction"};
+
+// The engine kinds, under the names this host gives them.
+const std::vector<Listed> kEngine = {
+    {"Engine.Vector2", {"x", "y"}}, {"Engine.Vector3", {"x", "y", "z"}}, {"Engine.Vector4", {"x", "y", "z", "w"}},
+    {"Engine.Quaternion", {}}, {"Engine.Color", {"r", "g", "b", "a"}},
+    {"Engine.Ray", {"origin", "direction"}}, {"Engine.Ray2D", {"origin", "direction"}},
+    {"Engine.RaycastHit", {}}, {"Engine.RaycastHit2D", {}},
+    {"Engine.Bounds", {"center", "size", "min", "max", "Contains"}},
+    {"Engine.Time", {"time", "deltaTime", "frameCount"}},
+    {"Engine.GameObject", {"transform", "SetActive", "AddComponent", "GetComponent", "AddMissingComponent"}},
+    {"Engine.Component", {"gameObject", "transform"}}, {"Engine.Behaviour", {"enabled"}},
+    {"Engine.Transform", {"position", "localPosition", "localScale", "parent", "Find", "childCount", "GetChild"}},
+    {"Engine.Object", {"name", "Destroy"}}, {"Engine.TextAsset", {"text", "bytes"}},
+    {"Engine.Keyframe", {"time", "value", "inTangent", "outTangent"}},
+    {"Engine.AnimationCurve", {}}, {"Engine.AnimationClip", {"length"}},
+    {"Engine.ParticleSystem", {"Play", "Stop", "isPlaying", "particleCount"}},
+    {"Engine.SkinnedMeshRenderer", {"sharedMesh", "bones"}}, {"Engine.Renderer", {"enabled", "sortingOrder"}},
+    {"Engine.SortingGroup", {}},
+    {"Engine.LegacyWebRequest", {"text", "bytes", "error", "isDone"}},
+    {"Engine.WebForm", {"AddField", "AddBinaryData", "data"}},
+    {"Engine.WebRequest", {"text", "bytes", "error", "responseCode"}},
+    {"Engine.Mathf", {"Clamp", "Lerp", "PI"}}, {"Engine.Debug", {"Log"}},
+    {"Engine.Resources", {"Load", "LoadAsync"}}, {"Engine.SystemInfo", {}}, {"Engine.Application", {}},
+    {"Engine.GUIUtility", {"ScreenToGUIPoint"}}, {"Engine.VideoPlayer", {"Play", "Stop", "isPlaying", "time"}},
+    {"Engine.Canvas", {}}, {"Engine.CanvasScaler", {}}, {"Engine.GraphicRaycaster", {"Raycast"}},
+    {"Engine.PointerEventData", {"position"}},
+    // From the language's own library, as reflection hands them out.
+    {"Sys.Object", {}}, {"Sys.Type", {}}, {"Sys.Array", {"Length"}}, {"Sys.List", {"Count", "Add"}},
+    {"Sys.Dictionary", {"Count", "ContainsKey"}},
+};
+
+// Listed names whose subsystems build them in this same round (cameras, physics rays, characters,
+// animation curves and clips, layered animations); the walk reports them and checks everything else.
+const std::vector<std::string> kPending = {
+    "LuaHelper.GetGameObjectXorYOnScreen", "LuaHelper.SetUIPositionByTarget", "LuaHelper.GetPos",
+    "LuaHelper.RayFunction", "MRV.LayeredAnimations", "MonsterCollider", "NPC", "GoalCamera", "Joystick",
+    "Engine.Ray", "Engine.Ray2D", "Engine.RaycastHit", "Engine.RaycastHit2D", "Engine.AnimationCurve",
+    "Engine.AnimationClip", "States", "LandState", "LadderState", "Joystick.Direction"};
+
+bool Pending(const std::string& name) {
+    for (const std::string& p : kPending)
+        if (name == p || name.rfind(p + ".", 0) == 0) return true;
+    return false;
+}
+
+bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
+    for (int depth = 0; ci && depth < 16; ++depth) {
+        if (ci->methods.count(m) || ci->statics.count(m) || ci->props.count(m) || ci->staticProps.count(m) ||
+            ci->rawMethods.count(m))
+            return true;
+        ci = ci->bases.empty() ? nullptr : r.Find(ci->bases.front().base);
+    }
+    return false;
+}
+
+std::vector<std::string> Missing(const binding::Registry& r, const std::vector<Listed>& list) {
+    std::vector<std::string> missing;
+    for (const Listed& t : list) {
+        const binding::ClassInfo* ci = r.FindByName(t.name);
+        if (!ci || ci->fullName != t.name) {
+            missing.push_back(t.name);
+            continue;
+        }
+        for (const char* m : t.members)
+            if (!HasMember(r, ci, m)) missing.push_back(std::string(t.name) + "." + m);
+    }
+    return missing;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : ", ") + x;
+    return s;
+}
+
+TEST(LuaExportLists, EveryListedTypeAndMemberIsRegistered) {
+    binding::Registry r;
+    mrv::RegisterAllExports(r);
+    std::vector<std::string> missing, pending;
+    for (const auto* list : {&kOwn, &kEngine})
+        for (const std::string& m : Missing(r, *list)) (Pending(m) ? pending : missing).push_back(m);
+    EXPECT_TRUE(missing.empty()) << "not exported: " << Join(missing);
+    if (!pending.empty()) std::printf("[ pending  ] %s\n", Join(pending).c_str());
+}
+
+// The same names as a script reaches them: CS.<path> resolves in a live environment.
+TEST(LuaExportLists, EveryListedNameResolvesUnderCS) {
+    binding::Registry r;
+    mrv::RegisterAllExports(r);
+    binding::LuaEnv env;
+    env.Install(r);
+    std::string names;
+    for (const auto* list : {&kOwn, &kEngine})
+        for (const Listed& t : *list) names += std::string("'") + t.name + "',";
+    for (const char* e : kOwnEnums) names += std::string("'") + e + "',";
+    auto result = env.DoString("local missing = {} for _, path in ipairs({" + names + R"(}) do
+            local v = CS
+            for part in path:gmatch("[^.]+") do v = v and v[part] end
+            if v == nil then missing[#missing + 1] = path end
+        end
+        return table.concat(missing, ","))");
+    ASSERT_EQ(result.size(), 1u);
+    std::string unreachable;
+    std::string all = result[0].As<std::string>();
+    for (size_t at = 0; at < all.size();) {
+        size_t end = std::min(all.find(',', at), all.size());
+        std::string name = all.substr(at, end - at);
+        if (!Pending(name)) unreachable += name + " ";
+        at = end + 1;
+    }
+    EXPECT_EQ(unreachable, "") << "unreachable under CS";
+}
+
+}  // namespace
