@@ -3,6 +3,7 @@
 // It keeps the count and bytes it holds (so a producer can stop while it is full) and counts every item that
 // ever left it, moved out or dropped, so a reader can tell whether what was added before a moment is gone.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -23,6 +24,7 @@ public:
         mBytes += BytesOf(item);
         mItems.push_back(std::move(item));
         ++mAdded;
+        Publish();
     }
 
     void AddRange(std::vector<T>& items) {
@@ -33,11 +35,13 @@ public:
         }
         mAdded += items.size();
         items.clear();
+        Publish();
     }
 
     // Appends up to `max` items to `out`, oldest first; returns how many.
     size_t MoveTo(std::vector<T>& out, size_t max = std::numeric_limits<size_t>::max()) {
         size_t n = 0;
+        if (mCount.load(std::memory_order_acquire) == 0) return 0;
         {
             std::lock_guard lock(mMutex);
             n = std::min(max, mItems.size());
@@ -52,8 +56,9 @@ public:
                 mItems.erase(mItems.begin(), mItems.begin() + static_cast<std::ptrdiff_t>(n));
             }
             mLeft += n;
+            Publish();
         }
-        if (n) mRoom.notify_all();
+        if (n && mWaitingA.load(std::memory_order_acquire)) mRoom.notify_all();
         return n;
     }
 
@@ -64,35 +69,28 @@ public:
         return held;
     }
 
-    bool Empty() {
-        std::lock_guard lock(mMutex);
-        return mItems.empty();
-    }
-    size_t Count() {
-        std::lock_guard lock(mMutex);
-        return mItems.size();
-    }
+    // The counts are read without the lock: each is a value the queue had a moment ago.
+    bool Empty() { return mCount.load(std::memory_order_acquire) == 0; }
+    size_t Count() { return mCount.load(std::memory_order_acquire); }
     // Items that have left the queue since it was made.
-    uint64_t Left() {
-        std::lock_guard lock(mMutex);
-        return mLeft;
-    }
-    uint64_t Added() {
-        std::lock_guard lock(mMutex);
-        return mAdded;
-    }
+    uint64_t Left() { return mLeftA.load(std::memory_order_acquire); }
+    uint64_t Added() { return mAddedA.load(std::memory_order_acquire); }
 
     // Blocks the producer while the queue holds `maxCount` items or `maxBytes` bytes, until it has drained to
     // half of both or `keepWaiting` turns false. Returns true when it waited.
     template <class Pred>
     bool WaitForRoom(size_t maxCount, size_t maxBytes, Pred keepWaiting) {
+        if (mCount.load(std::memory_order_acquire) < maxCount && mBytesA.load(std::memory_order_acquire) < maxBytes)
+            return false;
         std::unique_lock lock(mMutex);
         if (mItems.size() < maxCount && mBytes < maxBytes) return false;
         ++mWaiting;
+        mWaitingA = mWaiting;
         // The time slice only guards against a stop flag set without WakeWaiters().
         while (keepWaiting() && (mItems.size() > maxCount / 2 || mBytes > maxBytes / 2))
             mRoom.wait_for(lock, std::chrono::milliseconds(50));
         --mWaiting;
+        mWaitingA = mWaiting;
         return true;
     }
     // Producers blocked in WaitForRoom (tests and diagnostics).
@@ -106,6 +104,14 @@ public:
     }
 
 private:
+    // Under the lock: mirrors of the counts for the lock-free readers.
+    void Publish() {
+        mCount.store(mItems.size(), std::memory_order_release);
+        mBytesA.store(mBytes, std::memory_order_release);
+        mAddedA.store(mAdded, std::memory_order_release);
+        mLeftA.store(mLeft, std::memory_order_release);
+    }
+
     std::mutex mMutex;
     std::condition_variable mRoom;
     std::vector<T> mItems;
@@ -113,6 +119,11 @@ private:
     uint64_t mAdded = 0;
     uint64_t mLeft = 0;
     int mWaiting = 0;
+    std::atomic<size_t> mCount{0};
+    std::atomic<size_t> mBytesA{0};
+    std::atomic<uint64_t> mAddedA{0};
+    std::atomic<uint64_t> mLeftA{0};
+    std::atomic<int> mWaitingA{0};
 };
 
 }  // namespace Networks

@@ -106,6 +106,7 @@ void QdNetworkBase::AddNetworkEvt(QdNetworkEvt evt, bool connectEvent) {
     uint64_t after = mReceiveMsgQueue->Added();
     std::lock_guard lock(mNetworkEvtLock);
     mNetworkEvtList.push_back(PendingEvt{std::move(evt), connectEvent, after});
+    mNetworkEvtCount = mNetworkEvtList.size();
 }
 
 void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
@@ -175,6 +176,7 @@ void QdNetworkBase::UpdatePacket() {
 
 void QdNetworkBase::UpdateEvt() {
     std::vector<PendingEvt> events;
+    if (mNetworkEvtCount.load() == 0) return;
     // Read before the events: an event counted here had its messages queued before it.
     const uint64_t left = mReceiveMsgQueue->Left();
     {
@@ -191,6 +193,7 @@ void QdNetworkBase::UpdateEvt() {
                           std::make_move_iterator(mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready)));
             mNetworkEvtList.erase(mNetworkEvtList.begin(), mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready));
         }
+        mNetworkEvtCount = mNetworkEvtList.size();
     }
     for (size_t i = 0; i < events.size(); ++i) {
         auto& pe = events[i];
@@ -203,6 +206,7 @@ void QdNetworkBase::UpdateEvt() {
             std::lock_guard lock(mNetworkEvtLock);
             mNetworkEvtList.insert(mNetworkEvtList.begin(), std::make_move_iterator(events.begin() + i + 1),
                                    std::make_move_iterator(events.end()));
+            mNetworkEvtCount = mNetworkEvtList.size();
             throw;
         }
     }

@@ -64,6 +64,7 @@ protected:
     };
     std::vector<PendingEvt> mNetworkEvtList;
     std::mutex mNetworkEvtLock;
+    std::atomic<size_t> mNetworkEvtCount{0};  // mNetworkEvtList.size(), for a dispatch without the lock
     int32_t mMaxBytesOnceSent;
     int32_t mMaxReceiveBuffer;
     std::shared_ptr<mrv::TcpSocket> mClientSocket;
