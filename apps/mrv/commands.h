@@ -34,5 +34,6 @@ void AddDiffCommand(CLI::App& app);
 void AddCompletionCommand(CLI::App& app);
 // --audio-out of run, script and demo: false (with the reason on stderr) when the file cannot be made.
 bool StartAudioRecording(engine::World& world, const std::string& path);
+void AddPlayCommand(CLI::App& app);
 
 }  // namespace mrv::app

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     mrv::app::AddBundleCommand(app);
     mrv::app::AddDiffCommand(app);
     mrv::app::AddCompletionCommand(app);
+    mrv::app::AddPlayCommand(app);
     if (!CheckCommandWord(app, argc, argv)) return mrv::app::kExitUsage;
 
     try {

@@ -99,8 +99,12 @@ SDL_FPoint P(Vector2 v) { return {v.x, v.y}; }
 
 }  // namespace
 
+void DrawColliders(World& world, OverlayPainter& p);  // collider_overlay.cpp
+
 FrameRenderer::FrameRenderer(RenderTarget& target)
-    : target_(target), impl_(std::make_unique<Impl>(target.renderer(), &stats_.drawCalls)) {}
+    : target_(target), impl_(std::make_unique<Impl>(target.renderer(), &stats_.drawCalls)) {
+    overlaySources_.push_back(DrawColliders);
+}
 
 FrameRenderer::~FrameRenderer() = default;
 

@@ -1,5 +1,6 @@
 #include "engine/render/view.h"
 
+#include "engine/camera.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -8,7 +9,15 @@ View MainView(World& world, int width, int height) {
     View v;
     v.width = width > 0 ? width : 1;
     v.height = height > 0 ? height : 1;
-    if (auto cam = world.FindGameObject("Main Camera")) v.position = cam->transform()->position();
+    if (auto cam = Camera::main()) {
+        if (auto t = cam->transform()) v.position = t->position();
+        v.orthographicSize = cam->orthographicSize;
+        Color bg = cam->backgroundColor;
+        v.background = Color(bg.r, bg.g, bg.b, 1);
+    } else if (auto go = world.FindGameObject("Main Camera")) {
+        // An object named so without a camera still places the view.
+        v.position = go->transform()->position();
+    }
     return v;
 }
 

@@ -1,0 +1,254 @@
+// mrv play: the game (or a scene script) in a desktop window, in real time. Keys drive the input reader,
+// the mouse drives the UI's pointer events (and so the on-screen joystick); Escape or closing quits.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "apps/mrv/commands.h"
+#include "binding/binding.h"
+#include "core/build_settings.h"
+#include "engine/application.h"
+#include "engine/debug.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/render_target.h"
+#include "engine/render/screen_capture.h"
+#include "engine/ui/event_system.h"
+#include "host/host.h"
+#include "host/lua_exports.h"
+#include "host/render_overlays.h"
+#include "kit/input_reader/input.h"
+#include "lua/lua_manager.h"
+
+namespace mrv::app {
+namespace {
+
+struct PlayArgs {
+    std::string package, data, script, finalShot;
+    int width = 0, height = 0, frames = -1;
+    bool overlay = false;
+    std::vector<std::string> shots;
+};
+
+// The input reader's name of a key ("LeftArrow", "Space", "A", "LeftShift").
+std::string KeyName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LEFT: return "LeftArrow";
+        case SDLK_RIGHT: return "RightArrow";
+        case SDLK_UP: return "UpArrow";
+        case SDLK_DOWN: return "DownArrow";
+        default: break;
+    }
+    std::string s;
+    for (char c : std::string(SDL_GetKeyName(k)))
+        if (c != ' ') s += c;
+    return s;
+}
+
+// Keyboard state -> the input reader's axes, buttons and keys.
+struct Keys {
+    bool left = false, right = false, up = false, down = false;
+    void Apply() const {
+        kit::Input::SetAxis("Horizontal", (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
+        kit::Input::SetAxis("Vertical", (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f));
+    }
+    void Set(SDL_Keycode k, bool held) {
+        if (k == SDLK_LEFT || k == SDLK_a) left = held;
+        if (k == SDLK_RIGHT || k == SDLK_d) right = held;
+        if (k == SDLK_UP || k == SDLK_w) up = held;
+        if (k == SDLK_DOWN || k == SDLK_s) down = held;
+        if (k == SDLK_SPACE) held ? kit::Input::HoldButton("Jump") : kit::Input::ReleaseButton("Jump");
+        kit::Input::SetKey(KeyName(k), held);
+        Apply();
+    }
+};
+
+// Window pixels (y down) -> screen points (y up from the bottom edge).
+engine::Vector2 ScreenPoint(int x, int y, int height) {
+    return {static_cast<float>(x), static_cast<float>(height - 1 - y)};
+}
+
+// Returns false when the window asks to close.
+bool Pump(Keys& keys, int height, bool& mouseDown) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) return false;
+                if (!e.key.repeat) keys.Set(e.key.keysym.sym, true);
+                break;
+            case SDL_KEYUP: keys.Set(e.key.keysym.sym, false); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                int button = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+                engine::Vector2 p = ScreenPoint(e.button.x, e.button.y, height);
+                kit::Input::SetMousePosition({p.x, p.y, 0});
+                kit::Input::SetMouseButton(button, down);
+                if (button == 0)
+                    if (auto es = engine::EventSystem::current()) {
+                        down ? es->PointerDown(p) : es->PointerUp(p);
+                        mouseDown = down;
+                    }
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                engine::Vector2 p = ScreenPoint(e.motion.x, e.motion.y, height);
+                kit::Input::SetMousePosition({p.x, p.y, 0});
+                if (mouseDown)
+                    if (auto es = engine::EventSystem::current()) es->PointerMove(p);
+                break;
+            }
+            default: break;
+        }
+    }
+    return true;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Play(const PlayArgs& a) {
+    engine::Debug::SetConsoleOutput(true);
+    int w = a.width > 0 ? a.width : static_cast<int>(BuildSettings::GetInt("window_width", 1280));
+    int h = a.height > 0 ? a.height : static_cast<int>(BuildSettings::GetInt("window_height", 720));
+    engine::Screen::SetResolution(w, h);
+    std::string error;
+    auto window = engine::RenderTarget::CreateWindow("mrv play", w, h, error);
+    if (!window) {
+        std::fprintf(stderr, "mrv play: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<engine::ShotRequest> shots;
+    for (const auto& s : a.shots) {
+        engine::ShotRequest r;
+        if (!engine::ParseShot(s, r, error)) {
+            std::fprintf(stderr, "mrv play: %s\n", error.c_str());
+            return 1;
+        }
+        shots.push_back(r);
+    }
+
+    HostOptions options;
+    std::filesystem::path temp;
+    if (!a.script.empty()) {
+        temp = std::filesystem::temp_directory_path() / ("mrv-play-" + std::to_string(::getpid()));
+        options.packageDir = a.package.empty() ? (temp / "package").string() : a.package;
+        options.dataDir = a.data.empty() ? (temp / "data").string() : a.data;
+        std::filesystem::create_directories(options.packageDir);
+        options.sceneBuilder = [] {};
+    } else {
+        options.packageDir = a.package;
+        options.dataDir = a.data;
+    }
+    options.virtualClock = false;
+    int code = 0;
+    {
+        Host host(options);
+        engine::FrameRenderer renderer(*window);
+        renderer.overlay = a.overlay;
+        AddDebugOverlays(renderer);
+        host.Start();
+        if (!a.script.empty()) {
+            LuaManager::SetExports(&mrv::RegisterAllExports);
+            auto manager = LuaManager::Instance();
+            auto env = manager ? manager->GetLuaEnv() : nullptr;
+            if (!env || env->IsDisposed()) {
+                std::fprintf(stderr, "mrv play: the Lua environment could not be built\n");
+                return 1;
+            }
+            try {
+                env->DoString(ReadAll(a.script), "@" + a.script);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "mrv play: %s\n", e.what());
+                return 1;
+            }
+        }
+        Keys keys;
+        bool mouseDown = false;
+        double frameMs = 0;
+        auto last = std::chrono::steady_clock::now();
+        auto& world = host.world();
+        while (!world.quitRequested() && (a.frames < 0 || world.time().frameCount < a.frames)) {
+            if (!Pump(keys, h, mouseDown)) break;
+            world.Step();
+            renderer.Draw(world);
+            for (const auto& s : shots) {
+                if (s.frame != world.time().frameCount) continue;
+                // The window's frame, and the headless drawing of the same state beside it.
+                engine::FrameImage image, twin;
+                std::string err;
+                if (!window->ReadPixels(image) || !engine::WritePng(s.path, image, err) ||
+                    !engine::DrawOffscreen(world, twin, err, a.overlay) ||
+                    !engine::WritePng(s.path + ".headless.png", twin, err)) {
+                    std::fprintf(stderr, "mrv play: shot %s: %s\n", s.path.c_str(), err.c_str());
+                    code = 1;
+                }
+            }
+            window->Present();  // paced by the display's refresh
+            auto now = std::chrono::steady_clock::now();
+            double ms = std::chrono::duration<double, std::milli>(now - last).count();
+            last = now;
+            frameMs = frameMs == 0 ? ms : frameMs * 0.9 + ms * 0.1;
+            if (world.time().frameCount % 30 == 0) {
+                char title[128];
+                std::snprintf(title, sizeof title, "mrv play - %.1f ms/frame (%.0f fps), draw calls %d", frameMs,
+                              frameMs > 0 ? 1000.0 / frameMs : 0.0, renderer.stats().drawCalls);
+                window->SetTitle(title);
+            }
+        }
+        if (!a.finalShot.empty()) {
+            // The state the run ended in, drawn once more into the window and headless beside it.
+            renderer.Draw(world);
+            engine::FrameImage image, twin;
+            std::string err;
+            if (!window->ReadPixels(image) || !engine::WritePng(a.finalShot, image, err) ||
+                !engine::DrawOffscreen(world, twin, err, a.overlay) ||
+                !engine::WritePng(a.finalShot + ".headless.png", twin, err)) {
+                std::fprintf(stderr, "mrv play: final shot %s: %s\n", a.finalShot.c_str(), err.c_str());
+                code = 1;
+            }
+        }
+        std::printf("mrv play: %d frames, %.1f ms per frame\n", world.time().frameCount, frameMs);
+    }
+    std::error_code ec;
+    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
+    return code;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app) {
+    auto* cmd = app.add_subcommand("play", "run the game (or a scene script) in a window, in real time");
+    auto a = std::make_shared<PlayArgs>();
+    cmd->add_option("--package", a->package, "the application package folder")->check(CLI::ExistingDirectory);
+    cmd->add_option("--data", a->data, "the writable data folder (made when missing)");
+    cmd->add_option("--script", a->script, "a Lua file that builds a scene (in place of the game's boot)")
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--width", a->width, "window width (default: the setting window_width)");
+    cmd->add_option("--height", a->height, "window height (default: the setting window_height)");
+    cmd->add_option("--frames", a->frames, "quit after this many frames");
+    cmd->add_option("--shot", a->shots,
+                    "write the window's frame after N frames (N:FILE.png, repeatable), and beside it the headless "
+                    "frame of the same state (FILE.png.headless.png)");
+    cmd->add_option("--final-shot", a->finalShot,
+                    "when the run ends, write its last frame from the window (FILE.png) and headless "
+                    "(FILE.png.headless.png)");
+    cmd->add_flag("--overlay", a->overlay, "draw the debug overlay");
+    cmd->callback([a] {
+        if (a->script.empty() && (a->package.empty() || a->data.empty()))
+            throw CLI::ValidationError("play", "--package and --data, or --script, are required");
+        int code = Play(*a);
+        if (code != 0) throw CLI::RuntimeError(code);
+    });
+}
+
+}  // namespace mrv::app

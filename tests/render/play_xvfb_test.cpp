@@ -1,0 +1,62 @@
+// mrv play in a real window on a virtual X display: synthetic key presses (xdotool) walk the scene's hero,
+// and the window's last frame equals the headless drawing of the same state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "render/golden.h"
+
+namespace {
+
+bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
+    if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    std::filesystem::path out = std::filesystem::path(MRV_BINARY_DIR) / "play_xvfb";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::string mrv = std::string(MRV_BINARY_DIR) + "/bin/mrv";
+    std::string scene = std::string(MRV_SOURCE_DIR) + "/tests/render/scripts/play_scene.lua";
+    // The key goes down once the window exists and stays down; the scene counts its own steps and quits.
+    // The X and GL libraries keep allocations to the end of the process: not leaks of ours.
+    std::ofstream(out / "run.sh") << "set -e\n"
+                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv << "' play --script '" << scene
+                                  << "' --width 320 --height 240 --final-shot '" << (out / "play.png").string()
+                                  << "' > '" << (out / "play.log").string() << "' 2>&1 &\n"
+                                  << "pid=$!\n"
+                                  << "wid=$(xdotool search --sync --name 'mrv play' | head -n 1)\n"
+                                  << "xdotool mousemove --window \"$wid\" 20 20\n"
+                                  << "xdotool windowfocus \"$wid\" || true\n"
+                                  << "xdotool keydown Right\n"
+                                  << "wait $pid\n";
+    std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh '" + (out / "run.sh").string() + "' > '" +
+                      (out / "xvfb.log").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string log = ReadText(out / "play.log");
+    ASSERT_EQ(rc, 0) << log << ReadText(out / "xvfb.log");
+    EXPECT_NE(log.find("hero moved from -3.0 to -1.0"), std::string::npos) << log;
+
+    engine::FrameImage window, headless;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPng((out / "play.png").string(), window, error)) << error;
+    ASSERT_TRUE(engine::ReadPng((out / "play.png.headless.png").string(), headless, error)) << error;
+    EXPECT_EQ(window.width, 320);
+    EXPECT_EQ(window.height, 240);
+    double differ = golden::DifferentShare(window, headless, 40);
+    EXPECT_LE(differ, 0.01) << differ * 100 << "% of the pixels differ between the window and the headless frame";
+    // The hero stands where it walked to: 2 units right of its start at 24 px per unit, centre (136, 120).
+    const uint8_t* p = golden::Pixel(window, 136, 120);
+    EXPECT_GT(p[0], 200) << "no hero at its end place";
+}
+
+}  // namespace
