@@ -34,7 +34,8 @@ double CpuSeconds(int who) {
 std::vector<float> Tone(int k) {
     std::vector<float> s(static_cast<size_t>(kRate * kSeconds));
     double f = 110.0 * (1 + k * 0.25);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.02 * std::sin(2 * M_PI * f * i / kRate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(0.02 * std::sin(2 * M_PI * f * i / kRate));
     return s;
 }
 
@@ -58,10 +59,12 @@ void WriteWav(const std::string& path, const std::vector<float>& s) {
 }
 
 std::filesystem::path Dir() {
-    static std::filesystem::path d = std::filesystem::temp_directory_path() / ("mrv-bench-audio-" + std::to_string(getpid()));
+    static std::filesystem::path d =
+        std::filesystem::temp_directory_path() / ("mrv-bench-audio-" + std::to_string(getpid()));
     if (!std::filesystem::exists(d)) {
         std::filesystem::create_directories(d);
-        for (int k = 0; k < kSounds; ++k) WriteWav((d / ("clip" + std::to_string(k) + ".wav")).string(), Tone(k));
+        for (int k = 0; k < kSounds; ++k)
+            WriteWav((d / ("clip" + std::to_string(k) + ".wav")).string(), Tone(k));
     }
     return d;
 }

@@ -25,7 +25,9 @@ struct Counter {
 // ---- hand-written versions ----
 const char kHandMeta[] = "bench.HandCounter";
 
-Counter* CheckHand(lua_State* L) { return *static_cast<Counter**>(luaL_checkudata(L, 1, kHandMeta)); }
+Counter* CheckHand(lua_State* L) {
+    return *static_cast<Counter**>(luaL_checkudata(L, 1, kHandMeta));
+}
 
 int HandAdd(lua_State* L) {
     Counter* c = CheckHand(L);
@@ -80,8 +82,10 @@ struct Fixture {
     }
     // A Lua function running `body` kCalls times.
     binding::LuaRef Loop(const std::string& body) {
-        return env.DoString("return function() local bound, hand, CSB, Hand = bound, hand, CS.Bench.Counter, Hand "
-                            "local x = 0 for i = 1, " + std::to_string(kCalls) + " do " + body + " end return x end")[0];
+        return env.DoString(
+            "return function() local bound, hand, CSB, Hand = bound, hand, CS.Bench.Counter, Hand "
+            "local x = 0 for i = 1, " +
+            std::to_string(kCalls) + " do " + body + " end return x end")[0];
     }
 };
 
@@ -98,12 +102,24 @@ void Run(benchmark::State& state, const std::string& body) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Method_Bound(benchmark::State& s) { Run(s, "x = bound:Add(i, 1)"); }
-void BM_Method_Hand(benchmark::State& s) { Run(s, "x = hand:Add(i, 1)"); }
-void BM_Static_Bound(benchmark::State& s) { Run(s, "x = CSB.Mix(i, 1)"); }
-void BM_Static_Hand(benchmark::State& s) { Run(s, "x = Hand.Mix(i, 1)"); }
-void BM_Property_Bound(benchmark::State& s) { Run(s, "x = bound.value"); }
-void BM_Property_Hand(benchmark::State& s) { Run(s, "x = hand.value"); }
+void BM_Method_Bound(benchmark::State& s) {
+    Run(s, "x = bound:Add(i, 1)");
+}
+void BM_Method_Hand(benchmark::State& s) {
+    Run(s, "x = hand:Add(i, 1)");
+}
+void BM_Static_Bound(benchmark::State& s) {
+    Run(s, "x = CSB.Mix(i, 1)");
+}
+void BM_Static_Hand(benchmark::State& s) {
+    Run(s, "x = Hand.Mix(i, 1)");
+}
+void BM_Property_Bound(benchmark::State& s) {
+    Run(s, "x = bound.value");
+}
+void BM_Property_Hand(benchmark::State& s) {
+    Run(s, "x = hand.value");
+}
 
 // A Lua function called from C++ with one number, giving a number.
 void BM_Callback_Bound(benchmark::State& state) {

@@ -41,7 +41,8 @@ struct MapScene {
         for (int k = 0; k < colliders; ++k) {
             auto go = engine::GameObject::Create("platform");
             go->SetLayer(kMapLayer);
-            go->transform()->SetPosition({static_cast<float>(k % 100) * 3, static_cast<float>(k / 100) * 4, 0});
+            go->transform()->SetPosition(
+                {static_cast<float>(k % 100) * 3, static_cast<float>(k / 100) * 4, 0});
             go->AddComponent<engine::BoxCollider2D>()->SetSize({2, 0.5f});
         }
         for (int k = 0; k < kCharacters; ++k) {

@@ -45,9 +45,15 @@ void Run(benchmark::State& state, int perObject) {
     if (n > 0) state.counters["ns_per_component"] = ns / (static_cast<double>(state.iterations()) * n);
 }
 
-void BM_FrameUpdateOnly(benchmark::State& s) { Run<Ticker>(s, 1); }
-void BM_FrameAllHooks(benchmark::State& s) { Run<AllHooks>(s, 1); }
-void BM_FrameTenPerObject(benchmark::State& s) { Run<Ticker>(s, 10); }
+void BM_FrameUpdateOnly(benchmark::State& s) {
+    Run<Ticker>(s, 1);
+}
+void BM_FrameAllHooks(benchmark::State& s) {
+    Run<AllHooks>(s, 1);
+}
+void BM_FrameTenPerObject(benchmark::State& s) {
+    Run<Ticker>(s, 10);
+}
 
 }  // namespace
 

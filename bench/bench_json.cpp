@@ -23,10 +23,10 @@ const std::string& Document() {
         for (int i = 0; s.size() < 10 * 1024 * 1024; ++i) {
             if (i) s += ',';
             s += "{\"id\":" + std::to_string(i) + ",\"name\":\"item_" + std::to_string(rng() % 100000) +
-                 " \\u00e9\\n\",\"price\":" + std::to_string((rng() % 100000) / 100.0) +
-                 ",\"weight\":-" + std::to_string(rng() % 1000) + ".25e-1,\"active\":" +
-                 (rng() % 2 ? "true" : "false") + ",\"tags\":[\"a\",\"bb\",\"ccc\"],\"pos\":[" +
-                 std::to_string(rng() % 500) + "," + std::to_string(rng() % 500) + "],\"owner\":null}";
+                 " \\u00e9\\n\",\"price\":" + std::to_string((rng() % 100000) / 100.0) + ",\"weight\":-" +
+                 std::to_string(rng() % 1000) + ".25e-1,\"active\":" + (rng() % 2 ? "true" : "false") +
+                 ",\"tags\":[\"a\",\"bb\",\"ccc\"],\"pos\":[" + std::to_string(rng() % 500) + "," +
+                 std::to_string(rng() % 500) + "],\"owner\":null}";
         }
         s += "]}";
         return s;

@@ -3,9 +3,9 @@
 // places (precomputed rectangles, one SDL_RenderCopy each), alternating in the same run. Headless on the
 // software renderer always; in a window as well when a display exists (run it under Xvfb for that).
 // Counters: engine_ms and plain_ms per frame, and ratio = engine / plain.
-#include <benchmark/benchmark.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -64,11 +64,13 @@ struct Scene {
         auto place = [&](const engine::Ref<engine::Texture2D>& t, int index, float x, float y, int order) {
             auto go = engine::GameObject::Create("s");
             auto sr = go->AddComponent<engine::SpriteRenderer>();
-            sr->sprite = engine::Sprite::Create(t, engine::Rect(0, 0, float(t->width()), float(t->height())), {0.5f, 0.5f}, 100);
+            sr->sprite = engine::Sprite::Create(t, engine::Rect(0, 0, float(t->width()), float(t->height())),
+                                                {0.5f, 0.5f}, 100);
             sr->sortingOrder = order;
             go->transform()->SetPosition({x, y, 0});
             float w = t->width() / 100.0f * k, h = t->height() / 100.0f * k;
-            SDL_Rect r{int(std::lround(x * k + kW / 2.0f - w / 2)), int(std::lround(kH / 2.0f - y * k - h / 2)), int(std::lround(w)), int(std::lround(h))};
+            SDL_Rect r{int(std::lround(x * k + kW / 2.0f - w / 2)),
+                       int(std::lround(kH / 2.0f - y * k - h / 2)), int(std::lround(w)), int(std::lround(h))};
             sprites.push_back({index, r});
         };
         place(bg, 0, 0, 0, -10);
@@ -111,7 +113,8 @@ struct Plain {
     TTF_Font* font = nullptr;
     Plain(SDL_Renderer* renderer, const Scene& s) : r(renderer) {
         for (const auto& t : s.textures) {
-            SDL_Texture* x = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
+            SDL_Texture* x = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                               t->width(), t->height());
             SDL_UpdateTexture(x, nullptr, t->GetPixels32().data(), t->width() * 4);
             SDL_SetTextureBlendMode(x, SDL_BLENDMODE_BLEND);
             textures.push_back(x);
@@ -119,7 +122,8 @@ struct Plain {
         TTF_Init();
         font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16);
         for (const auto& [text, at] : s.texts) {
-            SDL_Surface* surf = font ? TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+            SDL_Surface* surf =
+                font ? TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
             labels.push_back(surf ? SDL_CreateTextureFromSurface(r, surf) : nullptr);
             labelRects.push_back({at.x, at.y, surf ? surf->w : 0, surf ? surf->h : 0});
             if (surf) SDL_FreeSurface(surf);
@@ -135,7 +139,8 @@ struct Plain {
     void Draw(const Scene& s) {
         SDL_SetRenderDrawColor(r, 49, 77, 121, 255);
         SDL_RenderClear(r);
-        for (const auto& p : s.sprites) SDL_RenderCopy(r, textures[static_cast<size_t>(p.texture)], nullptr, &p.dst);
+        for (const auto& p : s.sprites)
+            SDL_RenderCopy(r, textures[static_cast<size_t>(p.texture)], nullptr, &p.dst);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, 25, 25, 25, 153);
         SDL_RenderFillRects(r, s.images.data(), static_cast<int>(s.images.size()));

@@ -1,9 +1,8 @@
 // The TCP client's delivery rate through UpdateNetwork() from a loopback firehose, against a plain blocking
 // recv loop reading the same stream in the same run (the limit), for 64 B, 1 KiB and 16 KiB frames; and the
 // delivery latency, in frames, of a client that calls UpdateNetwork() 60 times a second.
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -26,7 +25,7 @@ constexpr size_t kStreamBytes = size_t(256) << 20;  // per run
 
 // Listens on loopback; for each accepted connection writes `bytes` of back-to-back frames of one size.
 class Firehose {
-public:
+  public:
     explicit Firehose(size_t bodySize) {
         mFd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -72,7 +71,7 @@ public:
         });
     }
 
-private:
+  private:
     int mFd;
     int mPort;
     size_t mFrameSize;
@@ -193,7 +192,9 @@ void BM_LatencyAt60Fps(benchmark::State& state) {
             uint32_t seq;
             std::memcpy(&seq, b->data(), sizeof seq);
             double frames = updateCount.load() - sentAtUpdate[seq];
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sentAt[seq]).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sentAt[seq])
+                    .count();
             sumFrames += frames, maxFrames = std::max(maxFrames, frames);
             sumMs += ms, maxMs = std::max(maxMs, ms);
             ++got;
@@ -219,10 +220,20 @@ void BM_LatencyAt60Fps(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlainRecvLimit)->Arg(64)->Arg(1024)->Arg(16384)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_PlainRecvLimit)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_UpdateNetworkDelivery)->Arg(64)->Arg(1024)->Arg(16384)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateNetworkDelivery)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_LatencyAt60Fps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

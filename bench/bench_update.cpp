@@ -31,9 +31,9 @@
 #include "engine/game_object.h"
 #include "engine/web_poll.h"
 #include "engine/world.h"
+#include "support/loopback_ports.h"
 #include "update/assetbundle_updater.h"
 #include "update/content_check.h"
-#include "support/loopback_ports.h"
 
 extern char** environ;
 
@@ -142,8 +142,8 @@ Timing RunCurl(Setup& s) {
     fs::remove_all(s.base / "curl_out", ec);
     fs::create_directories(s.base / "curl_out");
     auto t0 = Clock::now();
-    pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--no-progress-meter", "--parallel", "--parallel-max", "15", "-K",
-                       (s.base / "curl.txt").string()});
+    pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--no-progress-meter", "--parallel", "--parallel-max",
+                       "15", "-K", (s.base / "curl.txt").string()});
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);

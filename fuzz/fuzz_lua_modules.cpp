@@ -83,7 +83,8 @@ struct Env {
                     assert(ok or type(err) == 'string')
                 end
             end
-        )", "fuzz")[0];
+        )",
+                           "fuzz")[0];
     }
 };
 

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mrv::ResMap back;
     bool clean = true;
     for (const auto& i : map)
-        if (i.name.find_first_of(",\n") != std::string::npos || i.md5.find_first_of(",\n") != std::string::npos ||
-            i.name.empty())
+        if (i.name.find_first_of(",\n") != std::string::npos ||
+            i.md5.find_first_of(",\n") != std::string::npos || i.name.empty())
             clean = false;
     if (clean && mrv::ReadResMap(mrv::WriteResMap(map), back) && back.Count() != map.Count()) std::abort();
     return 0;

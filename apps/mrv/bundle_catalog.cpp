@@ -38,7 +38,8 @@ std::string ResolveLogicalName(const std::string& fileName, const std::vector<st
         while (true) {
             auto logical = AssetBundleUtility::AssetBundlePathToAssetBundleName(
                 AssetBundleUtility::PackagePathToAssetsPath(candidate));
-            if (logical && AssetBundleUtility::ConvertAssetBundleMd5Name(*logical) == fileName) return *logical;
+            if (logical && AssetBundleUtility::ConvertAssetBundleMd5Name(*logical) == fileName)
+                return *logical;
             auto slash = candidate.rfind('/');
             if (slash == std::string::npos) break;
             candidate.resize(slash);
@@ -64,8 +65,10 @@ bool OpenBundleFile(const fs::path& file, engine::Container& out, std::string& e
 bool ReadCatalog(const fs::path& path, Catalog& out, std::string& error) {
     out = Catalog{};
     std::error_code ec;
-    if (fs::exists(path / "res_map.txt", ec)) out.root = path;
-    else if (fs::exists(path / "AssetBundles_mrv" / "res_map.txt", ec)) out.root = path / "AssetBundles_mrv";
+    if (fs::exists(path / "res_map.txt", ec))
+        out.root = path;
+    else if (fs::exists(path / "AssetBundles_mrv" / "res_map.txt", ec))
+        out.root = path / "AssetBundles_mrv";
     else {
         error = "no res_map.txt in " + path.string() + " (give a package folder or a server version folder)";
         return false;
@@ -111,7 +114,8 @@ bool ReadCatalog(const fs::path& path, Catalog& out, std::string& error) {
         }
     }
     out.entries["assetsmap_bytes.assetbundle"].logical = "assetsmap_bytes.assetbundle";
-    if (out.entries["assetsmap_bytes.assetbundle"].name.empty()) out.entries.erase("assetsmap_bytes.assetbundle");
+    if (out.entries["assetsmap_bytes.assetbundle"].name.empty())
+        out.entries.erase("assetsmap_bytes.assetbundle");
 
     // The manifest: the listed file that is not a bundle, opened as a container holding the manifest.
     for (auto& [name, e] : out.entries) {

@@ -34,8 +34,8 @@ void ListFile(const fs::path& file) {
         paths.push_back(e.name.rfind(prefix, 0) == 0 ? e.name.substr(prefix.size()) : e.name);
     }
     std::string logical = ResolveLogicalName(file.filename().string(), paths);
-    std::printf("%s (%s), %zu assets\n", logical.empty() ? "?" : logical.c_str(), file.filename().string().c_str(),
-                c.entries.size());
+    std::printf("%s (%s), %zu assets\n", logical.empty() ? "?" : logical.c_str(),
+                file.filename().string().c_str(), c.entries.size());
     ListAssets(c);
 }
 
@@ -65,16 +65,20 @@ void ListFolder(const fs::path& dir) {
 void AddBundleCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("bundle", "inspect built bundles");
     cmd->require_subcommand(1);
-    auto* ls = cmd->add_subcommand("ls", "list the assets (type, size) and dependencies of a bundle file or of "
-                                         "every bundle of a package or server version folder");
+    auto* ls = cmd->add_subcommand("ls",
+                                   "list the assets (type, size) and dependencies of a bundle file or of "
+                                   "every bundle of a package or server version folder");
     auto target = std::make_shared<std::string>();
     ls->add_option("FILE_OR_DIR", *target, "a bundle file, a package folder or a server version folder")
         ->required();
     ls->callback([target] {
         std::error_code ec;
-        if (fs::is_directory(*target, ec)) ListFolder(*target);
-        else if (fs::is_regular_file(*target, ec)) ListFile(*target);
-        else Fail("no file or folder " + *target);
+        if (fs::is_directory(*target, ec))
+            ListFolder(*target);
+        else if (fs::is_regular_file(*target, ec))
+            ListFile(*target);
+        else
+            Fail("no file or folder " + *target);
     });
 }
 

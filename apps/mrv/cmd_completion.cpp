@@ -16,7 +16,8 @@ std::string Words(const CLI::App& app) {
         for (const auto& n : o->get_lnames()) out += " --" + n;
         for (const auto& n : o->get_snames()) out += " -" + n;
     }
-    for (const auto* s : app.get_subcommands([](const CLI::App*) { return true; })) out += " " + s->get_name();
+    for (const auto* s : app.get_subcommands([](const CLI::App*) { return true; }))
+        out += " " + s->get_name();
     return out;
 }
 

@@ -2,8 +2,8 @@
 #include <filesystem>
 
 #include "apps/mrv/commands.h"
-#include "host/demo_road.h"
 #include "engine/debug.h"
+#include "host/demo_road.h"
 
 namespace mrv::app {
 
@@ -33,15 +33,19 @@ void AddDemoCommand(CLI::App& app) {
         std::string shots, audioOut;
     };
     auto a = std::make_shared<Args>();
-    cmd->add_option("--content", a->content, "the demo's pack source")->capture_default_str()->check(CLI::ExistingDirectory);
+    cmd->add_option("--content", a->content, "the demo's pack source")
+        ->capture_default_str()
+        ->check(CLI::ExistingDirectory);
     cmd->add_option("--work", a->work, "folder for the packages, server and data (default: a temporary one)");
     cmd->add_flag("--keep", a->keep, "keep the temporary folder");
     cmd->add_flag("--interactive", a->interactive, "answer the launcher's dialogs on the terminal");
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of 60 per second");
     cmd->add_flag("--quiet", a->quiet, "only the summary");
-    cmd->add_option("--linger", a->linger, "seconds to keep the game running after it started")->capture_default_str();
+    cmd->add_option("--linger", a->linger, "seconds to keep the game running after it started")
+        ->capture_default_str();
     cmd->add_option("--audio-out", a->audioOut, "write what the road played to this WAV file (stereo float)");
-    cmd->add_option("--shots", a->shots, "write the road's frames (login, map, walked) as PNG files into this folder");
+    cmd->add_option("--shots", a->shots,
+                    "write the road's frames (login, map, walked) as PNG files into this folder");
     cmd->callback([a] {
         engine::Debug::SetConsoleOutput(!a->quiet);
         DemoOptions o;

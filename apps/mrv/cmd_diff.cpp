@@ -11,17 +11,21 @@ namespace {
 
 std::string Size(uint64_t n) {
     char buf[64];
-    if (n >= (uint64_t{1} << 20)) std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
-    else if (n >= 1024) std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
-    else std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
+    if (n >= (uint64_t{1} << 20))
+        std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
+    else if (n >= 1024)
+        std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
+    else
+        std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
     return buf;
 }
 
 }  // namespace
 
 void AddDiffCommand(CLI::App& app) {
-    auto* cmd = app.add_subcommand("diff", "compare two built versions: changed bundles, download size, "
-                                           "background set");
+    auto* cmd = app.add_subcommand("diff",
+                                   "compare two built versions: changed bundles, download size, "
+                                   "background set");
     auto from = std::make_shared<std::string>(), to = std::make_shared<std::string>();
     cmd->add_option("OLD", *from, "the older server version folder (or package folder)")->required();
     cmd->add_option("NEW", *to, "the newer one")->required();
@@ -37,20 +41,22 @@ void AddDiffCommand(CLI::App& app) {
         for (const auto& [name, e] : b.entries) {
             auto old = a.entries.find(name);
             const char* what = nullptr;
-            if (old == a.entries.end()) what = "added  ", ++added;
-            else if (old->second.md5 != e.md5) what = "changed", ++changed;
+            if (old == a.entries.end())
+                what = "added  ", ++added;
+            else if (old->second.md5 != e.md5)
+                what = "changed", ++changed;
             if (!what) continue;
             (e.flag ? back : fore) += e.size;
-            std::printf("%s %s (%s) %s%s\n", what, b.LogicalOrFile(name).c_str(), name.c_str(), Size(e.size).c_str(),
-                        e.flag ? ", background" : "");
+            std::printf("%s %s (%s) %s%s\n", what, b.LogicalOrFile(name).c_str(), name.c_str(),
+                        Size(e.size).c_str(), e.flag ? ", background" : "");
         }
         for (const auto& [name, e] : a.entries)
             if (!b.entries.count(name)) {
                 ++removed;
                 std::printf("removed %s (%s)\n", a.LogicalOrFile(name).c_str(), name.c_str());
             }
-        std::printf("%d changed, %d added, %d removed; download %s before play, %s in the background\n", changed,
-                    added, removed, Size(fore).c_str(), Size(back).c_str());
+        std::printf("%d changed, %d added, %d removed; download %s before play, %s in the background\n",
+                    changed, added, removed, Size(fore).c_str(), Size(back).c_str());
     });
 }
 

@@ -22,7 +22,8 @@ void AddDocsCommand(CLI::App& app) {
     });
     // Annotations for a Lua language server and a luacheck configuration, written into a folder.
     static std::string stubsDir = ".";
-    auto* stubs = cmd->add_subcommand("lua-stubs", "type annotations (mrv_api.lua) and .luacheckrc for game scripts");
+    auto* stubs =
+        cmd->add_subcommand("lua-stubs", "type annotations (mrv_api.lua) and .luacheckrc for game scripts");
     stubs->add_option("dir", stubsDir, "folder to write them into")->capture_default_str();
     stubs->callback([] {
         binding::Registry r;
@@ -32,7 +33,9 @@ void AddDocsCommand(CLI::App& app) {
                                          std::pair{std::string(".luacheckrc"), binding::LuacheckConfig()}}) {
             std::ofstream out(std::filesystem::path(stubsDir) / name, std::ios::binary);
             out << text;
-            if (!out) throw CLI::RuntimeError("cannot write " + (std::filesystem::path(stubsDir) / name).string(), 1);
+            if (!out)
+                throw CLI::RuntimeError("cannot write " + (std::filesystem::path(stubsDir) / name).string(),
+                                        1);
             std::printf("%s\n", (std::filesystem::path(stubsDir) / name).string().c_str());
         }
     });

@@ -167,7 +167,8 @@ std::vector<uint8_t> BuildSpots(const fs::path& src) {
     }
     std::set<int> ids;
     for (const auto& r : file.spots)
-        if (!ids.insert(r.id).second) Fail(src.string() + ": spot id " + std::to_string(r.id) + " is used twice");
+        if (!ids.insert(r.id).second)
+            Fail(src.string() + ": spot id " + std::to_string(r.id) + " is used twice");
     for (const auto& [a, b] : file.links)
         if (!ids.count(a) || !ids.count(b))
             Fail(src.string() + ": the link [" + std::to_string(a) + ", " + std::to_string(b) +
@@ -211,7 +212,8 @@ std::vector<uint8_t> BuildDescription(const fs::path& src, int bound) {
 }
 
 void Build(const fs::path& src, const fs::path& out, const std::string& code, int bound) {
-    if (code.empty() || code.find_first_of("/\\.") != std::string::npos) Fail("map code must be a plain name");
+    if (code.empty() || code.find_first_of("/\\.") != std::string::npos)
+        Fail("map code must be a plain name");
     struct Part {
         std::string source;
         fs::path target;
@@ -219,17 +221,18 @@ void Build(const fs::path& src, const fs::path& out, const std::string& code, in
     };
     const Part parts[] = {
         {code + ".blocks.png", out / (code + ".x.bytes"), BuildBlocks},
-        {code + ".spots.json", out / (code + ".fin.bytes"), [](const fs::path& s, int) { return BuildSpots(s); }},
+        {code + ".spots.json", out / (code + ".fin.bytes"),
+         [](const fs::path& s, int) { return BuildSpots(s); }},
         {code + ".alpha.png", out / "alphadata" / (code + ".alpha.bytes"),
          [](const fs::path& s, int) { return BuildAlpha(s); }},
         {code + ".map.json", out / (code + ".nmp.json"), BuildDescription},
     };
     // A reader that logs an error while checking a part has found a fault even when it returns a value.
     int errors = 0;
-    uint64_t listener = engine::Debug::AddLogListener([&errors](const std::string&, const std::string&,
-                                                                engine::LogType t) {
-        if (t == engine::LogType::Error || t == engine::LogType::Exception) ++errors;
-    });
+    uint64_t listener =
+        engine::Debug::AddLogListener([&errors](const std::string&, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error || t == engine::LogType::Exception) ++errors;
+        });
     struct Unlisten {
         uint64_t id;
         ~Unlisten() { engine::Debug::RemoveLogListener(id); }
@@ -287,7 +290,8 @@ uint32_t CellColour(uint8_t v, bool blocked) {
     return base;
 }
 
-void Render(const fs::path& dir, const std::string& code, const fs::path& out, const std::string& route, int bound) {
+void Render(const fs::path& dir, const std::string& code, const fs::path& out, const std::string& route,
+            int bound) {
     auto blockBytes = ReadFile(dir / (code + ".x.bytes"));
     if (!blockBytes) Fail("no block file " + (dir / (code + ".x.bytes")).string());
     MRV::MapBlock grid;
@@ -309,7 +313,8 @@ void Render(const fs::path& dir, const std::string& code, const fs::path& out, c
             if (alpha.IsAlpha(m, n) && !grid.IsBlocked(m, n)) {
                 const int a = alpha.Get(MRV::MapAlpha::Key(m, n));  // fade towards green by the alpha value
                 auto mix = [&](int from, int to) { return uint32_t(from + (to - from) * a / 400); };
-                col = mix(col >> 16 & 255, 0x40) << 16 | mix(col >> 8 & 255, 0xC0) << 8 | mix(col & 255, 0x40);
+                col =
+                    mix(col >> 16 & 255, 0x40) << 16 | mix(col >> 8 & 255, 0xC0) << 8 | mix(col & 255, 0x40);
             }
             c.Rect(m * s, n * s, s, col);
         }
@@ -318,15 +323,19 @@ void Render(const fs::path& dir, const std::string& code, const fs::path& out, c
         auto a = spots.FindSpot(id);
         for (int other : list) {
             auto b = spots.FindSpot(other);
-            if (a && b) c.Line(centre(a->fPointX), centre(a->fPointY), centre(b->fPointX), centre(b->fPointY), 0x3070D0);
+            if (a && b)
+                c.Line(centre(a->fPointX), centre(a->fPointY), centre(b->fPointX), centre(b->fPointY),
+                       0x3070D0);
         }
     }
     for (const auto& p : spots.Spots())
-        c.Disc(centre(p->fPointX), centre(p->fPointY), std::max(2, s), p->iImportantIndex ? 0xE08000 : 0x10A030);
+        c.Disc(centre(p->fPointX), centre(p->fPointY), std::max(2, s),
+               p->iImportantIndex ? 0xE08000 : 0x10A030);
 
     if (!route.empty()) {
         int x1, y1, x2, y2;
-        if (std::sscanf(route.c_str(), "%d,%d,%d,%d", &x1, &y1, &x2, &y2) != 4) Fail("--route wants x1,y1,x2,y2");
+        if (std::sscanf(route.c_str(), "%d,%d,%d,%d", &x1, &y1, &x2, &y2) != 4)
+            Fail("--route wants x1,y1,x2,y2");
         auto path = MRV::MapBlock::GetRouterDataArr(grid.Routerx(x1, y1, x2, y2).get());
         if (path) {
             int px = x1, py = y1;
@@ -353,7 +362,8 @@ void Render(const fs::path& dir, const std::string& code, const fs::path& out, c
         c.Disc(centre(x1), centre(y1), std::max(2, s), 0xD02020);
         c.Rect(centre(x2) - s, centre(y2) - s, 2 * s, 0xD02020);
     }
-    if (!stbi_write_png(out.string().c_str(), c.w, c.h, 3, c.rgb.data(), c.w * 3)) Fail("cannot write " + out.string());
+    if (!stbi_write_png(out.string().c_str(), c.w, c.h, 3, c.rgb.data(), c.w * 3))
+        Fail("cannot write " + out.string());
     std::printf("wrote %s (%d x %d, %d pixels a cell; %zu spots)\n", out.string().c_str(), c.w, c.h, s,
                 spots.Spots().size());
 }
@@ -364,11 +374,14 @@ void AddMapCommand(CLI::App& app) {
     auto* map = app.add_subcommand("map", "build map files from sources, draw a built map");
     map->require_subcommand(1);
 
-    auto* build = map->add_subcommand("build", "build CODE.x.bytes, CODE.fin.bytes, alphadata/CODE.alpha.bytes "
-                                               "and CODE.nmp.json from the sources in SRC");
+    auto* build = map->add_subcommand("build",
+                                      "build CODE.x.bytes, CODE.fin.bytes, alphadata/CODE.alpha.bytes "
+                                      "and CODE.nmp.json from the sources in SRC");
     static std::string src, out, code, dir, png, route;
     static int bound = 1000;
-    build->add_option("SRC", src, "source folder: CODE.blocks.png, CODE.spots.json, CODE.alpha.png, CODE.map.json")
+    build
+        ->add_option("SRC", src,
+                     "source folder: CODE.blocks.png, CODE.spots.json, CODE.alpha.png, CODE.map.json")
         ->required()
         ->check(CLI::ExistingDirectory);
     build->add_option("CODE", code, "map code")->required();
@@ -377,7 +390,9 @@ void AddMapCommand(CLI::App& app) {
     build->callback([] { Build(src, out, code, bound); });
 
     auto* render = map->add_subcommand("render", "draw blocks, spots, links and a found route into a PNG");
-    render->add_option("DIR", dir, "folder of the built map files")->required()->check(CLI::ExistingDirectory);
+    render->add_option("DIR", dir, "folder of the built map files")
+        ->required()
+        ->check(CLI::ExistingDirectory);
     render->add_option("CODE", code, "map code")->required();
     render->add_option("--out", png, "PNG file to write")->required();
     render->add_option("--route", route, "x1,y1,x2,y2: draw the grid route and the spot route between them");

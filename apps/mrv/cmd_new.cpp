@@ -59,7 +59,8 @@ void AddNewCommand(CLI::App& app) {
     auto dir = std::make_shared<std::string>();
     auto force = std::make_shared<bool>(false);
     cmd->add_option("DIR", *dir, "folder for the new game (must not exist or be empty)")->required();
-    cmd->add_flag("--force", *force, "write into a folder that is not empty (files of the starter are replaced)");
+    cmd->add_flag("--force", *force,
+                  "write into a folder that is not empty (files of the starter are replaced)");
     cmd->callback([dir, force] {
         fs::path root(*dir);
         std::error_code ec;

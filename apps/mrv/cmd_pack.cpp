@@ -42,7 +42,8 @@ void AddPackCommand(CLI::App& app) {
         app.add_subcommand("pack", "build content bundles into a package folder and an update server folder");
     auto opts = std::make_shared<pack::PackOptions>();
     auto quiet = std::make_shared<bool>(false);
-    // SRC is checked by the build itself, so that a missing folder is a failed build (exit 1), not a usage error.
+    // SRC is checked by the build itself, so that a missing folder is a failed build (exit 1), not a usage
+    // error.
     cmd->add_option("SRC", opts->source, "source folder holding AssetsPackage/ and optionally pack.json")
         ->required();
     cmd->add_option("--package", opts->packageOut, "the package's streaming-assets folder")->required();
@@ -56,8 +57,9 @@ void AddPackCommand(CLI::App& app) {
     cmd->add_flag("--allow-downgrade", opts->allowDowngrade,
                   "publish a version older than the server's target version");
     auto report = std::make_shared<std::string>();
-    cmd->add_option("--report", *report, "print the build report (bundles, sizes, assets, dependencies) and "
-                                         "write it to this file")
+    cmd->add_option("--report", *report,
+                    "print the build report (bundles, sizes, assets, dependencies) and "
+                    "write it to this file")
         ->expected(0, 1)
         ->default_str("pack-report.txt");
     cmd->add_flag("--quiet", *quiet, "no progress bar");

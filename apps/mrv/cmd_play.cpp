@@ -36,11 +36,16 @@ struct PlayArgs {
 // The input reader's name of a key ("LeftArrow", "Space", "A", "LeftShift").
 std::string KeyName(SDL_Keycode k) {
     switch (k) {
-        case SDLK_LEFT: return "LeftArrow";
-        case SDLK_RIGHT: return "RightArrow";
-        case SDLK_UP: return "UpArrow";
-        case SDLK_DOWN: return "DownArrow";
-        default: break;
+        case SDLK_LEFT:
+            return "LeftArrow";
+        case SDLK_RIGHT:
+            return "RightArrow";
+        case SDLK_UP:
+            return "UpArrow";
+        case SDLK_DOWN:
+            return "DownArrow";
+        default:
+            break;
     }
     std::string s;
     for (char c : std::string(SDL_GetKeyName(k)))
@@ -76,16 +81,20 @@ bool Pump(Keys& keys, int height, bool& mouseDown) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) return false;
                 if (!e.key.repeat) keys.Set(e.key.keysym.sym, true);
                 break;
-            case SDL_KEYUP: keys.Set(e.key.keysym.sym, false); break;
+            case SDL_KEYUP:
+                keys.Set(e.key.keysym.sym, false);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                int button = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+                int button =
+                    e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
                 engine::Vector2 p = ScreenPoint(e.button.x, e.button.y, height);
                 kit::Input::SetMousePosition({p.x, p.y, 0});
                 kit::Input::SetMouseButton(button, down);
@@ -103,7 +112,8 @@ bool Pump(Keys& keys, int height, bool& mouseDown) {
                     if (auto es = engine::EventSystem::current()) es->PointerMove(p);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -200,8 +210,8 @@ int Play(const PlayArgs& a) {
             frameMs = frameMs == 0 ? ms : frameMs * 0.9 + ms * 0.1;
             if (world.time().frameCount % 30 == 0) {
                 char title[128];
-                std::snprintf(title, sizeof title, "mrv play - %.1f ms/frame (%.0f fps), draw calls %d", frameMs,
-                              frameMs > 0 ? 1000.0 / frameMs : 0.0, renderer.stats().drawCalls);
+                std::snprintf(title, sizeof title, "mrv play - %.1f ms/frame (%.0f fps), draw calls %d",
+                              frameMs, frameMs > 0 ? 1000.0 / frameMs : 0.0, renderer.stats().drawCalls);
                 window->SetTitle(title);
             }
         }
@@ -236,9 +246,10 @@ void AddPlayCommand(CLI::App& app) {
     cmd->add_option("--width", a->width, "window width (default: the setting window_width)");
     cmd->add_option("--height", a->height, "window height (default: the setting window_height)");
     cmd->add_option("--frames", a->frames, "quit after this many frames");
-    cmd->add_option("--shot", a->shots,
-                    "write the window's frame after N frames (N:FILE.png, repeatable), and beside it the headless "
-                    "frame of the same state (FILE.png.headless.png)");
+    cmd->add_option(
+        "--shot", a->shots,
+        "write the window's frame after N frames (N:FILE.png, repeatable), and beside it the headless "
+        "frame of the same state (FILE.png.headless.png)");
     cmd->add_option("--final-shot", a->finalShot,
                     "when the run ends, write its last frame from the window (FILE.png) and headless "
                     "(FILE.png.headless.png)");

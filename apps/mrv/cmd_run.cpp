@@ -96,7 +96,8 @@ int Run(const RunArgs& a) {
     std::signal(SIGINT, SIG_DFL);
     int shotCode = shots.Finish("run");
     if (log.scriptErrors() > 0) {
-        std::fprintf(stderr, "mrv run: %d script error%s%s\n", log.scriptErrors(), log.scriptErrors() == 1 ? "" : "s",
+        std::fprintf(stderr, "mrv run: %d script error%s%s\n", log.scriptErrors(),
+                     log.scriptErrors() == 1 ? "" : "s",
                      a.keepGoing ? "" : " (stopped at the first; --keep-going runs on)");
         return kExitScriptError;
     }
@@ -111,8 +112,9 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_option("--package", a->package, "the application package folder (read-only content)");
     cmd->add_option("--src", a->src, "a content source folder: packed into a cache folder, then booted")
         ->check(CLI::ExistingDirectory);
-    cmd->add_option("--data", a->data, "the writable data folder (made when missing; with --src default a "
-                                       "folder beside the cached build)");
+    cmd->add_option("--data", a->data,
+                    "the writable data folder (made when missing; with --src default a "
+                    "folder beside the cached build)");
     cmd->add_option("--frames", a->frames, "frames to run (default: until the scripts quit or Ctrl-C)")
         ->check(CLI::NonNegativeNumber);
     cmd->add_option("--fps", a->fps, "frame rate of the real-time loop")->capture_default_str();

@@ -11,10 +11,10 @@
 #include "apps/mrv/frame_output.h"
 #include "apps/mrv/temp_folder.h"
 #include "binding/binding.h"
-#include "host/host.h"
-#include "host/lua_exports.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "host/host.h"
+#include "host/lua_exports.h"
 #include "lua/lua_manager.h"
 
 namespace mrv::app {
@@ -182,7 +182,8 @@ void AddScriptCommand(CLI::App& app) {
         ->check(CLI::Range(1e-4, 10.0));
     AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
-    cmd->add_flag("--strict", a->strict, "exit 3 when the host logged a Lua error (a failed statement or callback)");
+    cmd->add_flag("--strict", a->strict,
+                  "exit 3 when the host logged a Lua error (a failed statement or callback)");
     cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");
     cmd->callback([a] {
         int code = RunScript(*a);

@@ -27,10 +27,11 @@ bool PortIsFree(int port) {
     close(fd);
     return free;
 }
-}
+}  // namespace
 
 void AddServeCommand(CLI::App& app) {
-    auto* cmd = app.add_subcommand("serve", "serve an update-server folder (as built by `mrv pack`) on 127.0.0.1");
+    auto* cmd =
+        app.add_subcommand("serve", "serve an update-server folder (as built by `mrv pack`) on 127.0.0.1");
     auto dir = std::make_shared<std::string>();
     auto port = std::make_shared<int>(8080);
     cmd->add_option("DIR", *dir, "the update-server folder")->required()->check(CLI::ExistingDirectory);
@@ -45,7 +46,8 @@ void AddServeCommand(CLI::App& app) {
             throw CLI::RuntimeError(kExitFailed);
         }
         ContentServer server;
-        server.SetRequestLog([](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); });
+        server.SetRequestLog(
+            [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); });
         if (!server.Start(*dir, *port)) {
             std::fprintf(stderr, "cannot serve %s on 127.0.0.1:%d\n", dir->c_str(), *port);
             throw CLI::RuntimeError(kExitFailed);

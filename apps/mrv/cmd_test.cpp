@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,9 +158,11 @@ std::vector<fs::path> TestFiles(const std::vector<std::string>& paths, std::stri
             out.emplace_back(p);
         } else if (fs::is_directory(p, ec)) {
             std::vector<fs::path> found;
-            for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::end(it); it.increment(ec)) {
+            for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::end(it);
+                 it.increment(ec)) {
                 std::string name = it->path().filename().string();
-                if (it->is_regular_file(ec) && name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0)
+                if (it->is_regular_file(ec) && name.size() > 9 &&
+                    name.compare(name.size() - 9, 9, "_test.lua") == 0)
                     found.push_back(it->path());
             }
             std::sort(found.begin(), found.end());
@@ -174,7 +176,8 @@ std::vector<fs::path> TestFiles(const std::vector<std::string>& paths, std::stri
 }
 
 // Runs one file in a fresh host; appends its results. False when the file could not be loaded at all.
-void RunFile(const fs::path& file, const TestArgs& a, const std::string& packageDir, std::vector<TestResult>& out) {
+void RunFile(const fs::path& file, const TestArgs& a, const std::string& packageDir,
+             std::vector<TestResult>& out) {
     TempFolder temp("mrv-test");
     HostOptions options;
     options.packageDir = packageDir.empty() ? (temp.path / "package").string() : packageDir;
@@ -188,7 +191,9 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     LuaManager::SetExports(&mrv::RegisterAllExports);
     auto manager = LuaManager::Instance();
     auto env = manager ? manager->GetLuaEnv() : nullptr;
-    auto fail = [&](const std::string& why) { out.push_back({file.string(), "(loading the file)", why, false, 0}); };
+    auto fail = [&](const std::string& why) {
+        out.push_back({file.string(), "(loading the file)", why, false, 0});
+    };
     if (!env || env->IsDisposed()) return fail("the Lua environment could not be built");
     lua_State* L = env->L();
 
@@ -247,7 +252,8 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
         }
         host.world().Step();
     }
-    if (outcome.rfind("error", 0) == 0) out.push_back({file.string(), "(test runner)", outcome.substr(5), false, 0});
+    if (outcome.rfind("error", 0) == 0)
+        out.push_back({file.string(), "(test runner)", outcome.substr(5), false, 0});
 
     // Results: a sequence of {name, ok, message, frames}.
     results.Push(L);  // [+1] results
@@ -273,10 +279,14 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
 std::string Escaped(const std::string& s) {
     std::string o;
     for (char c : s) {
-        if (c == '\\') o += "\\\\";
-        else if (c == '\n') o += "\\n";
-        else if (c == '\t') o += "\\t";
-        else o += c;
+        if (c == '\\')
+            o += "\\\\";
+        else if (c == '\n')
+            o += "\\n";
+        else if (c == '\t')
+            o += "\\t";
+        else
+            o += c;
     }
     return o;
 }
@@ -304,7 +314,8 @@ int RunOne(const TestArgs& a) {
     }
     std::ofstream out(a.oneOut, std::ios::binary | std::ios::trunc);
     for (const auto& r : results)
-        out << (r.ok ? 1 : 0) << '\t' << r.frames << '\t' << Escaped(r.name) << '\t' << Escaped(r.message) << '\n';
+        out << (r.ok ? 1 : 0) << '\t' << r.frames << '\t' << Escaped(r.name) << '\t' << Escaped(r.message)
+            << '\n';
     out.close();
     return out ? 0 : kExitFailed;
 }
@@ -315,9 +326,12 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
                      std::vector<TestResult>& out) {
     TempFolder temp("mrv-test-results");
     fs::path resultFile = temp.path / "results.tsv";
-    std::vector<std::string> args = {"/proc/self/exe", "test", "--one", file.string(), "--one-out", resultFile.string(),
-                                     "--max-frames", std::to_string(a.maxFrames), "--max-seconds",
-                                     std::to_string(a.maxSeconds), "--dt", std::to_string(a.dt)};
+    std::vector<std::string> args = {"/proc/self/exe", "test",
+                                     "--one",          file.string(),
+                                     "--one-out",      resultFile.string(),
+                                     "--max-frames",   std::to_string(a.maxFrames),
+                                     "--max-seconds",  std::to_string(a.maxSeconds),
+                                     "--dt",           std::to_string(a.dt)};
     if (!packageDir.empty()) args.insert(args.end(), {"--one-package", packageDir});
     if (!a.filter.empty()) args.insert(args.end(), {"--filter", a.filter});
     if (a.verbose) args.push_back("--verbose");
@@ -343,13 +357,15 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
             pos = tab + 1;
         }
         if (f.size() != 3) continue;
-        out.push_back({file.string(), Unescaped(f[2]), Unescaped(line.substr(pos)), f[0] == "1", std::atoi(f[1].c_str())});
+        out.push_back({file.string(), Unescaped(f[2]), Unescaped(line.substr(pos)), f[0] == "1",
+                       std::atoi(f[1].c_str())});
     }
     bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!clean || (out.size() == before && a.filter.empty())) {
-        std::string why = WIFSIGNALED(status) ? "the test process died of signal " + std::to_string(WTERMSIG(status))
-                                              : "the test process ended with exit code " +
-                                                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        std::string why = WIFSIGNALED(status)
+                              ? "the test process died of signal " + std::to_string(WTERMSIG(status))
+                              : "the test process ended with exit code " +
+                                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         if (clean) why = "the file holds no tests";
         out.push_back({file.string(), "(running the file)", why, false, 0});
     }
@@ -359,11 +375,20 @@ std::string XmlEscaped(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '&': o += "&amp;"; break;
-            case '"': o += "&quot;"; break;
-            default: o += c;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '&':
+                o += "&amp;";
+                break;
+            case '"':
+                o += "&quot;";
+                break;
+            default:
+                o += c;
         }
     }
     return o;
@@ -373,8 +398,8 @@ bool WriteJunit(const std::string& path, const std::vector<TestResult>& results)
     int failures = 0;
     for (const auto& r : results) failures += !r.ok;
     std::ostringstream x;
-    x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" << results.size() << "\" failures=\""
-      << failures << "\">\n";
+    x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" << results.size()
+      << "\" failures=\"" << failures << "\">\n";
     std::string current;
     for (size_t i = 0; i < results.size(); ++i) {
         const auto& r = results[i];
@@ -384,14 +409,15 @@ bool WriteJunit(const std::string& path, const std::vector<TestResult>& results)
             int t = 0, f = 0;
             for (const auto& q : results)
                 if (q.file == r.file) ++t, f += !q.ok;
-            x << "  <testsuite name=\"" << XmlEscaped(r.file) << "\" tests=\"" << t << "\" failures=\"" << f << "\">\n";
+            x << "  <testsuite name=\"" << XmlEscaped(r.file) << "\" tests=\"" << t << "\" failures=\"" << f
+              << "\">\n";
         }
         x << "    <testcase classname=\"" << XmlEscaped(r.file) << "\" name=\"" << XmlEscaped(r.name) << "\"";
         if (r.ok) {
             x << "/>\n";
         } else {
-            x << ">\n      <failure message=\"" << XmlEscaped(r.message.substr(0, r.message.find('\n'))) << "\">"
-              << XmlEscaped(r.message) << "</failure>\n    </testcase>\n";
+            x << ">\n      <failure message=\"" << XmlEscaped(r.message.substr(0, r.message.find('\n')))
+              << "\">" << XmlEscaped(r.message) << "</failure>\n    </testcase>\n";
         }
     }
     if (!current.empty()) x << "  </testsuite>\n";
@@ -433,7 +459,8 @@ int RunTests(const TestArgs& a) {
         for (size_t i = before; i < results.size(); ++i) {
             const auto& r = results[i];
             if (a.tap) {
-                std::printf("%s %d - %s: %s\n", r.ok ? "ok" : "not ok", ++tapNumber, r.file.c_str(), r.name.c_str());
+                std::printf("%s %d - %s: %s\n", r.ok ? "ok" : "not ok", ++tapNumber, r.file.c_str(),
+                            r.name.c_str());
                 if (!r.ok) {
                     std::istringstream lines(r.message);
                     for (std::string line; std::getline(lines, line);) std::printf("# %s\n", line.c_str());
@@ -463,8 +490,9 @@ void AddTestCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("test", "run game-script tests (describe/it) on the virtual clock");
     auto a = std::make_shared<TestArgs>();
     cmd->add_option("PATHS", a->paths, "test files, or folders searched for *_test.lua (default: tests)");
-    cmd->add_option("--src", a->src, "the game's source folder, packed and its script bundles loaded first "
-                                     "(default: . when it holds AssetsPackage/)")
+    cmd->add_option("--src", a->src,
+                    "the game's source folder, packed and its script bundles loaded first "
+                    "(default: . when it holds AssetsPackage/)")
         ->check(CLI::ExistingDirectory);
     cmd->add_option("--filter", a->filter, "run only tests whose full name holds this text");
     cmd->add_option("--max-frames", a->maxFrames, "frames a test may take")
@@ -473,7 +501,9 @@ void AddTestCommand(CLI::App& app) {
     cmd->add_option("--max-seconds", a->maxSeconds, "seconds of game time a test may take")
         ->capture_default_str()
         ->check(CLI::Range(0.001, 1e6));
-    cmd->add_option("--dt", a->dt, "seconds of game time per frame")->capture_default_str()->check(CLI::Range(1e-4, 10.0));
+    cmd->add_option("--dt", a->dt, "seconds of game time per frame")
+        ->capture_default_str()
+        ->check(CLI::Range(1e-4, 10.0));
     cmd->add_flag("--tap", a->tap, "print TAP instead of one line per test");
     cmd->add_option("--junit", a->junit, "also write the results as JUnit XML to this file");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");

@@ -8,11 +8,16 @@ namespace {
 
 const char* Prefix(engine::LogType t) {
     switch (t) {
-        case engine::LogType::Error: return "[error] ";
-        case engine::LogType::Assert: return "[assert] ";
-        case engine::LogType::Warning: return "[warning] ";
-        case engine::LogType::Exception: return "[exception] ";
-        default: return "";
+        case engine::LogType::Error:
+            return "[error] ";
+        case engine::LogType::Assert:
+            return "[assert] ";
+        case engine::LogType::Warning:
+            return "[warning] ";
+        case engine::LogType::Exception:
+            return "[exception] ";
+        default:
+            return "";
     }
 }
 
@@ -37,7 +42,8 @@ ConsoleLog::~ConsoleLog() {
 }
 
 bool ConsoleLog::IsScriptError(const std::string& message) {
-    return message.rfind("SafeDoString Error : ", 0) == 0 || message.find("stack traceback:") != std::string::npos;
+    return message.rfind("SafeDoString Error : ", 0) == 0 ||
+           message.find("stack traceback:") != std::string::npos;
 }
 
 int ConsoleLog::scriptErrors() const {

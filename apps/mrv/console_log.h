@@ -14,7 +14,7 @@
 namespace mrv::app {
 
 class ConsoleLog {
-public:
+  public:
     // Takes over the terminal from the engine's own sink for its lifetime.
     explicit ConsoleLog(bool verbose, FILE* out = stdout, FILE* err = stderr);
     // Information lines are dropped (warnings and errors still print).
@@ -33,7 +33,7 @@ public:
     // script callback that raised): its text carries the Lua traceback.
     static bool IsScriptError(const std::string& message);
 
-private:
+  private:
     void Line(const std::string& message, const std::string& trace, engine::LogType type);
     void FlushLocked();
 

@@ -8,7 +8,8 @@
 namespace mrv::app {
 
 void AddFrameOptions(CLI::App* cmd, FrameOptions& options) {
-    cmd->add_option("--shot", options.shots, "write the frame after N frames as a PNG file (N:FILE.png, repeatable)");
+    cmd->add_option("--shot", options.shots,
+                    "write the frame after N frames as a PNG file (N:FILE.png, repeatable)");
     cmd->add_flag("--overlay", options.overlay,
                   "draw the debug overlay on shots: colliders, the block grid, spot links, the last routes");
 }
@@ -18,8 +19,10 @@ FrameOutput::FrameOutput(engine::World& world, const FrameOptions& options) {
     for (const auto& s : options.shots) {
         engine::ShotRequest r;
         std::string error;
-        if (engine::ParseShot(s, r, error)) requests.push_back(r);
-        else errors_.push_back(error);
+        if (engine::ParseShot(s, r, error))
+            requests.push_back(r);
+        else
+            errors_.push_back(error);
     }
     if (requests.empty()) return;
     shots_ = std::make_unique<engine::FrameShots>(world, std::move(requests), options.overlay);

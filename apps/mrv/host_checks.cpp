@@ -42,7 +42,8 @@ bool IsChannelKind(const std::string& packageName, std::string& why) {
         probe.CreateChannel(packageName);
         return true;
     } catch (const std::exception& e) {
-        why = std::string("the host takes the package name as a channel kind (\"Test\" in this build): ") + e.what();
+        why = std::string("the host takes the package name as a channel kind (\"Test\" in this build): ") +
+              e.what();
         return false;
     }
 }

@@ -73,7 +73,8 @@ void CheckLauncherBundle(const fs::path& file, std::vector<std::string>& faults)
         faults.push_back(file.string() + ": the launcher bundle is damaged (" + why + ")");
         return;
     }
-    const std::string want = AssetBundleUtility::PackagePathToAssetsPath("UIPackages/Login/Launcher/LauncherMain.lua.bytes");
+    const std::string want =
+        AssetBundleUtility::PackagePathToAssetsPath("UIPackages/Login/Launcher/LauncherMain.lua.bytes");
     for (const auto& e : c.entries)
         if (engine::EqualsNoCase(e.name, want)) return;
     faults.push_back(file.string() + ": the launcher bundle holds no " + want);
@@ -116,10 +117,12 @@ std::vector<std::string> CheckPackageFolder(const std::string& packageDir) {
             faults.push_back(nameFile.string() + ": not a plain file name");
             name.clear();
         } else if (!fs::is_regular_file(root / name, ec)) {
-            faults.push_back((root / name).string() + ": the manifest bundle named by package_name.bytes is missing");
+            faults.push_back((root / name).string() +
+                             ": the manifest bundle named by package_name.bytes is missing");
         }
     }
-    CheckLauncherBundle(root / AssetBundleUtility::ConvertAssetBundleMd5Name("uipackages.login.assetbundle"), faults);
+    CheckLauncherBundle(root / AssetBundleUtility::ConvertAssetBundleMd5Name("uipackages.login.assetbundle"),
+                        faults);
     return faults;
 }
 

@@ -45,8 +45,8 @@ bool BuildSource(const fs::path& source, SourceBuild& out, std::string& error, b
     pack::PackSummary summary;
     if (!pack::BuildPack(o, summary, error)) return false;
     if (!quiet)
-        std::printf("packed %s: %zu bundles, %zu assets in %.2f s\n", source.string().c_str(), summary.bundles,
-                    summary.assets, summary.seconds);
+        std::printf("packed %s: %zu bundles, %zu assets in %.2f s\n", source.string().c_str(),
+                    summary.bundles, summary.assets, summary.seconds);
     return true;
 }
 

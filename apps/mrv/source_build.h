@@ -20,6 +20,7 @@ inline constexpr const char* kSourceVersion = "1.0.0";
 // Where the build of `source` goes ($XDG_CACHE_HOME/mrv/src-<hash of its path>, else ~/.cache/...).
 SourceBuild SourceBuildFor(const std::filesystem::path& source);
 // Packs `source` into its cache folder. False with the pack error.
-bool BuildSource(const std::filesystem::path& source, SourceBuild& out, std::string& error, bool quiet = true);
+bool BuildSource(const std::filesystem::path& source, SourceBuild& out, std::string& error,
+                 bool quiet = true);
 
 }  // namespace mrv::app

@@ -18,7 +18,9 @@ namespace mrv::app {
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+bool StartsWith(const std::string& s, const std::string& p) {
+    return s.compare(0, p.size(), p) == 0;
+}
 bool EndsWith(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
@@ -44,9 +46,12 @@ bool ModuleLoaded(lua_State* L, const std::string& module) {
 std::string ModuleOfScript(const std::string& p) {
     if (!EndsWith(p, ".lua.bytes")) return {};
     std::string rest;
-    if (StartsWith(p, "MapA/")) rest = p.substr(5);
-    else if (StartsWith(p, "UIPackages/Login/Launcher")) rest = p.substr(17);
-    else return {};
+    if (StartsWith(p, "MapA/"))
+        rest = p.substr(5);
+    else if (StartsWith(p, "UIPackages/Login/Launcher"))
+        rest = p.substr(17);
+    else
+        return {};
     rest.resize(rest.size() - 10);
     if (EndsWith(rest, "DB")) return {};  // such modules are read from the data-table folder
     for (char& c : rest)
@@ -76,10 +81,12 @@ SourceWatch::SourceWatch(fs::path source, int framesBetweenScans)
 std::map<std::string, SourceWatch::Stamp> SourceWatch::Snapshot() const {
     std::map<std::string, Stamp> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(source_, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(source_, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         auto t = it->last_write_time(ec).time_since_epoch().count();
-        out[fs::relative(it->path(), source_, ec).generic_string()] = {static_cast<int64_t>(t), it->file_size(ec)};
+        out[fs::relative(it->path(), source_, ec).generic_string()] = {static_cast<int64_t>(t),
+                                                                       it->file_size(ec)};
     }
     return out;
 }

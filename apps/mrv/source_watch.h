@@ -19,14 +19,14 @@ std::string ModuleOfScript(const std::string& packagePath);
 std::string ReloadChangedScript(const std::string& packagePath, const std::string& bytes);
 
 class SourceWatch {
-public:
+  public:
     explicit SourceWatch(std::filesystem::path source, int framesBetweenScans = 30);
     // Called once a frame; scans every framesBetweenScans calls.
     void Poll();
     // Scans now; returns how many files changed (added, changed or removed).
     int ScanNow();
 
-private:
+  private:
     using Stamp = std::pair<int64_t, uint64_t>;  // modification time, size
     std::map<std::string, Stamp> Snapshot() const;
 

@@ -10,7 +10,8 @@ namespace mrv::app {
 struct TempFolder {
     std::filesystem::path path;
     explicit TempFolder(const char* prefix = "mrv-run") {
-        std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (char* made = mkdtemp(tmpl.data())) path = made;
     }
     ~TempFolder() {

@@ -9,13 +9,13 @@
 #include "engine/bundle/asset_bundle.h"
 
 class BaseAssetAsyncLoader : public ResourceAsyncOperation {
-public:
+  public:
     void Dispose() override { asset = {}; }
     engine::Ref<engine::Object> asset;
 };
 
 class AssetAsyncLoader : public BaseAssetAsyncLoader {
-public:
+  public:
     using Callback = std::function<void(engine::Ref<engine::Object>)>;
 
     static std::shared_ptr<AssetAsyncLoader> Get();
@@ -41,7 +41,7 @@ public:
     int Sequence = 0;
     std::string AssetName;
 
-private:
+  private:
     friend class mrv::OperationPool<AssetAsyncLoader>;
     AssetAsyncLoader() = default;
     void StartRead(const engine::Ref<engine::AssetBundle>& bundle);

@@ -9,7 +9,7 @@
 #include "engine/bundle/asset_bundle.h"
 
 class BaseAssetBundleAsyncLoader : public ResourceAsyncOperation {
-public:
+  public:
     void Dispose() override {
         assetbundleName.clear();
         assetbundle = {};
@@ -19,7 +19,7 @@ public:
 };
 
 class AssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {
-public:
+  public:
     static std::shared_ptr<AssetBundleAsyncLoader> Get();
     static void Recycle(const std::shared_ptr<AssetBundleAsyncLoader>& loader);
 
@@ -41,7 +41,7 @@ public:
     std::optional<std::vector<std::string>> dependances;
     int Sequence = 0;
 
-private:
+  private:
     friend class mrv::OperationPool<AssetBundleAsyncLoader>;
     AssetBundleAsyncLoader() = default;
     void Complete();

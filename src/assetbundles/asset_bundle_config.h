@@ -2,7 +2,7 @@
 // Naming constants shared by the content build and the host.
 
 class AssetBundleConfig {
-public:
+  public:
     static constexpr const char* AssetBundlesFolderName = "AssetBundles_mrv";
     static constexpr const char* AssetBundlesDownloadFolderName = "AssetBundles_mrv_h";
     static constexpr const char* AssetBundleSuffix = ".assetbundle";

@@ -22,7 +22,7 @@
 #include "engine/frame_task.h"
 
 class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
-public:
+  public:
     static constexpr int MAX_ASSETBUNDLE_CREATE_NUM = 3;
     static std::string ManifestBundleName;
 
@@ -58,19 +58,24 @@ public:
     bool TryUnloadAssetBundle(const std::string& assetbundleName, bool unloadAllLoadedObjects = false);
     void UnloadUnusedAssetBundles(bool unloadResident = false, bool unloadAllLoadedObjects = false);
 
-    std::shared_ptr<ResourceWebRequester> GetAssetBundleAsyncCreater(const std::string& assetbundleName) const;
-    // True when the last fetch of this bundle file failed (no file, bad bytes); cleared when it is queued again.
+    std::shared_ptr<ResourceWebRequester> GetAssetBundleAsyncCreater(
+        const std::string& assetbundleName) const;
+    // True when the last fetch of this bundle file failed (no file, bad bytes); cleared when it is queued
+    // again.
     bool HasAssetBundleFailed(const std::string& assetbundleName) const;
     // Wakes `loader` once the bundle lands in the cache or its fetch fails (loaders are not polled).
-    void WakeWhenSettled(const std::string& assetbundleName, const std::shared_ptr<AssetBundleAsyncLoader>& loader);
+    void WakeWhenSettled(const std::string& assetbundleName,
+                         const std::shared_ptr<AssetBundleAsyncLoader>& loader);
 
     // ---- assets
     bool MapAssetPath(std::string_view assetPath, std::string& assetbundleName, std::string& assetName) const;
     std::string getAbName(std::string_view assetPath) const;
     std::optional<std::string> GetAssetBundleName(std::string_view assetName) const;
     std::shared_ptr<BaseAssetAsyncLoader> LoadAssetAsyncWithCallBack(std::string_view assetPath,
-                                                                     std::string_view assetType, AssetCallback cb);
-    std::shared_ptr<BaseAssetAsyncLoader> LoadAssetAsync(std::string_view assetPath, std::string_view assetType = {});
+                                                                     std::string_view assetType,
+                                                                     AssetCallback cb);
+    std::shared_ptr<BaseAssetAsyncLoader> LoadAssetAsync(std::string_view assetPath,
+                                                         std::string_view assetType = {});
     void AddAssetbundleAssetsCache(const std::string& assetbundleName);
     bool IsAssetLoaded(const std::string& assetName) const;
     AssetRef GetAssetCache(const std::string& assetName) const;
@@ -91,8 +96,8 @@ public:
                                                                    const std::optional<std::string>& ex_url);
     std::shared_ptr<ResourceWebRequester> NewDownloadAssetFileAsync(const std::string& filePath,
                                                                     const std::optional<std::string>& ex_url);
-    std::shared_ptr<ResourceWebRequester> NewDownloadAssetBundleAsync(const std::string& filePath,
-                                                                      const std::optional<std::string>& ex_url);
+    std::shared_ptr<ResourceWebRequester> NewDownloadAssetBundleAsync(
+        const std::string& filePath, const std::optional<std::string>& ex_url);
 
     // One pass of the per-frame processing (the engine calls it through Update).
     void Update() override;
@@ -112,7 +117,7 @@ public:
     mrv::ResMap local_res_map;
     mrv::ResMap host_res_map;
 
-private:
+  private:
     struct Creating {
         std::shared_ptr<ResourceWebRequester> requester;
         std::shared_ptr<engine::AssetBundleCreateRequest> request;

@@ -6,7 +6,7 @@
 #include "assetbundles/asset_async_loader.h"
 
 class AssetLoadingAsyncLoader : public BaseAssetAsyncLoader {
-public:
+  public:
     static std::shared_ptr<AssetLoadingAsyncLoader> Get();
     static void Recycle(const std::shared_ptr<AssetLoadingAsyncLoader>& creater);
 
@@ -21,7 +21,7 @@ public:
     int Sequence = 0;
     std::string AssetName;
 
-private:
+  private:
     friend class mrv::OperationPool<AssetLoadingAsyncLoader>;
     AssetLoadingAsyncLoader() = default;
     bool pooled_ = false;

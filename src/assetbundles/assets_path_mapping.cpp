@@ -28,8 +28,8 @@ void AssetsPathMapping::Initialize(std::string_view content) {
         if (!mrv::FirstTwoFields(line, ',', f1, f2)) return;
         std::string ab(f1), asset(f2);
         if (pathLookup.contains(asset)) {
-            Logger::LogError("AssetsMap: repeated asset path \"{0}\" at line {1}; the rest is not read", asset,
-                             lineNo);
+            Logger::LogError("AssetsMap: repeated asset path \"{0}\" at line {1}; the rest is not read",
+                             asset, lineNo);
             stop = true;
             return;
         }

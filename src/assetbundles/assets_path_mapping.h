@@ -12,7 +12,7 @@ struct ResourcesMapItem {
 };
 
 class AssetsPathMapping {
-public:
+  public:
     static constexpr const char* PATTREN = ",";
 
     AssetsPathMapping();
@@ -31,7 +31,7 @@ public:
     std::string AssetName;
     std::string AssetbundleName;
 
-private:
+  private:
     std::unordered_map<std::string, ResourcesMapItem> pathLookup;
     std::unordered_map<std::string, std::vector<std::string>> assetsLookup;
     std::unordered_map<std::string, std::string> assetbundleLookup;

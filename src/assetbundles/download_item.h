@@ -4,7 +4,7 @@
 #include <string>
 
 class DownloadItem {
-public:
+  public:
     DownloadItem() = default;
     DownloadItem(std::string n, std::string m, int32_t s, uint8_t f)
         : name(std::move(n)), md5(std::move(m)), size(s), flag(f) {}

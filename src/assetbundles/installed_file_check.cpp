@@ -32,7 +32,8 @@ std::optional<std::string> InstalledPathOf(const std::string& name, const std::s
 std::optional<std::string> InstalledSizeMismatch(const ResMap& map, const std::string& name, uint64_t size) {
     const DownloadItem* item = map.Find(name);
     if (!item || item->size < 0 || uint64_t(item->size) == size) return std::nullopt;
-    return "it holds " + std::to_string(size) + " bytes, the resource map lists " + std::to_string(item->size);
+    return "it holds " + std::to_string(size) + " bytes, the resource map lists " +
+           std::to_string(item->size);
 }
 
 std::optional<std::string> InstalledHashMismatch(const ResMap& map, const std::string& name,
@@ -47,10 +48,12 @@ std::optional<std::string> InstalledHashMismatch(const ResMap& map, const std::s
     return "its MD5 is " + md5 + ", the resource map lists " + item->md5;
 }
 
-void ForgetDamagedFile(ResMap& map, const std::string& name, const std::string& path, const std::string& why) {
-    Logger::LogError("Installed bundle file {0} is damaged ({1}): it is removed and fetched again at the next "
-                     "update check",
-                     path, why);
+void ForgetDamagedFile(ResMap& map, const std::string& name, const std::string& path,
+                       const std::string& why) {
+    Logger::LogError(
+        "Installed bundle file {0} is damaged ({1}): it is removed and fetched again at the next "
+        "update check",
+        path, why);
     if (map.Remove(name)) {
         // The updaters compare the server's map with this one: a name missing here is fetched again.
         const std::string installedMap = AssetBundleUtility::GetPersistentDataPath("res_map.txt");

@@ -118,12 +118,13 @@ void RegisterManager(binding::Registry& r) {
         .Method("Initialize", [](Mgr& m) { return m.Initialize(); })
         .Method("Cleanup", [](Mgr& m) { return m.Cleanup(); })
         .Property("curManifest", [](Mgr& m) -> Manifest* { return m.curManifest(); })
-        .Property("DownloadUrl", [](const Mgr& m) -> std::optional<std::string> {
-            // Empty is the host's "not set": none to the scripts, as the setting it comes from.
-            std::string url = m.DownloadUrl();
-            if (url.empty()) return std::nullopt;
-            return url;
-        })
+        .Property("DownloadUrl",
+                  [](const Mgr& m) -> std::optional<std::string> {
+                      // Empty is the host's "not set": none to the scripts, as the setting it comes from.
+                      std::string url = m.DownloadUrl();
+                      if (url.empty()) return std::nullopt;
+                      return url;
+                  })
         .Property("IsProsessRunning", &Mgr::IsProsessRunning)
         .Method("LoadAssetBundleAsync",
                 [](Mgr& m, const std::string& n) { return m.LoadAssetBundleAsync(n, true); })
@@ -157,9 +158,11 @@ void RegisterManager(binding::Registry& r) {
         .Method("UnloadUnusedAssetBundles",
                 [](Mgr& m, bool res, bool all) { m.UnloadUnusedAssetBundles(res, all); })
         .Method("GetAssetBundleAsyncCreater", &Mgr::GetAssetBundleAsyncCreater)
-        .Method("MapAssetPath", [](Mgr& m, const std::string& p, NameOut ab, NameOut a) {
-            return MapNames(ab, a, [&](std::string& b, std::string& n) { return m.MapAssetPath(p, b, n); });
-        })
+        .Method("MapAssetPath",
+                [](Mgr& m, const std::string& p, NameOut ab, NameOut a) {
+                    return MapNames(ab, a,
+                                    [&](std::string& b, std::string& n) { return m.MapAssetPath(p, b, n); });
+                })
         .Method("getAbName", [](Mgr& m, const std::string& p) { return m.getAbName(p); })
         .Method("GetAssetBundleName", [](Mgr& m, const std::string& p) { return m.GetAssetBundleName(p); })
         .Method("LoadAssetAsyncWithCallBack",

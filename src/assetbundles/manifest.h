@@ -7,7 +7,7 @@
 #include "engine/bundle/asset_bundle.h"
 
 class Manifest {
-public:
+  public:
     static constexpr const char* assetName = "AssetBundleManifest";
 
     Manifest();

@@ -7,7 +7,7 @@
 #include "assetbundles/asset_bundle_async_loader.h"
 
 class MapAssetsAsync : public BaseAssetBundleAsyncLoader {
-public:
+  public:
     static std::shared_ptr<MapAssetsAsync> Get();
     static void Recycle(const std::shared_ptr<MapAssetsAsync>& loader);
 
@@ -23,7 +23,7 @@ public:
     std::shared_ptr<engine::AssetBundleRequest> assetbundleRequest;
     int Sequence = 0;
 
-private:
+  private:
     friend class mrv::OperationPool<MapAssetsAsync>;
     MapAssetsAsync() = default;
     bool pooled_ = false;

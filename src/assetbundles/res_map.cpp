@@ -79,7 +79,8 @@ bool ReadResMap(std::string_view text, ResMap& out, std::string* error) {
             return;
         }
         if (f.size() >= 4 && (!ParseDecimal(f[3], flag) || flag < 0 || flag > 255)) {
-            failure = engine::Format("res_map line {0}: flag \"{1}\" is not a number from 0 to 255", lineNo, Short(f[3]));
+            failure = engine::Format("res_map line {0}: flag \"{1}\" is not a number from 0 to 255", lineNo,
+                                     Short(f[3]));
             return;
         }
         if (!out.Add(DownloadItem(std::string(f[0]), std::string(f[1]), size, static_cast<uint8_t>(flag))))

@@ -12,7 +12,7 @@
 namespace mrv {
 
 class ResMap {
-public:
+  public:
     // False (nothing added) when the name is already there.
     bool Add(DownloadItem item);
     const DownloadItem* Find(std::string_view name) const;
@@ -25,7 +25,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<DownloadItem> items_;
     std::unordered_map<std::string, std::size_t> index_;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 
 class ResourceAsyncOperation : public std::enable_shared_from_this<ResourceAsyncOperation> {
-public:
+  public:
     virtual ~ResourceAsyncOperation() = default;
 
     // Enumerator shape: a frame task waiting on the object resumes once it is done.
@@ -29,7 +29,7 @@ namespace mrv {
 // never handed out twice.
 template <class T>
 class OperationPool {
-public:
+  public:
     static std::shared_ptr<T> Get() {
         if (!pool.empty()) {
             std::shared_ptr<T> obj = std::move(pool.front());
@@ -50,7 +50,7 @@ public:
     static std::size_t PoolCount() { return pool.size(); }
     static int SequenceCount() { return sequence; }
 
-private:
+  private:
     static inline std::deque<std::shared_ptr<T>> pool;
     static inline int sequence = 0;
 };

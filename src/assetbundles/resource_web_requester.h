@@ -12,7 +12,7 @@
 #include "engine/web_request.h"
 
 class ResourceWebRequester : public ResourceAsyncOperation {
-public:
+  public:
     static std::shared_ptr<ResourceWebRequester> Get();
     static void Recycle(const std::shared_ptr<ResourceWebRequester>& creater);
 
@@ -48,7 +48,7 @@ public:
     std::string assetbundleName;
     std::string url;
 
-private:
+  private:
     friend class mrv::OperationPool<ResourceWebRequester>;
     ResourceWebRequester() = default;
     bool pooled_ = false;

@@ -9,8 +9,9 @@
 #include "engine/behaviour.h"
 
 class AudioEffect : public engine::Behaviour {
-public:
-    using FinishHook = std::function<void(const std::string& objKey, const std::string& path, AudioEffect* effect)>;
+  public:
+    using FinishHook =
+        std::function<void(const std::string& objKey, const std::string& path, AudioEffect* effect)>;
 
     engine::Ref<engine::AudioSource> adSource;
     std::function<void()> cBackFinish;
@@ -28,8 +29,8 @@ public:
 
     // Adds the source when missing (not playing on creation); volume, distances, linear roll-off.
     void Init(float volume, float minDistance, float maxDistance);
-    void SetParm(bool isLoop, bool is3D, float pos_x, float pos_y, float pos_z, std::function<void()> cbFinish,
-                 std::string oKey, std::string path, bool bAttach);
+    void SetParm(bool isLoop, bool is3D, float pos_x, float pos_y, float pos_z,
+                 std::function<void()> cbFinish, std::string oKey, std::string path, bool bAttach);
     void Play(const engine::Ref<engine::AudioClip>& clip, float delay);
     void Stop();
     void Pause();
@@ -52,6 +53,6 @@ public:
 
     void Update() override;
 
-protected:
+  protected:
     void OnDestroy() override;
 };

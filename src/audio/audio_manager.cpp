@@ -47,9 +47,10 @@ void AudioManager::ContinueMusic() {
     if (adMusic) adMusic->Continue();
 }
 
-engine::Ref<AudioEffect> AudioManager::Play3DSound(const std::string& objKey, const std::string& path, float delay,
-                                                   bool isCache, bool isLoop, bool is3D, float pos_x, float pos_y,
-                                                   float pos_z, std::function<void()> cb, bool isAttach) {
+engine::Ref<AudioEffect> AudioManager::Play3DSound(const std::string& objKey, const std::string& path,
+                                                   float delay, bool isCache, bool isLoop, bool is3D,
+                                                   float pos_x, float pos_y, float pos_z,
+                                                   std::function<void()> cb, bool isAttach) {
     std::string key = objKey + path;
     auto ownerIt = audioNumDic_ObjKeyPath.find(key);
     auto pathIt = audioNumDic_Path.find(path);
@@ -77,13 +78,14 @@ engine::Ref<AudioEffect> AudioManager::Play3DSound(const std::string& objKey, co
     return player;
 }
 
-engine::Ref<AudioEffect> AudioManager::Play2DSound(const std::string& objKey, const std::string& path, float delay,
-                                                   bool isCache, bool isLoop, std::function<void()> cb,
-                                                   bool isAttach) {
+engine::Ref<AudioEffect> AudioManager::Play2DSound(const std::string& objKey, const std::string& path,
+                                                   float delay, bool isCache, bool isLoop,
+                                                   std::function<void()> cb, bool isAttach) {
     return Play3DSound(objKey, path, delay, isCache, isLoop, false, 0, 0, 0, std::move(cb), isAttach);
 }
 
-void AudioManager::Play(const engine::Ref<AudioEffect>& adEff, const std::string& path, float delay, bool isCache) {
+void AudioManager::Play(const engine::Ref<AudioEffect>& adEff, const std::string& path, float delay,
+                        bool isCache) {
     if (!adEff) return;
     auto cached = dictAudioClip.find(path);
     if (cached != dictAudioClip.end() && cached->second) {
@@ -99,9 +101,11 @@ void AudioManager::Play(const engine::Ref<AudioEffect>& adEff, const std::string
     auto loader = std::make_shared<std::shared_ptr<BaseAssetAsyncLoader>>();
     auto arrived = std::make_shared<bool>(false);
     auto got = AssetBundleManager::Instance()->LoadAssetAsyncWithCallBack(
-        path, "AudioClip", [weak, playerKey, isMusic, path, delay, isCache, loader, arrived](engine::Ref<engine::Object> asset) {
+        path, "AudioClip",
+        [weak, playerKey, isMusic, path, delay, isCache, loader, arrived](engine::Ref<engine::Object> asset) {
             *arrived = true;
-            if (auto self = weak.lock(); self && !self->IsDestroyed()) self->PlayLoaded(playerKey, isMusic, path, delay, isCache, asset);
+            if (auto self = weak.lock(); self && !self->IsDestroyed())
+                self->PlayLoaded(playerKey, isMusic, path, delay, isCache, asset);
             if (*loader) {
                 (*loader)->Dispose();
                 *loader = nullptr;

@@ -13,7 +13,7 @@
 #include "engine/assets/audio_clip.h"
 
 class AudioManager : public MonoSingleton<AudioManager> {
-public:
+  public:
     engine::Ref<AudioEffect> adMusic;
     std::unordered_map<int, engine::Ref<AudioEffect>> adSoundDic;
     std::vector<engine::Ref<AudioEffect>> adSoundCachedList;
@@ -36,11 +36,11 @@ public:
     void StopMusic();
     void PauseMusic();
     void ContinueMusic();
-    engine::Ref<AudioEffect> Play3DSound(const std::string& objKey, const std::string& path, float delay, bool isCache,
-                                         bool isLoop, bool is3D, float pos_x, float pos_y, float pos_z,
-                                         std::function<void()> cb, bool isAttach);
-    engine::Ref<AudioEffect> Play2DSound(const std::string& objKey, const std::string& path, float delay, bool isCache,
-                                         bool isLoop, std::function<void()> cb, bool isAttach);
+    engine::Ref<AudioEffect> Play3DSound(const std::string& objKey, const std::string& path, float delay,
+                                         bool isCache, bool isLoop, bool is3D, float pos_x, float pos_y,
+                                         float pos_z, std::function<void()> cb, bool isAttach);
+    engine::Ref<AudioEffect> Play2DSound(const std::string& objKey, const std::string& path, float delay,
+                                         bool isCache, bool isLoop, std::function<void()> cb, bool isAttach);
     void Play(const engine::Ref<AudioEffect>& adEff, const std::string& path, float delay, bool isCache);
 
     void SetMusicVolume(float vol);
@@ -58,14 +58,15 @@ public:
     void Dispose() override;
 
     void AudioEffectDestroyed(AudioEffect* destroyed);
-    void OnAudioEffectFinishCallback(const std::string& objKey, const std::string& path, AudioEffect* audioEffect);
+    void OnAudioEffectFinishCallback(const std::string& objKey, const std::string& path,
+                                     AudioEffect* audioEffect);
     void RecycleadAudioEffectPool(AudioEffect* eff);
     engine::Ref<AudioEffect> GetAudioEffectPool();
 
-protected:
+  protected:
     void Init() override;
 
-private:
+  private:
     void PlayLoaded(int playerKey, bool isMusic, const std::string& path, float delay, bool isCache,
                     const engine::Ref<engine::Object>& asset);
     int maxNum_ = 15;

@@ -24,10 +24,10 @@ void RegisterAudio(binding::Registry& r) {
         .Field("isDestroy", &AudioEffect::isDestroy)
         .Field("isPool", &AudioEffect::isPool)
         .Method("Init", &AudioEffect::Init)
-        .Method("SetParm", [](AudioEffect& e, bool loop, bool is3D, float x, float y, float z, Cb cb,
-                              const std::string& key, const std::string& path, bool attach) {
-            e.SetParm(loop, is3D, x, y, z, std::move(cb), key, path, attach);
-        })
+        .Method("SetParm",
+                [](AudioEffect& e, bool loop, bool is3D, float x, float y, float z, Cb cb,
+                   const std::string& key, const std::string& path,
+                   bool attach) { e.SetParm(loop, is3D, x, y, z, std::move(cb), key, path, attach); })
         .Method("Play", &AudioEffect::Play)
         .Method("Stop", &AudioEffect::Stop)
         .Method("Pause", &AudioEffect::Pause)
@@ -69,16 +69,19 @@ void RegisterAudio(binding::Registry& r) {
         .Method("StopMusic", &AudioManager::StopMusic)
         .Method("PauseMusic", &AudioManager::PauseMusic)
         .Method("ContinueMusic", &AudioManager::ContinueMusic)
-        .Method("Play3DSound", [](AudioManager& m, const std::string& key, const std::string& path, float delay,
-                                  bool isCache, bool isLoop, bool is3D, float x, float y, float z, std::optional<Cb> cb,
-                                  std::optional<bool> attach) {
-            return m.Play3DSound(key, path, delay, isCache, isLoop, is3D, x, y, z, cb.value_or(nullptr),
-                                 attach.value_or(false));
-        })
-        .Method("Play2DSound", [](AudioManager& m, const std::string& key, const std::string& path, float delay,
-                                  bool isCache, bool isLoop, std::optional<Cb> cb, std::optional<bool> attach) {
-            return m.Play2DSound(key, path, delay, isCache, isLoop, cb.value_or(nullptr), attach.value_or(false));
-        })
+        .Method("Play3DSound",
+                [](AudioManager& m, const std::string& key, const std::string& path, float delay,
+                   bool isCache, bool isLoop, bool is3D, float x, float y, float z, std::optional<Cb> cb,
+                   std::optional<bool> attach) {
+                    return m.Play3DSound(key, path, delay, isCache, isLoop, is3D, x, y, z,
+                                         cb.value_or(nullptr), attach.value_or(false));
+                })
+        .Method("Play2DSound",
+                [](AudioManager& m, const std::string& key, const std::string& path, float delay,
+                   bool isCache, bool isLoop, std::optional<Cb> cb, std::optional<bool> attach) {
+                    return m.Play2DSound(key, path, delay, isCache, isLoop, cb.value_or(nullptr),
+                                         attach.value_or(false));
+                })
         .Method("Play", &AudioManager::Play)
         .Method("SetMusicVolume", &AudioManager::SetMusicVolume)
         .Method("SetSoundVolumn", &AudioManager::SetSoundVolumn)
@@ -91,9 +94,8 @@ void RegisterAudio(binding::Registry& r) {
         .Method("GetAudioSoundList", &AudioManager::GetAudioSoundList)
         .Method("ClearCache", &AudioManager::ClearCache)
         .Method("Dispose", &AudioManager::Dispose)
-        .Method("RecycleadAudioEffectPool", [](AudioManager& m, const Ref<AudioEffect>& e) {
-            m.RecycleadAudioEffectPool(e.get());
-        })
+        .Method("RecycleadAudioEffectPool",
+                [](AudioManager& m, const Ref<AudioEffect>& e) { m.RecycleadAudioEffectPool(e.get()); })
         .Method("GetAudioEffectPool", &AudioManager::GetAudioEffectPool);
 
     r.Class<PlayableClip>("PlayableClip")
@@ -105,11 +107,12 @@ void RegisterAudio(binding::Registry& r) {
         .Property("playableGraph", [](const PlayableClip& p) { return p.playableGraph; })
         .Property("mixerPlayable", [](const PlayableClip& p) { return p.mixerPlayable; })
         .Method("Play", [](PlayableClip& p, const Ref<engine::AnimationClip>& c) { p.Play(c); })
-        .Method("Play", [](PlayableClip& p, const Ref<engine::AnimationClip>& a, const Ref<engine::AnimationClip>& b,
-                           float w) { p.Play(a, b, w); })
+        .Method("Play", [](PlayableClip& p, const Ref<engine::AnimationClip>& a,
+                           const Ref<engine::AnimationClip>& b, float w) { p.Play(a, b, w); })
         .Method("SetClipPlayable", &PlayableClip::SetClipPlayable)
-        .Method("IsCanClip", [](const PlayableClip&, const Ref<engine::AnimationClip>& a,
-                                const Ref<engine::AnimationClip>& b) { return PlayableClip::IsCanClip(a, b); })
+        .Method("IsCanClip",
+                [](const PlayableClip&, const Ref<engine::AnimationClip>& a,
+                   const Ref<engine::AnimationClip>& b) { return PlayableClip::IsCanClip(a, b); })
         .Method("ClearConnect", &PlayableClip::ClearConnect)
         .Method("Stop", &PlayableClip::Stop)
         .Method("GetPlayableGraph", &PlayableClip::GetPlayableGraph);

@@ -27,8 +27,8 @@ void PlayableClip::Play(const engine::Ref<engine::AnimationClip>& clip) {
     playableGraph->Play();
 }
 
-void PlayableClip::Play(const engine::Ref<engine::AnimationClip>& clip0, const engine::Ref<engine::AnimationClip>& clip1,
-                        float weight) {
+void PlayableClip::Play(const engine::Ref<engine::AnimationClip>& clip0,
+                        const engine::Ref<engine::AnimationClip>& clip1, float weight) {
     if (!IsCanClip(clip0, clip1)) return Play(clip0);
     if (!playableGraph || !clip0 || !clip1) return;
     ClearConnect();
@@ -54,7 +54,8 @@ void PlayableClip::SetClipPlayable(const engine::Ref<engine::AnimationClip>& cli
     playableGraph->Play();
 }
 
-bool PlayableClip::IsCanClip(const engine::Ref<engine::AnimationClip>& clip0, const engine::Ref<engine::AnimationClip>& clip1) {
+bool PlayableClip::IsCanClip(const engine::Ref<engine::AnimationClip>& clip0,
+                             const engine::Ref<engine::AnimationClip>& clip1) {
     if (!clip0 || !clip1) return false;
     return clip0->name() != clip1->name();
 }

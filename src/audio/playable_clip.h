@@ -10,17 +10,18 @@
 #include "engine/behaviour.h"
 
 class PlayableClip : public engine::Behaviour {
-public:
+  public:
     std::shared_ptr<engine::PlayableGraph> playableGraph;
     std::shared_ptr<engine::AnimationMixerPlayable> mixerPlayable;
     std::map<std::string, std::shared_ptr<engine::AnimationClipPlayable>> clipPlayable;
     float m_nTime = 0;
 
     void Play(const engine::Ref<engine::AnimationClip>& clip);
-    void Play(const engine::Ref<engine::AnimationClip>& clip0, const engine::Ref<engine::AnimationClip>& clip1,
-              float weight);
+    void Play(const engine::Ref<engine::AnimationClip>& clip0,
+              const engine::Ref<engine::AnimationClip>& clip1, float weight);
     void SetClipPlayable(const engine::Ref<engine::AnimationClip>& clip, int index);
-    static bool IsCanClip(const engine::Ref<engine::AnimationClip>& clip0, const engine::Ref<engine::AnimationClip>& clip1);
+    static bool IsCanClip(const engine::Ref<engine::AnimationClip>& clip0,
+                          const engine::Ref<engine::AnimationClip>& clip1);
     void ClearConnect();
     void Stop();
     std::shared_ptr<engine::PlayableGraph> GetPlayableGraph() const { return playableGraph; }

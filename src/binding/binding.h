@@ -19,9 +19,10 @@
 //             .Method("SendMessage", &Networks::QdTcpNetwork::SendMessage)   // net:SendMessage(...)
 //             .Method("SendMessage", [](Networks::QdTcpNetwork& n, const binding::Bytes& b) { ... })
 //             .Property("mode", &QdTcpNetwork::GetMode, &QdTcpNetwork::SetMode)  // net.mode = 1
-//             .Field("onConnect", &QdTcpNetwork::onConnect)        // std::function field: assign a Lua function
-//             .Static("YHCode", &Networks::QdTcpNetwork::YHCode)   // CS.Networks.QdTcpNetwork.YHCode(...)
-//             .StaticProperty("Instance", [] { return &QdTcpNetwork::Instance(); });
+//             .Field("onConnect", &QdTcpNetwork::onConnect)        // std::function field: assign a Lua
+//             function .Static("YHCode", &Networks::QdTcpNetwork::YHCode)   //
+//             CS.Networks.QdTcpNetwork.YHCode(...) .StaticProperty("Instance", [] { return
+//             &QdTcpNetwork::Instance(); });
 //     }
 //
 // The owner of the environment (LuaManager) calls every Register* function on one Registry, then

@@ -5,12 +5,11 @@
 //   Push(L, v)          pushes one Lua value
 //   Name(registry)      the Lua-side type name used in docs and messages
 // Nothing here may raise a Lua error: only non-raising API calls are used (no metamethods).
-#include <lua.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <list>
+#include <lua.hpp>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +36,9 @@ struct Type {
     std::type_index type() const { return info ? info->type : std::type_index(typeid(void)); }
     const std::string& name() const;
     template <class T>
-    bool Is() const { return info && info->type == std::type_index(typeid(T)); }
+    bool Is() const {
+        return info && info->type == std::type_index(typeid(T));
+    }
 };
 
 // Any Lua value seen from C++ (for params-style arguments of mixed types).
@@ -160,7 +161,9 @@ template <class T, class Enable>
 struct Convert : ObjectKind<T> {};
 
 template <class T>
-inline constexpr bool kIsObject = requires { Convert<T>::kObject; };
+inline constexpr bool kIsObject = requires {
+    Convert<T>::kObject;
+};
 
 template <>
 struct Convert<bool> {
@@ -198,7 +201,7 @@ struct Convert<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
     static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
     static std::string Name(const Registry*) { return "integer"; }
 
-private:
+  private:
     static bool Fits(lua_State* L, int idx) {
         int ok = 0;
         lua_tointegerx(L, idx, &ok);
@@ -316,7 +319,8 @@ struct Convert<Bytes> {
 
 // Sequences: Lua tables in, fresh Lua sequences out.
 template <class T>
-struct Convert<T, std::enable_if_t<(detail::kIsVector<T> && !std::is_same_v<T, Bytes>) || detail::kIsList<T>>> {
+struct Convert<T,
+               std::enable_if_t<(detail::kIsVector<T> && !std::is_same_v<T, Bytes>) || detail::kIsList<T>>> {
     using E = typename T::value_type;
     static bool Is(lua_State* L, int idx, bool) { return lua_istable(L, idx); }
     static T Get(lua_State* L, int idx) {

@@ -1,7 +1,8 @@
 // Markdown reference of a registry, and the generated sections of docs/lua-api.md.
+#include "binding/docs.h"
+
 #include <sstream>
 
-#include "binding/docs.h"
 #include "binding/registry.h"
 
 namespace binding {
@@ -64,27 +65,31 @@ std::string Registry::DumpMarkdown() const {
         if (c->ctor) Overloads(out, "constructor", "CS." + c->fullName, *c->ctor, this, NoteOf(c, "new"));
         for (const auto& [n, m] : c->statics) Overloads(out, "static", n, *m, this, NoteOf(c, n));
         for (const auto& [n, p] : c->staticProps)
-            out << "- static property `" << n << ": " << (p.type ? p.type(this) : ResultType(p.get.get(), this))
-                << "`" << (p.set ? "" : " (read-only)") << Tail(NoteOf(c, n)) << "\n";
+            out << "- static property `" << n << ": "
+                << (p.type ? p.type(this) : ResultType(p.get.get(), this)) << "`"
+                << (p.set ? "" : " (read-only)") << Tail(NoteOf(c, n)) << "\n";
         for (const auto& [n, m] : c->methods) Overloads(out, "method", ":" + n, *m, this, NoteOf(c, n));
-        for (const auto& [n, f] : c->rawMethods) out << "- method `:" << n << "(...)`" << Tail(NoteOf(c, n)) << "\n";
+        for (const auto& [n, f] : c->rawMethods)
+            out << "- method `:" << n << "(...)`" << Tail(NoteOf(c, n)) << "\n";
         for (const auto& [n, p] : c->props) {
             std::string t = p.type ? p.type(this) : ResultType(p.get.get(), this);
             if (p.isEvent)
-                out << "- event `" << n << ": " << t << "` (AddListener / RemoveListener)" << Tail(NoteOf(c, n)) << "\n";
+                out << "- event `" << n << ": " << t << "` (AddListener / RemoveListener)"
+                    << Tail(NoteOf(c, n)) << "\n";
             else
-                out << "- property `" << n << ": " << t << "`" << (p.set ? "" : " (read-only)") << Tail(NoteOf(c, n))
-                    << "\n";
+                out << "- property `" << n << ": " << t << "`" << (p.set ? "" : " (read-only)")
+                    << Tail(NoteOf(c, n)) << "\n";
         }
         if (c->indexGet)
             for (const Overload& o : c->indexGet->overloads)
                 out << "- indexer `[" << (o.params.empty() ? "?" : o.params[0](this)) << "] -> "
-                    << (o.results.empty() ? "any" : o.results[0](this)) << "`" << (c->indexSet ? "" : " (read-only)")
-                    << "\n";
+                    << (o.results.empty() ? "any" : o.results[0](this)) << "`"
+                    << (c->indexSet ? "" : " (read-only)") << "\n";
         for (const auto& [n, m] : c->metas) Overloads(out, "operator", n, *m, this);
         if (c->pairs) out << "- `pairs(obj)` iterates a snapshot of the entries\n";
         out << "\n";
-        for (const std::string& e : c->examples) out << "Example:\n\n```lua\n" << e << (e.empty() || e.back() == '\n' ? "" : "\n") << "```\n\n";
+        for (const std::string& e : c->examples)
+            out << "Example:\n\n```lua\n" << e << (e.empty() || e.back() == '\n' ? "" : "\n") << "```\n\n";
     };
     out << "## Types\n\n";
     for (const ClassInfo* c : types) one(c, true);
@@ -156,8 +161,12 @@ std::string ApiDocument(const Registry& exports, std::string_view modules) {
     return doc;
 }
 
-static std::string Begin(const std::string& s) { return "<!-- BEGIN GENERATED: " + s + " -->\n"; }
-static std::string End(const std::string& s) { return "<!-- END GENERATED: " + s + " -->\n"; }
+static std::string Begin(const std::string& s) {
+    return "<!-- BEGIN GENERATED: " + s + " -->\n";
+}
+static std::string End(const std::string& s) {
+    return "<!-- END GENERATED: " + s + " -->\n";
+}
 
 std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const std::string& section) {
     size_t b = doc.find(Begin(section));
@@ -168,7 +177,8 @@ std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const
     return doc.substr(b, e - b);
 }
 
-std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section, const std::string& body) {
+std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section,
+                                    const std::string& body) {
     size_t b = doc.find(Begin(section));
     size_t e = b == std::string::npos ? std::string::npos : doc.find(End(section), b);
     if (b == std::string::npos || e == std::string::npos)

@@ -15,7 +15,8 @@ class Registry;
 std::string ApiDocument(const Registry& exports, std::string_view modules);
 
 std::optional<std::string> ExtractGeneratedSection(const std::string& doc, const std::string& section);
-std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section, const std::string& body);
+std::string ReplaceGeneratedSection(const std::string& doc, const std::string& section,
+                                    const std::string& body);
 
 }  // namespace binding
 

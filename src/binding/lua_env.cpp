@@ -25,7 +25,9 @@ LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
     Install(core_);
 }
 
-LuaEnv::~LuaEnv() { Dispose(); }
+LuaEnv::~LuaEnv() {
+    Dispose();
+}
 
 void LuaEnv::Dispose() {
     if (!state_->alive) return;
@@ -39,9 +41,13 @@ void LuaEnv::Install(const Registry& registry) {
     registry.InstallInto(state_->L);
 }
 
-void LuaEnv::SetAllowBinaryChunks(bool allow) { state_->allowBinaryChunks = allow; }
+void LuaEnv::SetAllowBinaryChunks(bool allow) {
+    state_->allowBinaryChunks = allow;
+}
 
-static const char* ChunkMode(lua_State* L) { return StateOf(L)->allowBinaryChunks ? "bt" : "t"; }
+static const char* ChunkMode(lua_State* L) {
+    return StateOf(L)->allowBinaryChunks ? "bt" : "t";
+}
 
 // package.searchers entry. Upvalue: the Loader.
 static int Searcher(lua_State* L) {
@@ -95,7 +101,8 @@ void LuaEnv::AddBuildin(const std::string& name, lua_CFunction open) {
     lua_pop(L, 1);
 }
 
-std::vector<LuaRef> LuaEnv::DoString(std::string_view chunk, const std::string& chunkName, const LuaTable* env) {
+std::vector<LuaRef> LuaEnv::DoString(std::string_view chunk, const std::string& chunkName,
+                                     const LuaTable* env) {
     if (!state_->alive) throw LuaError("the Lua environment is disposed", "");
     lua_State* L = state_->L;
     StackCheck chk(L);

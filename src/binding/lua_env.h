@@ -2,9 +2,8 @@
 // The Lua environment: one lua_State with its global table, module searchers, built-in native modules,
 // chunks run with a chunk name and an optional environment table, a per-frame Tick, and the exported
 // host types of the registries installed into it.
-#include <lua.hpp>
-
 #include <functional>
+#include <lua.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@
 namespace binding {
 
 class LuaEnv {
-public:
+  public:
     LuaEnv();
     ~LuaEnv();
     LuaEnv(const LuaEnv&) = delete;
@@ -51,7 +50,7 @@ public:
     lua_State* L() const { return state_->L; }
     const std::shared_ptr<EnvState>& State() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<EnvState> state_;
     std::vector<std::unique_ptr<Loader>> loaders_;
     Registry core_;

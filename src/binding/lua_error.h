@@ -8,19 +8,19 @@ namespace binding {
 // A Lua error caught by C++ (a failed chunk, a callback that raised). what() is the message followed by the
 // traceback; message() and traceback() give the parts.
 class LuaError : public std::runtime_error {
-public:
+  public:
     LuaError(std::string message, std::string traceback);
     const std::string& message() const { return message_; }
     const std::string& traceback() const { return traceback_; }
 
-private:
+  private:
     std::string message_;
     std::string traceback_;
 };
 
 // Thrown by host code or conversions inside a binding entry; becomes a Lua error with this text.
 class ArgumentError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

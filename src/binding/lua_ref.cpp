@@ -4,9 +4,13 @@
 
 namespace binding {
 
-EnvState* StateOf(lua_State* L) { return *static_cast<EnvState**>(lua_getextraspace(L)); }
+EnvState* StateOf(lua_State* L) {
+    return *static_cast<EnvState**>(lua_getextraspace(L));
+}
 
-static std::shared_ptr<EnvState> SharedOf(lua_State* L) { return StateOf(L)->shared_from_this(); }
+static std::shared_ptr<EnvState> SharedOf(lua_State* L) {
+    return StateOf(L)->shared_from_this();
+}
 
 LuaRef LuaRef::FromStack(lua_State* L, int idx) {
     LuaRef r;
@@ -25,7 +29,9 @@ LuaRef::LuaRef(const LuaRef& o) : env_(o.env_) {
     }
 }
 
-LuaRef::LuaRef(LuaRef&& o) noexcept : env_(std::move(o.env_)), ref_(o.ref_) { o.ref_ = LUA_NOREF; }
+LuaRef::LuaRef(LuaRef&& o) noexcept : env_(std::move(o.env_)), ref_(o.ref_) {
+    o.ref_ = LUA_NOREF;
+}
 
 LuaRef& LuaRef::operator=(const LuaRef& o) {
     if (this != &o) {
@@ -49,7 +55,9 @@ LuaRef::~LuaRef() {
     if (Valid()) luaL_unref(env_->L, LUA_REGISTRYINDEX, ref_);
 }
 
-bool LuaRef::Valid() const { return env_ && env_->alive && ref_ != LUA_NOREF && ref_ != LUA_REFNIL; }
+bool LuaRef::Valid() const {
+    return env_ && env_->alive && ref_ != LUA_NOREF && ref_ != LUA_REFNIL;
+}
 
 int LuaRef::Type() const {
     if (!Valid()) return LUA_TNIL;
@@ -66,7 +74,9 @@ void LuaRef::Push(lua_State* L) const {
         lua_pushnil(L);
 }
 
-lua_State* LuaRef::State() const { return env_ && env_->alive ? env_->L : nullptr; }
+lua_State* LuaRef::State() const {
+    return env_ && env_->alive ? env_->L : nullptr;
+}
 
 LuaRef LuaTable::GetPath(const std::string& dotted) const {
     lua_State* L = State();
@@ -82,8 +92,8 @@ LuaRef LuaTable::GetPath(const std::string& dotted) const {
             return {};
         }
         lua_pushlstring(L, part.data(), part.size());
-        lua_rawget(L, -2);    // [+2] current, next
-        lua_remove(L, -2);    // [+1] next
+        lua_rawget(L, -2);  // [+2] current, next
+        lua_remove(L, -2);  // [+1] next
         if (dot == std::string::npos) break;
         start = dot + 1;
     }

@@ -1,7 +1,6 @@
 #pragma once
 // References from C++ to Lua values: a registry reference that knows whether its environment still exists.
 #include <lua.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ struct EnvState : std::enable_shared_from_this<EnvState> {
 EnvState* StateOf(lua_State* L);
 
 class LuaRef {
-public:
+  public:
     LuaRef() = default;
     // References the value at idx (nil makes an empty reference).
     static LuaRef FromStack(lua_State* L, int idx);
@@ -51,14 +50,14 @@ public:
     template <class R = void, class... A>
     R Call(const A&... args) const;
 
-private:
+  private:
     std::shared_ptr<EnvState> env_;
     int ref_ = LUA_NOREF;
 };
 
 // A reference known to be a table (or empty).
 class LuaTable : public LuaRef {
-public:
+  public:
     LuaTable() = default;
     explicit LuaTable(LuaRef r) : LuaRef(std::move(r)) {}
     // Raw access (no metamethods); Set ignores nil and NaN keys. Defined in binding/convert.h.

@@ -20,7 +20,8 @@ std::string LuaType(const Registry* r, std::string t) {
     if (t.empty()) return "any";
     if (t.back() == '?') return LuaType(r, t.substr(0, t.size() - 1)) + "|nil";
     if (t.size() > 3 && t.compare(t.size() - 3, 3, "...") == 0) return LuaType(r, t.substr(0, t.size() - 3));
-    if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0) return LuaType(r, t.substr(0, t.size() - 2)) + "[]";
+    if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0)
+        return LuaType(r, t.substr(0, t.size() - 2)) + "[]";
     if (t == "integer" || t == "number" || t == "string" || t == "boolean" || t == "table" || t == "nil" ||
         t == "any")
         return t;
@@ -44,8 +45,8 @@ std::string Returns(const Registry* r, const Overload& o) {
 }
 
 // ---@param lines and the function header of one overload; further overloads as ---@overload.
-void StubFunction(std::ostringstream& out, const Registry* r, const std::string& owner, const std::string& name,
-              bool method, const MemberFn& m, const MemberNote* note) {
+void StubFunction(std::ostringstream& out, const Registry* r, const std::string& owner,
+                  const std::string& name, bool method, const MemberFn& m, const MemberNote* note) {
     if (m.overloads.empty() || !IsIdentifierPath(name)) return;
     if (note && !note->sentence.empty()) out << "---" << note->sentence << "\n";
     for (size_t k = 1; k < m.overloads.size(); ++k) {
@@ -98,14 +99,15 @@ std::string Registry::LuaStubs() const {
             if (IsIdentifierPath(pn))
                 out << "---@field " << pn << " "
                     << LuaType(this, p.type ? p.type(this)
-                                            : (p.get && !p.get->overloads.empty() && !p.get->overloads[0].results.empty()
+                                            : (p.get && !p.get->overloads.empty() &&
+                                                       !p.get->overloads[0].results.empty()
                                                    ? p.get->overloads[0].results[0](this)
                                                    : std::string("any")))
                     << "\n";
         for (const auto& [pn, p] : ci->staticProps)
             if (IsIdentifierPath(pn))
-                out << "---@field " << pn << " "
-                    << LuaType(this, p.type ? p.type(this) : std::string("any")) << "\n";
+                out << "---@field " << pn << " " << LuaType(this, p.type ? p.type(this) : std::string("any"))
+                    << "\n";
         out << owner << " = {}\n\n";
         for (const auto& [mn, m] : ci->statics) {
             auto it = ci->notes.find(mn);
@@ -126,7 +128,8 @@ std::string Registry::LuaStubs() const {
         if (f.fn && IsIdentifierPath(n)) {
             size_t dot = n.rfind('.');
             std::string owner = dot == std::string::npos ? "CS" : "CS." + n.substr(0, dot);
-            StubFunction(out, this, owner, dot == std::string::npos ? n : n.substr(dot + 1), false, *f.fn, nullptr);
+            StubFunction(out, this, owner, dot == std::string::npos ? n : n.substr(dot + 1), false, *f.fn,
+                         nullptr);
         }
     return out.str();
 }

@@ -29,7 +29,9 @@ void* CastHolder(const Holder* h, std::type_index target) {
     return CastTo(h->cls, h->ptr, target);
 }
 
-bool HolderAlive(const Holder* h) { return h->ptr && (!h->cls->alive || h->cls->alive(h->ptr)); }
+bool HolderAlive(const Holder* h) {
+    return h->ptr && (!h->cls->alive || h->cls->alive(h->ptr));
+}
 
 const ClassInfo* FindClass(lua_State* L, std::type_index t) {
     EnvState* s = StateOf(L);
@@ -57,7 +59,8 @@ const EnumInfo* FindEnum(lua_State* L, std::type_index t) {
 
 const ClassInfo* RequireClass(lua_State* L, std::type_index t, const char* cppName) {
     if (const ClassInfo* ci = FindClass(L, t)) return ci;
-    throw std::logic_error("type " + detail::TypeNameOf(nullptr, t, cppName) + " is not registered with the binding");
+    throw std::logic_error("type " + detail::TypeNameOf(nullptr, t, cppName) +
+                           " is not registered with the binding");
 }
 
 std::string ClassName(lua_State* L, std::type_index t, const char* cppName) {

@@ -1,7 +1,6 @@
 #pragma once
 // Host objects inside Lua: holders, casts along registered bases, identity, liveness, type tables.
 #include <lua.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>

@@ -2,9 +2,8 @@
 // The one way from C++ exceptions to Lua errors. Run every host call through Protected: the body runs
 // inside try/catch, every C++ frame unwinds, and only then lua_error is raised from a frame that has no
 // destructors. A body returning kRaiseTop asks for the value on top of the stack to be raised.
-#include <lua.hpp>
-
 #include <exception>
+#include <lua.hpp>
 
 namespace binding {
 

@@ -1,15 +1,14 @@
 #pragma once
 // Stack discipline: a scoped check that a binding entry leaves the Lua stack as it promised. Debug builds
 // only: in release builds the guard is empty, so it costs nothing on the hot paths.
-#include <lua.hpp>
-
 #include <exception>
+#include <lua.hpp>
 
 namespace binding {
 
 #ifndef NDEBUG
 class StackCheck {
-public:
+  public:
     // `expected` is how much the top may differ on exit (results pushed, values popped).
     explicit StackCheck(lua_State* L, int expected = 0)
         : L_(L), top_(lua_gettop(L)), expected_(expected), exceptions_(std::uncaught_exceptions()) {}
@@ -28,7 +27,7 @@ public:
     // Leave without checking (error paths: the stack is abandoned).
     void Release() { armed_ = false; }
 
-private:
+  private:
     void Verify(int delta) const;
     lua_State* L_;
     int top_;
@@ -38,7 +37,7 @@ private:
 };
 #else
 class StackCheck {
-public:
+  public:
     explicit StackCheck(lua_State*, int = 0) {}
     StackCheck(const StackCheck&) = delete;
     StackCheck& operator=(const StackCheck&) = delete;

@@ -17,7 +17,9 @@ using engine::Vector3;
 
 float BgCamera::MoveRate = 0;
 
-float ViewWidth(const engine::Camera* cam) { return cam ? 2 * cam->orthographicSize * cam->aspect() : 0.0f; }
+float ViewWidth(const engine::Camera* cam) {
+    return cam ? 2 * cam->orthographicSize * cam->aspect() : 0.0f;
+}
 
 void GoalCamera::Adjust() {
     auto cam = GetComponent<engine::Camera>();
@@ -94,7 +96,9 @@ void FgCamera::LateUpdate() {
     t->SetPosition(p + (wanted - p) * k);
 }
 
-void FlyingCamera::Start() { m_transform = transform(); }
+void FlyingCamera::Start() {
+    m_transform = transform();
+}
 
 void FlyingCamera::Update() {
     if (!operate || !m_transform) return;

@@ -14,9 +14,10 @@ namespace mrv {
 // View width of a camera: 2 x orthographic size x aspect ratio (0 without a camera).
 float ViewWidth(const engine::Camera* cam);
 
-// Keeps the main camera on its target at a fixed offset; min/max hold the horizontal range and the scene extent.
+// Keeps the main camera on its target at a fixed offset; min/max hold the horizontal range and the scene
+// extent.
 class GoalCamera : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> target;
     engine::Vector3 offset, min, max;
     float smoothing = 5;
@@ -28,7 +29,7 @@ public:
 
 // Slides a background picture with the target for a parallax effect.
 class BgCamera : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> target;
     engine::Vector3 offset, min, max;
     float smoothing = 15;
@@ -50,7 +51,7 @@ public:
 
 // Slides a foreground sprite with the target over a scene of the constant width 32.
 class FgCamera : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> target;
     engine::Vector3 offset, min, max;
     float smoothing = 5;
@@ -65,7 +66,7 @@ public:
 
 // Free camera for desktop inspection: right mouse rotates (WASD moves meanwhile), middle pans, wheel zooms.
 class FlyingCamera : public engine::Behaviour {
-public:
+  public:
     float scrollSpeed = 1, rotateXSpeed = 1, rotateYSpeed = 1, moveSpeed = 1, keyMoveSpeed = 1;
     bool operate = true;
     bool isKeyOperate = true;

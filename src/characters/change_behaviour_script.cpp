@@ -19,13 +19,18 @@ void ChangeBehaviourScript::CollectHips() {
     if (role) Collect(role.get(), hips);
 }
 
-void ChangeBehaviourScript::Start() { CollectHips(); }
+void ChangeBehaviourScript::Start() {
+    CollectHips();
+}
 
-bool ChangeBehaviourScript::ChangeMesh(const engine::Ref<engine::Transform>& source, const std::string& mashName) {
+bool ChangeBehaviourScript::ChangeMesh(const engine::Ref<engine::Transform>& source,
+                                       const std::string& mashName) {
     if (hips.empty()) CollectHips();
-    auto from = source ? source->GetComponent<engine::SkinnedMeshRenderer>() : engine::Ref<engine::SkinnedMeshRenderer>();
+    auto from = source ? source->GetComponent<engine::SkinnedMeshRenderer>()
+                       : engine::Ref<engine::SkinnedMeshRenderer>();
     if (!from) {
-        Logger::LogError("ChangeMesh: '{0}' has no skinned mesh renderer", source ? source->objectName() : "null");
+        Logger::LogError("ChangeMesh: '{0}' has no skinned mesh renderer",
+                         source ? source->objectName() : "null");
         return false;
     }
     std::vector<engine::Ref<engine::Transform>> bones;
@@ -37,7 +42,8 @@ bool ChangeBehaviourScript::ChangeMesh(const engine::Ref<engine::Transform>& sou
                     break;
                 }
     auto part = meshObj ? meshObj->transform()->Find(mashName) : engine::Ref<engine::Transform>();
-    auto to = part ? part->GetComponent<engine::SkinnedMeshRenderer>() : engine::Ref<engine::SkinnedMeshRenderer>();
+    auto to =
+        part ? part->GetComponent<engine::SkinnedMeshRenderer>() : engine::Ref<engine::SkinnedMeshRenderer>();
     if (!to) {
         Logger::LogError("ChangeMesh: no skinned mesh renderer named '{0}' under the mesh object", mashName);
         return false;

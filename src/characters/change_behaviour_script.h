@@ -13,7 +13,7 @@ class Transform;
 namespace mrv {
 
 class ChangeBehaviourScript : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> role;
     engine::Ref<engine::GameObject> meshObj;
     std::vector<engine::Ref<engine::Transform>> hips;  // every transform under role, role included
@@ -25,7 +25,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     void CollectHips();
 };
 

@@ -18,12 +18,15 @@ namespace {
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 
 void SetShown(const engine::Ref<engine::Transform>& t, bool shown) {
-    if (t && t->gameObjectPtr() && t->gameObjectPtr()->activeSelf() != shown) t->gameObjectPtr()->SetActive(shown);
+    if (t && t->gameObjectPtr() && t->gameObjectPtr()->activeSelf() != shown)
+        t->gameObjectPtr()->SetActive(shown);
 }
 Vector3 ToScreen(const engine::Camera* cam, Vector3 world) {
     return cam ? cam->WorldToScreenPoint(world) : world;  // overlay canvases are in screen pixels
 }
-Vector3 ToWorld(const engine::Camera* cam, Vector3 screen) { return cam ? cam->ScreenToWorldPoint(screen) : screen; }
+Vector3 ToWorld(const engine::Camera* cam, Vector3 screen) {
+    return cam ? cam->ScreenToWorldPoint(screen) : screen;
+}
 }  // namespace
 
 void Joystick::Awake() {
@@ -60,9 +63,13 @@ Vector2 Joystick::value() const {
     return dir / maxRadius;
 }
 
-void Joystick::Update() { OnValueChanged.Invoke(value()); }
+void Joystick::Update() {
+    OnValueChanged.Invoke(value());
+}
 
-void Joystick::OnDisable() { Reset(); }
+void Joystick::OnDisable() {
+    Reset();
+}
 
 void Joystick::Reset() {
     if (backGround) backGround->SetLocalPosition(backGroundOriginLocalPostion);
@@ -117,7 +124,9 @@ float DirectionArrow::AngleFor(Vector2 v) {
 void DirectionArrow::Start() {
     joystick = GetComponentInParent<Joystick>();
     if (!joystick) {
-        Logger::LogError("The directional arrow is an optional part of the joystick and it relies on the instance of the joystick!");
+        Logger::LogError(
+            "The directional arrow is an optional part of the joystick and it relies on the instance of the "
+            "joystick!");
         return;
     }
     engine::Ref<engine::GameObject> self = gameObject();

@@ -19,7 +19,7 @@ class Joystick : public engine::Behaviour,
                  public engine::IPointerDownHandler,
                  public engine::IDragHandler,
                  public engine::IPointerUpHandler {
-public:
+  public:
     enum class Direction : int32_t { Horizontal = 1, Vertical = 2 };
     using JoystickEvent = engine::UIEvent<engine::Vector2>;
     static constexpr int kNoFinger = INT_MIN;
@@ -51,7 +51,7 @@ public:
     void OnDrag(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
 
-private:
+  private:
     void Reset();
     void ApplyRaycastTargets();
     bool dynamic_ = true;
@@ -60,7 +60,7 @@ private:
 
 // An arrow under the joystick that turns towards its value; hidden on release.
 class DirectionArrow : public engine::Behaviour {
-public:
+  public:
     engine::Ref<Joystick> joystick;
     // The arrow's angle in degrees for a joystick value (signed by v.y), as the arrow shows it.
     static float AngleFor(engine::Vector2 v);
@@ -68,7 +68,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     uint64_t upListener_ = 0, valueListener_ = 0;
 };
 

@@ -24,32 +24,57 @@ namespace {
 
 using engine::RaycastHit2D;
 
-constexpr binding::EnumName<LandState> kLandNames[] = {
-    {"ARISING", LandState::ARISING}, {"FALLING", LandState::FALLING},
-    {"GROUNDED", LandState::GROUNDED}, {"LADDERING", LandState::LADDERING}};
-constexpr binding::EnumName<LadderState> kLadderNames[] = {
-    {"NONE", LadderState::NONE}, {"UP_LADDER", LadderState::UP_LADDER}, {"DOWN_LADDER", LadderState::DOWN_LADDER},
-    {"BOTH_LADDER", LadderState::BOTH_LADDER}, {"LADDERING", LadderState::LADDERING}};
+constexpr binding::EnumName<LandState> kLandNames[] = {{"ARISING", LandState::ARISING},
+                                                       {"FALLING", LandState::FALLING},
+                                                       {"GROUNDED", LandState::GROUNDED},
+                                                       {"LADDERING", LandState::LADDERING}};
+constexpr binding::EnumName<LadderState> kLadderNames[] = {{"NONE", LadderState::NONE},
+                                                           {"UP_LADDER", LadderState::UP_LADDER},
+                                                           {"DOWN_LADDER", LadderState::DOWN_LADDER},
+                                                           {"BOTH_LADDER", LadderState::BOTH_LADDER},
+                                                           {"LADDERING", LadderState::LADDERING}};
 constexpr binding::EnumName<States> kStateNames[] = {
-    {"Idle", States::Idle}, {"WALK", States::WALK}, {"Run", States::Run}, {"Arising", States::Arising},
-    {"Falling", States::Falling}, {"LightAttackSword01", States::LightAttackSword01},
-    {"LightAttackSword02", States::LightAttackSword02}, {"LightAttackSword03", States::LightAttackSword03},
-    {"PickUpSword", States::PickUpSword}, {"HeavyAttackSword", States::HeavyAttackSword},
-    {"HeavyAttackEndSword", States::HeavyAttackEndSword}, {"AirAttack01Sword", States::AirAttack01Sword},
-    {"AirAttack02Sword", States::AirAttack02Sword}, {"FallingAttackSword", States::FallingAttackSword},
-    {"FallingAttackEndSword", States::FallingAttackEndSword}, {"LightAttackLance01", States::LightAttackLance01},
-    {"LightAttackLance02", States::LightAttackLance02}, {"LightAttackLance03", States::LightAttackLance03},
-    {"PickUpLance", States::PickUpLance}, {"HeavyAttackLance", States::HeavyAttackLance},
-    {"HeavyAttackEndLance", States::HeavyAttackEndLance}, {"HeavyAttackLandingLance", States::HeavyAttackLandingLance},
-    {"AirAttack01Lance", States::AirAttack01Lance}, {"AirAttack02Lance", States::AirAttack02Lance},
-    {"FallingAttackLance", States::FallingAttackLance}, {"FallingAttackEndLance", States::FallingAttackEndLance},
-    {"LightAttackGun01", States::LightAttackGun01}, {"LightAttackGun02", States::LightAttackGun02},
-    {"LightAttackGun03", States::LightAttackGun03}, {"PickUpGun", States::PickUpGun},
-    {"HeavyAttackGun", States::HeavyAttackGun}, {"HeavyAttackEndGun", States::HeavyAttackEndGun},
-    {"AirAttackGun", States::AirAttackGun}, {"FallingAttackGun", States::FallingAttackGun},
-    {"FallingAttackEndGun", States::FallingAttackEndGun}, {"ChangeToSword", States::ChangeToSword},
-    {"ChangeToLance", States::ChangeToLance}, {"ChangeToGun", States::ChangeToGun},
-    {"SecondJump", States::SecondJump}, {"Dash", States::Dash}, {"Dead", States::Dead}};
+    {"Idle", States::Idle},
+    {"WALK", States::WALK},
+    {"Run", States::Run},
+    {"Arising", States::Arising},
+    {"Falling", States::Falling},
+    {"LightAttackSword01", States::LightAttackSword01},
+    {"LightAttackSword02", States::LightAttackSword02},
+    {"LightAttackSword03", States::LightAttackSword03},
+    {"PickUpSword", States::PickUpSword},
+    {"HeavyAttackSword", States::HeavyAttackSword},
+    {"HeavyAttackEndSword", States::HeavyAttackEndSword},
+    {"AirAttack01Sword", States::AirAttack01Sword},
+    {"AirAttack02Sword", States::AirAttack02Sword},
+    {"FallingAttackSword", States::FallingAttackSword},
+    {"FallingAttackEndSword", States::FallingAttackEndSword},
+    {"LightAttackLance01", States::LightAttackLance01},
+    {"LightAttackLance02", States::LightAttackLance02},
+    {"LightAttackLance03", States::LightAttackLance03},
+    {"PickUpLance", States::PickUpLance},
+    {"HeavyAttackLance", States::HeavyAttackLance},
+    {"HeavyAttackEndLance", States::HeavyAttackEndLance},
+    {"HeavyAttackLandingLance", States::HeavyAttackLandingLance},
+    {"AirAttack01Lance", States::AirAttack01Lance},
+    {"AirAttack02Lance", States::AirAttack02Lance},
+    {"FallingAttackLance", States::FallingAttackLance},
+    {"FallingAttackEndLance", States::FallingAttackEndLance},
+    {"LightAttackGun01", States::LightAttackGun01},
+    {"LightAttackGun02", States::LightAttackGun02},
+    {"LightAttackGun03", States::LightAttackGun03},
+    {"PickUpGun", States::PickUpGun},
+    {"HeavyAttackGun", States::HeavyAttackGun},
+    {"HeavyAttackEndGun", States::HeavyAttackEndGun},
+    {"AirAttackGun", States::AirAttackGun},
+    {"FallingAttackGun", States::FallingAttackGun},
+    {"FallingAttackEndGun", States::FallingAttackEndGun},
+    {"ChangeToSword", States::ChangeToSword},
+    {"ChangeToLance", States::ChangeToLance},
+    {"ChangeToGun", States::ChangeToGun},
+    {"SecondJump", States::SecondJump},
+    {"Dash", States::Dash},
+    {"Dead", States::Dead}};
 static_assert(std::size(kStateNames) == 41);
 
 // A hit-record field: the record when its probe hit, else nil.
@@ -93,7 +118,9 @@ void RegisterMotion(binding::Registry& r) {
     auto pc = r.Class<PlayerController>("PlayerController");
     pc.Base<engine::Behaviour>()
         .Creatable()
-        .Summary("The player's motion controller (input reader + joystickVelocity.x, three ground probes on \"Map\").")
+        .Summary(
+            "The player's motion controller (input reader + joystickVelocity.x, three ground probes on "
+            "\"Map\").")
         .Field("rigid", &PlayerController::rigid)
         .Field("skeletonAnimation", &PlayerController::skeletonAnimation)
         .Field("fsmState", &PlayerController::fsmState)
@@ -114,8 +141,9 @@ void RegisterMotion(binding::Registry& r) {
     auto pcol = r.Class<PlayerCollider>("PlayerCollider");
     pcol.Base<engine::Behaviour>()
         .Creatable()
-        .Summary("A player body moved by its velocity: edges on \"EdgeCollider\", ground on \"GroundCollider\"; "
-                 "fsm 6 and 7 freeze it.")
+        .Summary(
+            "A player body moved by its velocity: edges on \"EdgeCollider\", ground on \"GroundCollider\"; "
+            "fsm 6 and 7 freeze it.")
         .Field("capsule2d", &PlayerCollider::capsule2d)
         .Field("ladderState", &PlayerCollider::ladderState)
         .Field("joystickVelocity", &PlayerCollider::joystickVelocity)
@@ -129,7 +157,9 @@ void RegisterMotion(binding::Registry& r) {
     auto mc = r.Class<MonsterController>("MonsterController");
     mc.Base<engine::Behaviour>()
         .Creatable()
-        .Summary("A monster that idles and runs for random pauses, stops at \"Edge\" colliders and lands on \"Map\".")
+        .Summary(
+            "A monster that idles and runs for random pauses, stops at \"Edge\" colliders and lands on "
+            "\"Map\".")
         .Field("rigid", &MonsterController::rigid)
         .Field("w", &MonsterController::w)
         .Field("h", &MonsterController::h)
@@ -157,15 +187,22 @@ void RegisterMotion(binding::Registry& r) {
     ProbeFields(mcol);
     HitFields(mcol);
 
-    r.Class<NPC>("NPC").Base<engine::Behaviour>().Creatable().Field("Id", &NPC::Id).Field("param", &NPC::param);
+    r.Class<NPC>("NPC")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Field("Id", &NPC::Id)
+        .Field("param", &NPC::param);
 
     struct MotionRandomStatics {};
     r.Class<MotionRandomStatics>("MotionRandom")
-        .Summary("The random source of the motion components: InitState(seed), or Queue(v) values for the next draws.")
+        .Summary(
+            "The random source of the motion components: InitState(seed), or Queue(v) values for the next "
+            "draws.")
         .Static("InitState", [](int64_t seed) { MotionRandom::InitState(static_cast<uint32_t>(seed)); })
-        .Static("Queue", [](binding::Params<int> values) {
-            for (int v : values) MotionRandom::Queue(v);
-        })
+        .Static("Queue",
+                [](binding::Params<int> values) {
+                    for (int v : values) MotionRandom::Queue(v);
+                })
         .StaticProperty("queuedCount", &MotionRandom::queuedCount)
         .Static("Range", &MotionRandom::Range);
 }

@@ -26,12 +26,14 @@ void FollowerFields(binding::ClassBuilder<T>& b) {
 
 void RegisterCameras(binding::Registry& r) {
     auto goal = r.Class<GoalCamera>("GoalCamera");
-    goal.Base<engine::Behaviour>().Creatable().Summary("Keeps the camera on target + offset; Adjust narrows min.x/max.x by the view width.");
+    goal.Base<engine::Behaviour>().Creatable().Summary(
+        "Keeps the camera on target + offset; Adjust narrows min.x/max.x by the view width.");
     FollowerFields(goal);
     goal.Method("Adjust", &GoalCamera::Adjust);
 
     auto bg = r.Class<BgCamera>("BgCamera");
-    bg.Base<engine::Behaviour>().Creatable().Summary("Slides a background picture with the target (parallax).");
+    bg.Base<engine::Behaviour>().Creatable().Summary(
+        "Slides a background picture with the target (parallax).");
     FollowerFields(bg);
     bg.Field("ca", &BgCamera::ca)
         .Field("width", &BgCamera::width)
@@ -44,9 +46,13 @@ void RegisterCameras(binding::Registry& r) {
         .StaticField("MoveRate", &BgCamera::MoveRate);
 
     auto fg = r.Class<FgCamera>("FgCamera");
-    fg.Base<engine::Behaviour>().Creatable().Summary("Slides a foreground sprite with the target (scene width 32).");
+    fg.Base<engine::Behaviour>().Creatable().Summary(
+        "Slides a foreground sprite with the target (scene width 32).");
     FollowerFields(fg);
-    fg.Field("ca", &FgCamera::ca).Field("width", &FgCamera::width).Field("spRend", &FgCamera::spRend).Field("start", &FgCamera::start);
+    fg.Field("ca", &FgCamera::ca)
+        .Field("width", &FgCamera::width)
+        .Field("spRend", &FgCamera::spRend)
+        .Field("start", &FgCamera::start);
 
     r.Class<FlyingCamera>("FlyingCamera")
         .Base<engine::Behaviour>()
@@ -71,7 +77,9 @@ void RegisterJoystick(binding::Registry& r) {
     r.Class<Joystick>("Joystick")
         .Base<engine::Behaviour>()
         .Creatable()
-        .Summary("The on-screen joystick: pointer down/drag/up (ExecuteEvents) drive it; OnValueChanged every frame.")
+        .Summary(
+            "The on-screen joystick: pointer down/drag/up (ExecuteEvents) drive it; OnValueChanged every "
+            "frame.")
         .Event("OnValueChanged", &Joystick::OnValueChanged)
         .Event("OnPointerDown", &Joystick::OnPointerDownEvent)
         .Event("OnPointerUp", &Joystick::OnPointerUpEvent)

@@ -12,7 +12,7 @@
 namespace mrv {
 
 class MonsterCollider : public engine::Behaviour {
-public:
+  public:
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
     float fallingSpeedLimit = -5000;
@@ -32,13 +32,13 @@ public:
     void Awake() override;
     void FixedUpdate() override;
 
-private:
+  private:
     int mapMask_ = 0, edgeMask_ = 0;
 };
 
 // The data of a non-player character for the scripts; no behaviour.
 class NPC : public engine::Behaviour {
-public:
+  public:
     int Id = 0;
     std::vector<std::string> param;
 };

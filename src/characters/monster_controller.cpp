@@ -15,7 +15,9 @@ const std::string kMap = "Map";
 const std::string kEdge = "Edge";
 }  // namespace
 
-float MonsterController::RandomPause() { return static_cast<float>(MotionRandom::Range(20, 80) / 10); }
+float MonsterController::RandomPause() {
+    return static_cast<float>(MotionRandom::Range(20, 80) / 10);
+}
 
 void MonsterController::Awake() {
     velocity = {0, 0};
@@ -29,7 +31,9 @@ void MonsterController::Start() {
     Enter(States::Idle);
 }
 
-void MonsterController::Update() { stateTime += engine::Time::deltaTime(); }
+void MonsterController::Update() {
+    stateTime += engine::Time::deltaTime();
+}
 
 void MonsterController::SetVelocityX(float v) {
     if (animator) animator->SetFloat("velocityX", v);
@@ -60,7 +64,8 @@ void MonsterController::Enter(States state) {
             jumpNumber += 1;
             velocity.y = velocity.y > 0 ? velocity.y + jumpHeight : jumpHeight;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -97,7 +102,8 @@ void MonsterController::StateLogic() {
         case States::Falling:
             if (landState == LandState::GROUNDED) ChangeState(States::Idle);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

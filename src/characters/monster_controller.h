@@ -14,7 +14,7 @@ class Rigidbody2D;
 namespace mrv {
 
 class MonsterController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
@@ -46,7 +46,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-private:
+  private:
     void Enter(States state);
     void StateLogic();
     void SetVelocityX(float v);

@@ -16,7 +16,8 @@ bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, Vector2& vel
                  RaycastHit2D& centre, RaycastHit2D& right, RaycastHit2D& left) {
     Vector3 p = t.position();
     auto cast = [&](float dx) {
-        return Physics2D::Linecast({p.x + dx, p.y + spec.offsetUp}, {p.x + dx, p.y - spec.reachDown}, spec.layerMask);
+        return Physics2D::Linecast({p.x + dx, p.y + spec.offsetUp}, {p.x + dx, p.y - spec.reachDown},
+                                   spec.layerMask);
     };
     centre = cast(0);
     right = cast(kSideProbeSpacing);
@@ -24,17 +25,18 @@ bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, Vector2& vel
     bool hit = centre || right || left;
     float vy = velocity.y;
 
-    if (vy < 0 && landState == LandState::ARISING) landState = LandState::FALLING;          // 1
-    if (hit && landState == LandState::FALLING) landState = LandState::GROUNDED;            // 2
-    if (!hit && landState == LandState::GROUNDED) {                                         // 3
+    if (vy < 0 && landState == LandState::ARISING) landState = LandState::FALLING;  // 1
+    if (hit && landState == LandState::FALLING) landState = LandState::GROUNDED;    // 2
+    if (!hit && landState == LandState::GROUNDED) {                                 // 3
         velocity.y = 0;
         vy = 0;
         landState = LandState::FALLING;
     } else if (hit && vy == 0 && landState == LandState::ARISING) {
         landState = LandState::FALLING;
     }
-    if (spec.risingMakesArising && vy > 0 && landState != LandState::ARISING) landState = LandState::ARISING;  // 4
-    if (spec.snap && hit && landState == LandState::GROUNDED) {                              // 5
+    if (spec.risingMakesArising && vy > 0 && landState != LandState::ARISING)
+        landState = LandState::ARISING;                          // 4
+    if (spec.snap && hit && landState == LandState::GROUNDED) {  // 5
         float highest = -9999;
         for (const RaycastHit2D* h : {&centre, &right, &left})
             if (*h) highest = std::max(highest, h->point.y);
@@ -43,7 +45,8 @@ bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, Vector2& vel
     return hit;
 }
 
-void EdgeProbe(engine::Transform& t, const EdgeProbeSpec& spec, Vector2& velocity, RaycastHit2D& left, RaycastHit2D& right) {
+void EdgeProbe(engine::Transform& t, const EdgeProbeSpec& spec, Vector2& velocity, RaycastHit2D& left,
+               RaycastHit2D& right) {
     Vector3 p = t.position();
     left = Physics2D::Linecast({p.x, p.y}, {p.x - spec.halfWidth, p.y}, spec.layerMask);
     right = Physics2D::Linecast({p.x, p.y}, {p.x + spec.halfWidth, p.y}, spec.layerMask);

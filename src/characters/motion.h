@@ -13,9 +13,9 @@ namespace mrv {
 
 struct GroundProbeSpec {
     int layerMask = 0;
-    float offsetUp = 0.5f;    // where the probes start above the position
-    float reachDown = 0.1f;   // how far below the position they reach
-    float snapGap = 0.05f;    // a grounded body stands this far below the highest hit
+    float offsetUp = 0.5f;           // where the probes start above the position
+    float reachDown = 0.1f;          // how far below the position they reach
+    float snapGap = 0.05f;           // a grounded body stands this far below the highest hit
     bool risingMakesArising = true;  // rule 4: vy > 0 makes ARISING
     bool snap = true;                // rule 5 (off while a body is frozen)
 };
@@ -25,8 +25,9 @@ inline constexpr float kSideProbeSpacing = 0.2f;
 
 // Casts the centre, right and left probes into the records and applies the land-state rules 1 to 5.
 // Returns whether any probe hit (rule 6, the jump counter, is the caller's).
-bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, engine::Vector2& velocity, LandState& landState,
-                 engine::RaycastHit2D& centre, engine::RaycastHit2D& right, engine::RaycastHit2D& left);
+bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, engine::Vector2& velocity,
+                 LandState& landState, engine::RaycastHit2D& centre, engine::RaycastHit2D& right,
+                 engine::RaycastHit2D& left);
 
 struct EdgeProbeSpec {
     int layerMask = 0;
@@ -37,8 +38,8 @@ struct EdgeProbeSpec {
 
 // Casts from the position to the left (into `left`) and right (into `right`) by the half width and pushes
 // the body out of what they hit: first the left hit, then the right one.
-void EdgeProbe(engine::Transform& t, const EdgeProbeSpec& spec, engine::Vector2& velocity, engine::RaycastHit2D& left,
-               engine::RaycastHit2D& right);
+void EdgeProbe(engine::Transform& t, const EdgeProbeSpec& spec, engine::Vector2& velocity,
+               engine::RaycastHit2D& left, engine::RaycastHit2D& right);
 
 // velocity.y -= dt * gravity, kept at or above the falling speed limit.
 void ApplyGravity(engine::Vector2& velocity, float dt, float gravity, float fallingSpeedLimit);

@@ -31,8 +31,12 @@ void MotionRandom::InitState(uint32_t seed) {
     S().queued.clear();
 }
 
-void MotionRandom::Queue(int value) { S().queued.push_back(value); }
-int MotionRandom::queuedCount() { return static_cast<int>(S().queued.size()); }
+void MotionRandom::Queue(int value) {
+    S().queued.push_back(value);
+}
+int MotionRandom::queuedCount() {
+    return static_cast<int>(S().queued.size());
+}
 
 int MotionRandom::Range(int lo, int hi) {
     if (hi <= lo) return lo;

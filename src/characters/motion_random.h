@@ -7,7 +7,7 @@
 namespace mrv {
 
 class MotionRandom {
-public:
+  public:
     // Restarts the sequence from a seed and forgets queued values.
     static void InitState(uint32_t seed);
     // Values returned by the next draws before the seeded sequence (each clamped into the asked range).

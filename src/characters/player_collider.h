@@ -13,7 +13,7 @@ class CapsuleCollider2D;
 namespace mrv {
 
 class PlayerCollider : public engine::Behaviour {
-public:
+  public:
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
     engine::Ref<engine::CapsuleCollider2D> capsule2d;
@@ -38,7 +38,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-private:
+  private:
     int edgeMask_ = 0, groundMask_ = 0;
 };
 

@@ -33,7 +33,8 @@ void PlayerController::Start() {
 }
 
 void PlayerController::Play(const std::string& name, bool loop) {
-    if (skeletonAnimation && skeletonAnimation->AnimationName() != name) skeletonAnimation->SetAnimation(0, name, loop);
+    if (skeletonAnimation && skeletonAnimation->AnimationName() != name)
+        skeletonAnimation->SetAnimation(0, name, loop);
 }
 
 void PlayerController::ChangeState(States state) {
@@ -70,8 +71,11 @@ void PlayerController::Enter(States state) {
             velocity.y = velocity.y > 0 ? velocity.y + jumpHeight : jumpHeight;
             Play("walk", false);
             break;
-        case States::Falling: Play("idle", false); break;
-        default: break;
+        case States::Falling:
+            Play("idle", false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -117,7 +121,8 @@ void PlayerController::StateLogic(float h, float j, bool jump) {
             if (jump && jumpNumber < allowJump) ChangeState(States::Arising);
             if (h != 0) velocity.x = h * horiSpeed;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -21,7 +21,7 @@ class SkeletonAnimation;
 namespace mrv {
 
 class PlayerController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
@@ -52,7 +52,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-private:
+  private:
     void Enter(States state);
     void Play(const std::string& name, bool loop);
     void StateLogic(float h, float j, bool jump);

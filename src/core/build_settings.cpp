@@ -60,11 +60,16 @@ Kind KindOf(const rapidjson::Value& v) {
 
 const char* KindName(Kind k) {
     switch (k) {
-        case Kind::String: return "a string";
-        case Kind::Bool: return "true or false";
-        case Kind::Integer: return "an integer";
-        case Kind::Real: return "a number";
-        case Kind::List: return "a list";
+        case Kind::String:
+            return "a string";
+        case Kind::Bool:
+            return "true or false";
+        case Kind::Integer:
+            return "an integer";
+        case Kind::Real:
+            return "a number";
+        case Kind::List:
+            return "a list";
     }
     return "";
 }
@@ -136,7 +141,8 @@ void EnsureLoaded(Store& s) {
         std::string text;
         bool readable = ReadText(env, text);
         if (!readable || !MergeInto(s.values, text, &err, true, std::string("MRV_SETTINGS=") + env))
-            engine::Debug::LogError(std::string("settings file ") + env + " not used: " + (readable ? err : "unreadable"));
+            engine::Debug::LogError(std::string("settings file ") + env +
+                                    " not used: " + (readable ? err : "unreadable"));
     }
 }
 

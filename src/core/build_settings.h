@@ -10,7 +10,7 @@
 namespace mrv {
 
 class BuildSettings {
-public:
+  public:
     // Restores the compiled-in defaults, then merges the file named by MRV_SETTINGS if that is set.
     static void Reset();
     // Merges the keys of a JSON object file over the current values. Every key must be a known setting

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-engine::CoroutineRef CoroutineSystem::CreatCoroutine(engine::Task task) { return StartCoroutine(std::move(task)); }
+engine::CoroutineRef CoroutineSystem::CreatCoroutine(engine::Task task) {
+    return StartCoroutine(std::move(task));
+}
 
 engine::CoroutineRef CoroutineSystem::Creat(engine::Task task) {
     auto handle = StartCoroutine(std::move(task));

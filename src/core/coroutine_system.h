@@ -6,7 +6,7 @@
 #include "engine/frame_task.h"
 
 class CoroutineSystem : public MonoSingleton<CoroutineSystem> {
-public:
+  public:
     // The tracked tasks started through Creat.
     std::vector<engine::CoroutineRef> coroutines;
 

@@ -5,7 +5,9 @@
 #include "engine/application.h"
 #include "kit/crash_report/crash_reporter.h"
 
-std::string CrashReportRun::ReportFolder() { return engine::Application::persistentDataPath() + "/crash_reports"; }
+std::string CrashReportRun::ReportFolder() {
+    return engine::Application::persistentDataPath() + "/crash_reports";
+}
 
 void CrashReportRun::Start() {
     std::string id = mrv::BuildSettings::GetString("crash_report_id");

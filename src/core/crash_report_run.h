@@ -4,10 +4,10 @@
 #include "engine/behaviour.h"
 
 class CrashReportRun : public engine::Behaviour {
-public:
+  public:
     // The folder the reports go to for the current data folder.
     static std::string ReportFolder();
 
-protected:
+  protected:
     void Start() override;
 };

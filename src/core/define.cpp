@@ -10,7 +10,8 @@ std::u16string MakeTable() {
     // The setting is plain ASCII; each byte is one 16-bit character.
     std::u16string table(text.begin(), text.end());
     if (table.size() != Define::kSize) {
-        Logger::LogError("Define: scrambler_key_oooo needs {0} characters, has {1}", Define::kSize, table.size());
+        Logger::LogError("Define: scrambler_key_oooo needs {0} characters, has {1}", Define::kSize,
+                         table.size());
         table.resize(Define::kSize, u'0');
     }
     return table;

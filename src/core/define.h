@@ -4,7 +4,7 @@
 #include <string>
 
 class Define {
-public:
+  public:
     // Built on first use from the settings; a value that is not six characters long is logged and
     // padded or cut to six, so that readers never index past the table.
     static const std::u16string& oooo();

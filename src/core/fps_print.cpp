@@ -130,7 +130,8 @@ void fpsPrint::OnGUI() {
     GUI::skin().textField.fontSize = 18;
     GUI::skin().button.fontSize = 18;
     if (GUI::Button(_logButtonRect, _logButtonName)) _display = false;
-    _logWindowRect = GUI::Window(121121, _logWindowRect, [this](int id) { DrawWindow(id); }, "LogInfo");
+    _logWindowRect = GUI::Window(
+        121121, _logWindowRect, [this](int id) { DrawWindow(id); }, "LogInfo");
 }
 
 void fpsPrint::DrawWindow(int) {
@@ -141,9 +142,12 @@ void fpsPrint::DrawWindow(int) {
             const auto& m = _messageList[i];
             if (_collapse && i > 0 && m.message == _messageList[i - 1].message) continue;
             engine::GUIStyle s = _labStyle2;
-            if (m.type == LogType::Error || m.type == LogType::Exception) s.textColor = Color::green();
-            else if (m.type == LogType::Warning) s.textColor = Color::yellow();
-            else s.textColor = Color::white();
+            if (m.type == LogType::Error || m.type == LogType::Exception)
+                s.textColor = Color::green();
+            else if (m.type == LogType::Warning)
+                s.textColor = Color::yellow();
+            else
+                s.textColor = Color::white();
             GUILayout::Label(m.message, s);
         }
         GUILayout::EndScrollView();

@@ -15,7 +15,7 @@
 #include "engine/math/vector2.h"
 
 class fpsPrint : public engine::Behaviour {
-public:
+  public:
     struct ConsoleMessage {
         std::string message;
         engine::LogType type;
@@ -43,7 +43,7 @@ public:
 
     static engine::Color FpsColor(float fps);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -52,7 +52,7 @@ protected:
     void Update() override;
     void OnGUI() override;
 
-private:
+  private:
     void DrawWindow(int id);
 
     float _updateInterval = 1;

@@ -78,9 +78,13 @@ std::optional<std::vector<std::string>> ListFiles(std::string_view path, const c
 
 }  // namespace
 
-std::string GameUtility::FormatToEnginePath(std::string_view path) { return Replace(path, '\\', '/'); }
+std::string GameUtility::FormatToEnginePath(std::string_view path) {
+    return Replace(path, '\\', '/');
+}
 
-std::string GameUtility::FormatToSysFilePath(std::string_view path) { return Replace(path, '/', '\\'); }
+std::string GameUtility::FormatToSysFilePath(std::string_view path) {
+    return Replace(path, '/', '\\');
+}
 
 std::optional<std::string> GameUtility::FullPathToAssetPath(std::string_view full_path) {
     std::string full = FormatToEnginePath(full_path);
@@ -99,7 +103,8 @@ std::optional<std::string> GameUtility::FullPathToAssetPath(std::string_view ful
 std::string GameUtility::GetFileExtension(std::string_view path) {
     size_t dot = path.find_last_of('.');
     size_t sep = path.find_last_of("/\\");
-    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep) || dot + 1 == path.size())
+    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep) ||
+        dot + 1 == path.size())
         return {};
     std::string ext(path.substr(dot));
     for (char& c : ext)
@@ -163,7 +168,9 @@ void GameUtility::CheckDirAndCreateWhenNeeded(std::string_view folderPath) {
     std::error_code ec;
     if (fs::is_directory(std::string(folderPath), ec)) return;
     fs::create_directories(std::string(folderPath), ec);
-    if (ec) Logger::LogError("CheckDirAndCreateWhenNeeded failed! path = {0} with err = {1}", folderPath, ec.message());
+    if (ec)
+        Logger::LogError("CheckDirAndCreateWhenNeeded failed! path = {0} with err = {1}", folderPath,
+                         ec.message());
 }
 
 void GameUtility::DeleteDirectory(std::string_view dirPath) {
@@ -171,8 +178,10 @@ void GameUtility::DeleteDirectory(std::string_view dirPath) {
     std::vector<fs::path> files, dirs;
     for (const auto& e : fs::directory_iterator(dir)) {
         // A link to a folder is not descended into: only the link goes.
-        if (e.symlink_status().type() == fs::file_type::directory) dirs.push_back(e.path());
-        else files.push_back(e.path());
+        if (e.symlink_status().type() == fs::file_type::directory)
+            dirs.push_back(e.path());
+        else
+            files.push_back(e.path());
     }
     for (const auto& f : files) {
         mrv::ClearReadOnly(f.string());

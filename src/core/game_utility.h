@@ -12,7 +12,7 @@
 #include <vector>
 
 class GameUtility {
-public:
+  public:
     static constexpr const char* AssetsFolderName = "Assets";
 
     // Path text.

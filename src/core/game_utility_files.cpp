@@ -13,7 +13,9 @@ namespace mrv {
 
 namespace {
 
-std::string ErrnoText(int e) { return std::strerror(e); }
+std::string ErrnoText(int e) {
+    return std::strerror(e);
+}
 
 void SetErr(std::string* err, std::string text) {
     if (err) *err = std::move(text);
@@ -27,7 +29,8 @@ std::string TempNameFor(const std::string& target) {
         dir = target.substr(0, slash + 1);
         name = target.substr(slash + 1);
     }
-    return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n, std::string* err) {
@@ -51,7 +54,7 @@ bool AtomicWriteFile(const std::string& target, std::span<const uint8_t> data, s
         SetErr(err, "The path is empty.");
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetErr(err, "The target is a directory: " + target);
         return false;
@@ -80,8 +83,8 @@ bool AtomicWriteFile(const std::string& target, std::span<const uint8_t> data, s
 }
 
 bool AtomicWriteFile(const std::string& target, std::string_view data, std::string* err) {
-    return AtomicWriteFile(target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()),
-                           err);
+    return AtomicWriteFile(
+        target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()), err);
 }
 
 bool AtomicCopyFile(const std::string& from, const std::string& to, std::string* err) {
@@ -97,7 +100,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
         SetErr(err, ErrnoText(errno));
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         SetErr(err, S_ISDIR(st.st_mode) ? std::string("Is a directory") : "Not a regular file");
         ::close(fd);
@@ -123,7 +126,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
 }
 
 void ClearReadOnly(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }

@@ -21,7 +21,7 @@ namespace {
 
 // What the platform calls "the file exists": a regular file, following links. Folders do not count.
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -60,8 +60,10 @@ std::string FromUtf16(const uint8_t* p, size_t n, bool bigEndian) {
 std::string FromUtf32(const uint8_t* p, size_t n, bool bigEndian) {
     std::string out;
     for (size_t i = 0; i + 3 < n; i += 4) {
-        uint32_t cp = bigEndian ? (uint32_t(p[i]) << 24) | (uint32_t(p[i + 1]) << 16) | (uint32_t(p[i + 2]) << 8) | p[i + 3]
-                                : (uint32_t(p[i + 3]) << 24) | (uint32_t(p[i + 2]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i];
+        uint32_t cp =
+            bigEndian
+                ? (uint32_t(p[i]) << 24) | (uint32_t(p[i + 1]) << 16) | (uint32_t(p[i + 2]) << 8) | p[i + 3]
+                : (uint32_t(p[i + 3]) << 24) | (uint32_t(p[i + 2]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i];
         mrv::AppendUtf8(out, cp);
     }
     if (n % 4) mrv::AppendUtf8(out, 0xFFFD);
@@ -72,8 +74,10 @@ std::string FromUtf32(const uint8_t* p, size_t n, bool bigEndian) {
 std::string DecodeText(const std::vector<uint8_t>& b) {
     const uint8_t* p = b.data();
     const size_t n = b.size();
-    if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0) return FromUtf32(p + 4, n - 4, false);
-    if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF) return FromUtf32(p + 4, n - 4, true);
+    if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0)
+        return FromUtf32(p + 4, n - 4, false);
+    if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)
+        return FromUtf32(p + 4, n - 4, true);
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return std::string(b.begin() + 3, b.end());
     if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return FromUtf16(p + 2, n - 2, false);
     if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return FromUtf16(p + 2, n - 2, true);
@@ -191,8 +195,8 @@ bool GameUtility::UnSafeWriteAllBytesAsync(std::string_view outFile, std::span<c
         if (--pending.count == 0) pending.done.notify_all();
     };
     try {
-        std::thread([path = std::string(outFile), bytes = std::vector<uint8_t>(outBytes.begin(), outBytes.end()),
-                     finish] {
+        std::thread([path = std::string(outFile),
+                     bytes = std::vector<uint8_t>(outBytes.begin(), outBytes.end()), finish] {
             mrv::AtomicWriteFile(path, bytes);
             finish();
         }).detach();
@@ -222,7 +226,7 @@ bool GameUtility::SafeRenameFile(std::string_view sourceFileName, std::string_vi
     if (!FileExists(from)) return true;
     mrv::ClearReadOnly(from);
     std::string err;
-    struct stat st{};
+    struct stat st {};
     if (to.empty()) {
         err = "The destination path is empty.";
     } else if (::lstat(to.c_str(), &st) == 0) {

@@ -27,21 +27,28 @@ std::string NowText() {
     localtime_r(&t, &tm);
     int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, hour12,
-                  tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
+                  hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
     return buf;
 }
 }  // namespace
 
-void Logger::LogText(std::string_view text) { engine::Debug::Log(NowText() + " -- " + std::string(text)); }
+void Logger::LogText(std::string_view text) {
+    engine::Debug::Log(NowText() + " -- " + std::string(text));
+}
 
-void Logger::LogObjectText(std::string_view text) { engine::Debug::Log(text); }
+void Logger::LogObjectText(std::string_view text) {
+    engine::Debug::Log(text);
+}
 
-void Logger::LogWarningText(std::string_view text) { engine::Debug::LogWarning(text); }
+void Logger::LogWarningText(std::string_view text) {
+    engine::Debug::LogWarning(text);
+}
 
 void Logger::LogErrorText(std::string_view text) {
     engine::Debug::LogError(text);
-    const std::string device = engine::Application::deviceModel() + "/" + engine::Application::deviceUniqueIdentifier();
+    const std::string device =
+        engine::Application::deviceModel() + "/" + engine::Application::deviceUniqueIdentifier();
     std::string report = engine::Format(
         "clientversion:{0} uid: {1} device:{2} ip:{3} platname:{4} platChannel:{5} scenename:{6} "
         "debug_build_ver:{7} \n {8} ",
@@ -64,7 +71,9 @@ void Logger::LogStackTrace(std::string_view str) {
     LogErrorText(text);
 }
 
-void Logger::SetMainThreadSink(QueueSink sink) { g_sink.store(sink); }
+void Logger::SetMainThreadSink(QueueSink sink) {
+    g_sink.store(sink);
+}
 
 void Logger::QueueToMainThread(int type, std::string msg) {
     if (QueueSink sink = g_sink.load()) {

@@ -1,14 +1,14 @@
 #pragma once
 // Static logging of the host. Error lines also become report lines carrying the device's identity.
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/string_format.h"
 
 class Logger {
-public:
+  public:
     static std::vector<std::string> m_errorList;
     static std::string clientVerstion;
     static std::string loginUid;
@@ -19,24 +19,31 @@ public:
     static std::string platChannel;
 
     template <class... A>
-    static void Log(std::string_view s, const A&... p) { LogText(engine::Format(s, p...)); }
+    static void Log(std::string_view s, const A&... p) {
+        LogText(engine::Format(s, p...));
+    }
     // Any value's text form as an information line.
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string_view>)
-    static void Log(const T& o) {
+    requires(!std::is_convertible_v<const T&, std::string_view>) static void Log(const T& o) {
         using engine::ToDisplayString;  // found by argument lookup too (engine references)
         LogObjectText(ToDisplayString(o));
     }
     template <class... A>
-    static void LogWarning(std::string_view s, const A&... p) { LogWarningText(engine::Format(s, p...)); }
+    static void LogWarning(std::string_view s, const A&... p) {
+        LogWarningText(engine::Format(s, p...));
+    }
     template <class... A>
-    static void LogError(std::string_view s, const A&... p) { LogErrorText(engine::Format(s, p...)); }
+    static void LogError(std::string_view s, const A&... p) {
+        LogErrorText(engine::Format(s, p...));
+    }
     template <class... A>
     static void Assert(bool condition, std::string_view s, const A&... p) {
         if (!condition) LogErrorText("Assert failed! Message:\n" + engine::Format(s, p...));
     }
     template <class... A>
-    static void LogToMainThread(std::string_view s, const A&... p) { QueueToMainThread(0, engine::Format(s, p...)); }
+    static void LogToMainThread(std::string_view s, const A&... p) {
+        QueueToMainThread(0, engine::Format(s, p...));
+    }
     template <class... A>
     static void LogErrorToMainThread(std::string_view s, const A&... p) {
         QueueToMainThread(1, engine::Format(s, p...));
@@ -54,6 +61,6 @@ public:
     using QueueSink = void (*)(int type, std::string msg);
     static void SetMainThreadSink(QueueSink sink);
 
-private:
+  private:
     static void QueueToMainThread(int type, std::string msg);
 };

@@ -39,10 +39,11 @@ void LoggerHelper::Init() {
     if (engine::Application::isEditor()) return;
     if (listener_ == 0) {
         auto self = SelfRef<LoggerHelper>();
-        listener_ = engine::Debug::AddLogListener(
-            [self](const std::string& c, const std::string& s, engine::LogType t) { self->LogHandler(c, s, t); });
+        listener_ = engine::Debug::AddLogListener([self](const std::string& c, const std::string& s,
+                                                         engine::LogType t) { self->LogHandler(c, s, t); });
     }
-    InvokeRepeating("CheckReport", [this] { CheckReport(); }, 1.0f, 1.0f);
+    InvokeRepeating(
+        "CheckReport", [this] { CheckReport(); }, 1.0f, 1.0f);
 }
 
 void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
@@ -50,9 +51,11 @@ void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
     logList.push_back({type, std::move(msg)});
 }
 
-void LoggerHelper::LogHandler(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+void LoggerHelper::LogHandler(const std::string& condition, const std::string& stackTrace,
+                              engine::LogType type) {
     if (engine::Application::isEditor() || t_inHandler) return;
-    if (type != engine::LogType::Error && type != engine::LogType::Assert && type != engine::LogType::Exception)
+    if (type != engine::LogType::Error && type != engine::LogType::Assert &&
+        type != engine::LogType::Exception)
         return;
     std::string text = condition + " \n" + stackTrace;
     if (!engine::Debug::IsMainThread()) {

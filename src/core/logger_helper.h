@@ -10,7 +10,7 @@
 #include "engine/debug.h"
 
 class LoggerHelper : public MonoSingleton<LoggerHelper> {
-public:
+  public:
     enum LOG_TYPE : int32_t { LOG = 0, LOG_ERR = 1 };
     struct log_info {
         LOG_TYPE type = LOG;
@@ -33,12 +33,12 @@ public:
     // Report lines kept in memory at most (the oldest go first).
     static constexpr size_t kMaxReportLines = 1000;
 
-protected:
+  protected:
     void Init() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Unhook();
 
     std::vector<log_info> logList;

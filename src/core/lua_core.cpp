@@ -41,19 +41,24 @@ constexpr binding::EnumName<LoggerHelper::LOG_TYPE> kLogTypeNames[] = {{"LOG", L
 
 void RegisterLogging(binding::Registry& r) {
     r.Class<Logger>("Logger")
-        .Summary("Host logging. With extra arguments the text is a format (\"a {0}\"); error lines also become report lines.")
+        .Summary(
+            "Host logging. With extra arguments the text is a format (\"a {0}\"); error lines also become "
+            "report lines.")
         .Static("Log", [](const std::string& s, Params<Value> p) { Logger::LogText(Text(s, p)); })
         .Static("Log", [](const Value& o) { Logger::LogObjectText(o.ToString()); })
-        .Static("LogWarning", [](const std::string& s, Params<Value> p) { Logger::LogWarningText(Text(s, p)); })
+        .Static("LogWarning",
+                [](const std::string& s, Params<Value> p) { Logger::LogWarningText(Text(s, p)); })
         .Static("LogError", [](const std::string& s, Params<Value> p) { Logger::LogErrorText(Text(s, p)); })
-        .Static("Assert", [](bool condition, const std::string& s, Params<Value> p) {
-            if (!condition) Logger::LogErrorText("Assert failed! Message:\n" + Text(s, p));
-        })
+        .Static("Assert",
+                [](bool condition, const std::string& s, Params<Value> p) {
+                    if (!condition) Logger::LogErrorText("Assert failed! Message:\n" + Text(s, p));
+                })
         .Static("LogStackTrace", [](const std::string& s) { Logger::LogStackTrace(s); })
-        .Static("LogToMainThread", [](const std::string& s, Params<Value> p) { Logger::LogToMainThread("{0}", Text(s, p)); })
-        .Static("LogErrorToMainThread", [](const std::string& s, Params<Value> p) {
-            Logger::LogErrorToMainThread("{0}", Text(s, p));
-        })
+        .Static("LogToMainThread",
+                [](const std::string& s, Params<Value> p) { Logger::LogToMainThread("{0}", Text(s, p)); })
+        .Static(
+            "LogErrorToMainThread",
+            [](const std::string& s, Params<Value> p) { Logger::LogErrorToMainThread("{0}", Text(s, p)); })
         .StaticProperty("m_errorList", [] { return Logger::m_errorList; })
         .StaticField("clientVerstion", &Logger::clientVerstion)
         .StaticField("loginUid", &Logger::loginUid)
@@ -67,9 +72,8 @@ void RegisterLogging(binding::Registry& r) {
     r.Class<LoggerHelper>("LoggerHelper")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", &LoggerHelper::Instance)
-        .Method("LogToMainThread", [](LoggerHelper& h, LoggerHelper::LOG_TYPE t, const std::string& m) {
-            h.LogToMainThread(t, m);
-        })
+        .Method("LogToMainThread", [](LoggerHelper& h, LoggerHelper::LOG_TYPE t,
+                                      const std::string& m) { h.LogToMainThread(t, m); })
         .Method("Dispose", &LoggerHelper::Dispose)
         .Method("Startup", [](LoggerHelper& h) { h.Startup(); });
 
@@ -112,12 +116,14 @@ void RegisterFiles(binding::Registry& r) {
         .Static("FormatToSysFilePath", &G::FormatToSysFilePath)
         .Static("FullPathToAssetPath", &G::FullPathToAssetPath)
         .Static("GetFileExtension", &G::GetFileExtension)
-        .Static("GetSpecifyFilesInFolder", [](const std::string& path, const Extensions& ext, std::optional<bool> exclude) {
-            return G::GetSpecifyFilesInFolder(path, ext, exclude.value_or(false));
-        })
-        .Static("GetSpecifyFilesInFolder", [](const std::string& path, const std::string& pattern) {
-            return G::GetSpecifyFilesInFolder(path, std::string_view(pattern));
-        })
+        .Static("GetSpecifyFilesInFolder",
+                [](const std::string& path, const Extensions& ext, std::optional<bool> exclude) {
+                    return G::GetSpecifyFilesInFolder(path, ext, exclude.value_or(false));
+                })
+        .Static("GetSpecifyFilesInFolder",
+                [](const std::string& path, const std::string& pattern) {
+                    return G::GetSpecifyFilesInFolder(path, std::string_view(pattern));
+                })
         .Static("GetAllFilesInFolder", &G::GetAllFilesInFolder)
         .Static("GetAllDirsInFolder", &G::GetAllDirsInFolder)
         .Static("CheckFileAndCreateDirWhenNeeded", &G::CheckFileAndCreateDirWhenNeeded)
@@ -128,12 +134,12 @@ void RegisterFiles(binding::Registry& r) {
         .Static("SafeReadAllBytes", &G::SafeReadAllBytes)
         .Static("SafeReadAllLines", &G::SafeReadAllLines)
         .Static("SafeReadAllText", &G::SafeReadAllText)
-        .Static("SafeWriteAllBytes", [](const std::string& f, const Bytes& b) { return G::SafeWriteAllBytes(f, b); })
+        .Static("SafeWriteAllBytes",
+                [](const std::string& f, const Bytes& b) { return G::SafeWriteAllBytes(f, b); })
         .Static("SafeWriteAllLines", &G::SafeWriteAllLines)
         .Static("SafeWriteAllText", &G::SafeWriteAllText)
-        .Static("UnSafeWriteAllBytesAsync", [](const std::string& f, const Bytes& b) {
-            return G::UnSafeWriteAllBytesAsync(f, b);
-        })
+        .Static("UnSafeWriteAllBytesAsync",
+                [](const std::string& f, const Bytes& b) { return G::UnSafeWriteAllBytesAsync(f, b); })
         .Static("SafeCopyFile", &G::SafeCopyFile)
         .Static("SafeRenameFile", &G::SafeRenameFile)
         .Static("SafeDeleteFile", &G::SafeDeleteFile);
@@ -141,7 +147,8 @@ void RegisterFiles(binding::Registry& r) {
     r.Class<Setting>("Setting")
         .Summary("The addresses shared by the host and the scripts; nothing is persisted.")
         .StaticProperty("START_UP_URL", &Setting::START_UP_URL)
-        .StaticProperty("SERVER_RESOURCE_ADDR", Get<&Setting::SERVER_RESOURCE_ADDR>, Set<&Setting::SERVER_RESOURCE_ADDR>)
+        .StaticProperty("SERVER_RESOURCE_ADDR", Get<&Setting::SERVER_RESOURCE_ADDR>,
+                        Set<&Setting::SERVER_RESOURCE_ADDR>)
         .StaticProperty("APP_ADDR", Get<&Setting::APP_ADDR>, Set<&Setting::APP_ADDR>)
         .StaticProperty("LOGIN_URL", Get<&Setting::LOGIN_URL>, Set<&Setting::LOGIN_URL>)
         .StaticProperty("REPORT_ERROR_URL", Get<&Setting::REPORT_ERROR_URL>, Set<&Setting::REPORT_ERROR_URL>)
@@ -159,15 +166,15 @@ void RegisterCore(binding::Registry& r) {
     using CS = CoroutineSystem;
     r.Class<CS>("CoroutineSystem")
         .Base<engine::Behaviour>()
-        .Summary("Runs frame tasks for code without a component; a Lua function runs as one too (each "
-                 "coroutine.yield() waits a frame). The handles' isDone turns true when a task ends.")
+        .Summary(
+            "Runs frame tasks for code without a component; a Lua function runs as one too (each "
+            "coroutine.yield() waits a frame). The handles' isDone turns true when a task ends.")
         .StaticProperty("Instance", &CS::Instance)
         .Property("coroutines", [](const CS& c) { return c.coroutines; })
         .Method("CreatCoroutine", [](CS& c, engine::Task t) { return c.CreatCoroutine(std::move(t)); })
         .Method("Creat", [](CS& c, engine::Task t) { return c.Creat(std::move(t)); })
-        .Method("Creat", [](CS& c, engine::Task t, const engine::CoroutineRef& previous) {
-            return c.Creat(std::move(t), previous);
-        })
+        .Method("Creat", [](CS& c, engine::Task t,
+                            const engine::CoroutineRef& previous) { return c.Creat(std::move(t), previous); })
         .Method("Kill", &CS::Kill)
         .Method("KillAll", &CS::KillAll)
         .Method("Startup", [](CS& c) { c.Startup(); });

@@ -10,7 +10,7 @@
 
 template <class T>
 class MonoSingleton : public engine::Behaviour {
-public:
+  public:
     // The one instance, or null.
     inline static engine::Ref<T> mInstance;
 
@@ -44,7 +44,7 @@ public:
 
     virtual void Dispose() {}
 
-protected:
+  protected:
     virtual void Init() {}
 
     // Creation handler. Derived classes set up in Init(), not here.
@@ -55,6 +55,6 @@ protected:
     }
     void OnDestroy() override { DestroySelf(); }
 
-private:
+  private:
     bool selfDestroyed_ = false;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 class Setting {
-public:
+  public:
     // "<update_scheme>://" + the build's update host + "/app/win32/v0.1.15.11/res_map.txt"; read-only.
     static std::string START_UP_URL();
 

@@ -4,7 +4,7 @@
 
 template <class T>
 class Singleton {
-public:
+  public:
     inline static std::shared_ptr<T> m_instance;
 
     // Creates, stores, then initialises on first access. Main thread only.

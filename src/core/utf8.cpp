@@ -8,7 +8,10 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
         ++i;
         return b0;
     }
-    const int len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 < 0xF0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+    const int len = b0 >= 0xF0 && b0 <= 0xF4  ? 4
+                    : b0 >= 0xE0 && b0 < 0xF0 ? 3
+                    : b0 >= 0xC2 && b0 < 0xE0 ? 2
+                                              : 0;
     if (len == 0 || i + len > s.size()) {
         ++i;
         return 0xFFFD;

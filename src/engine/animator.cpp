@@ -51,6 +51,8 @@ bool Animator::IsTriggerSet(std::string_view name) const {
     const Param* p = Find(name);
     return p && p->type == AnimatorControllerParameterType::Trigger && p->b;
 }
-bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+bool Animator::HasParameter(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 }  // namespace engine

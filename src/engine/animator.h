@@ -12,7 +12,7 @@ namespace engine {
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
 class Animator : public Behaviour {
-public:
+  public:
     float speed = 1;
 
     void SetFloat(std::string_view name, float value);
@@ -28,7 +28,7 @@ public:
     bool HasParameter(std::string_view name) const;
     int parameterCount() const { return static_cast<int>(params_.size()); }
 
-private:
+  private:
     struct Param {
         AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
         float f = 0;

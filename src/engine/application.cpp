@@ -1,11 +1,11 @@
 #include "engine/application.h"
 
-#include "engine/world.h"
-
 #include <openssl/evp.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "engine/world.h"
 
 namespace engine {
 namespace {
@@ -47,30 +47,68 @@ std::string MachineId() {
 
 }  // namespace
 
-const std::string& Application::streamingAssetsPath() { return F().streaming; }
-const std::string& Application::persistentDataPath() { return F().persistent; }
-const std::string& Application::dataPath() { return F().data; }
-void Application::SetStreamingAssetsPath(std::string p) { F().streaming = std::move(p); }
-void Application::SetPersistentDataPath(std::string p) { F().persistent = std::move(p); }
-void Application::SetDataPath(std::string p) { F().data = std::move(p); }
-RuntimePlatform Application::platform() { return F().platform; }
-void Application::SetPlatform(RuntimePlatform p) { F().platform = p; }
-bool Application::isEditor() { return F().editor; }
-void Application::SetIsEditor(bool e) { F().editor = e; }
-const std::string& Application::deviceModel() { return F().model; }
+const std::string& Application::streamingAssetsPath() {
+    return F().streaming;
+}
+const std::string& Application::persistentDataPath() {
+    return F().persistent;
+}
+const std::string& Application::dataPath() {
+    return F().data;
+}
+void Application::SetStreamingAssetsPath(std::string p) {
+    F().streaming = std::move(p);
+}
+void Application::SetPersistentDataPath(std::string p) {
+    F().persistent = std::move(p);
+}
+void Application::SetDataPath(std::string p) {
+    F().data = std::move(p);
+}
+RuntimePlatform Application::platform() {
+    return F().platform;
+}
+void Application::SetPlatform(RuntimePlatform p) {
+    F().platform = p;
+}
+bool Application::isEditor() {
+    return F().editor;
+}
+void Application::SetIsEditor(bool e) {
+    F().editor = e;
+}
+const std::string& Application::deviceModel() {
+    return F().model;
+}
 const std::string& Application::deviceUniqueIdentifier() {
     if (F().id.empty()) F().id = MachineId();
     return F().id;
 }
 
-void Application::SetDeviceModel(std::string m) { F().model = std::move(m); }
-void Application::SetDeviceUniqueIdentifier(std::string id) { F().id = std::move(id); }
-bool Application::runInBackground() { return F().runInBackground; }
-void Application::SetRunInBackground(bool on) { F().runInBackground = on; }
-const std::string& Application::version() { return F().version; }
-void Application::SetVersion(std::string v) { F().version = std::move(v); }
-const std::string& Application::identifier() { return F().identifier; }
-void Application::SetIdentifier(std::string id) { F().identifier = std::move(id); }
+void Application::SetDeviceModel(std::string m) {
+    F().model = std::move(m);
+}
+void Application::SetDeviceUniqueIdentifier(std::string id) {
+    F().id = std::move(id);
+}
+bool Application::runInBackground() {
+    return F().runInBackground;
+}
+void Application::SetRunInBackground(bool on) {
+    F().runInBackground = on;
+}
+const std::string& Application::version() {
+    return F().version;
+}
+void Application::SetVersion(std::string v) {
+    F().version = std::move(v);
+}
+const std::string& Application::identifier() {
+    return F().identifier;
+}
+void Application::SetIdentifier(std::string id) {
+    F().identifier = std::move(id);
+}
 bool Application::isPaused() {
     World* w = World::current();
     return w && w->isPaused();
@@ -83,13 +121,23 @@ void Application::Quit() {
     if (World* w = World::current()) w->Quit();
 }
 
-int Screen::width() { return F().width; }
-int Screen::height() { return F().height; }
+int Screen::width() {
+    return F().width;
+}
+int Screen::height() {
+    return F().height;
+}
 void Screen::SetResolution(int w, int h) {
     if (w > 0 && h > 0) F().width = w, F().height = h;
 }
-int Screen::sleepTimeout() { return F().sleepTimeout; }
-void Screen::SetSleepTimeout(int v) { F().sleepTimeout = v; }
-float Screen::dpi() { return 326.0f; }
+int Screen::sleepTimeout() {
+    return F().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int v) {
+    F().sleepTimeout = v;
+}
+float Screen::dpi() {
+    return 326.0f;
+}
 
 }  // namespace engine

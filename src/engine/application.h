@@ -7,7 +7,7 @@ namespace engine {
 enum class RuntimePlatform { Android, IPhonePlayer, WindowsPlayer, LinuxPlayer, OSXPlayer };
 
 class Application {
-public:
+  public:
     // Read-only content shipped with the application ("streaming assets").
     static const std::string& streamingAssetsPath();
     // Writable folder that survives restarts ("persistent data").
@@ -48,7 +48,7 @@ struct SleepTimeout {
 };
 
 class Screen {
-public:
+  public:
     static int width();   // 1334 unless set
     static int height();  // 750 unless set
     static void SetResolution(int width, int height);

@@ -13,7 +13,9 @@
 
 namespace engine {
 
-AudioSource::~AudioSource() { Release(); }
+AudioSource::~AudioSource() {
+    Release();
+}
 
 bool AudioSource::EnsureSource() {
     if (source_) return true;
@@ -46,9 +48,13 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Release(); }
+void AudioSource::OnDestroy() {
+    Release();
+}
 
 void AudioSource::Sync() {
     if (!source_) return;
@@ -81,7 +87,8 @@ void AudioSource::Sync() {
         alSourcef(source_, AL_MAX_DISTANCE, hi);
         alSourcef(source_, AL_ROLLOFF_FACTOR, 1.0f);
         alSourcei(source_, AL_DISTANCE_MODEL,
-                  rolloffMode == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+                  rolloffMode == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED
+                                                          : AL_INVERSE_DISTANCE_CLAMPED);
     } else {
         alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source_, AL_POSITION, 0, 0, 0);

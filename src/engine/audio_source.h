@@ -17,7 +17,7 @@ class AudioOutput;
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 
 class AudioSource : public Behaviour {
-public:
+  public:
     ~AudioSource() override;
 
     Ref<AudioClip> clip;
@@ -53,7 +53,7 @@ public:
     int64_t pendingStartFrame() const { return pendingStart_; }
     void StartNow();
 
-private:
+  private:
     bool EnsureSource();
     void Release();
     std::shared_ptr<AudioOutput> out_;

@@ -38,8 +38,10 @@ CoroutineRef Behaviour::StartCoroutine(Task task) {
 
 void Behaviour::StopCoroutine(const CoroutineRef& handle) {
     if (!handle || handle->owner() != this) return;
-    if (World* w = go_ ? go_->world() : nullptr) w->StopCoroutine(this, handle);
-    else handle->Stop();
+    if (World* w = go_ ? go_->world() : nullptr)
+        w->StopCoroutine(this, handle);
+    else
+        handle->Stop();
 }
 
 void Behaviour::StopAllCoroutines() {

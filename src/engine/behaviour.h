@@ -14,7 +14,7 @@
 namespace engine {
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled and on an object active in the hierarchy.
@@ -40,14 +40,15 @@ public:
     void StopCoroutine(const CoroutineRef& handle);
     void StopAllCoroutines();
 
-    // Delayed calls on game time, named so that they can be cancelled; they end when the component is destroyed.
+    // Delayed calls on game time, named so that they can be cancelled; they end when the component is
+    // destroyed.
     void Invoke(std::string name, std::function<void()> fn, float delaySeconds);
     void InvokeRepeating(std::string name, std::function<void()> fn, float delaySeconds, float repeatRate);
     void CancelInvoke();
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     bool enabled_ = true;

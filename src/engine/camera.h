@@ -22,7 +22,7 @@ struct Ray {
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 class Camera : public Behaviour {
-public:
+  public:
     // The enabled camera tagged "MainCamera", else the one on the object named "Main Camera"; null when none.
     static Ref<Camera> main();
     // Every enabled camera of the current world, lowest depth first.
@@ -57,7 +57,7 @@ public:
     Ray ScreenPointToRay(Vector3 s) const;
     Ray ViewportPointToRay(Vector3 v) const;
 
-private:
+  private:
     float aspect_ = 0;  // 0: from the pixel rectangle
 };
 

@@ -14,7 +14,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     // The owning object; null once the component (or its object) is destroyed.
     Ref<GameObject> gameObject() const;
     GameObject* gameObjectPtr() const { return go_; }
@@ -29,7 +29,7 @@ public:
     template <class T>
     Ref<T> GetComponentInParent() const;
 
-protected:
+  protected:
     friend class GameObject;
     friend class World;
     GameObject* go_ = nullptr;

@@ -3,7 +3,6 @@
 #include <execinfo.h>
 
 #include <atomic>
-
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -35,30 +34,48 @@ LogState& State() {
 
 const char* Prefix(LogType t) {
     switch (t) {
-        case LogType::Error: return "[error] ";
-        case LogType::Assert: return "[assert] ";
-        case LogType::Warning: return "[warning] ";
-        case LogType::Exception: return "[exception] ";
-        default: return "";
+        case LogType::Error:
+            return "[error] ";
+        case LogType::Assert:
+            return "[assert] ";
+        case LogType::Warning:
+            return "[warning] ";
+        case LogType::Exception:
+            return "[exception] ";
+        default:
+            return "";
     }
 }
 
 // Lower number = more severe, except that Log(3) is the least and Exception(4) is severe.
 int Severity(LogType t) {
     switch (t) {
-        case LogType::Log: return 0;
-        case LogType::Warning: return 1;
-        default: return 2;
+        case LogType::Log:
+            return 0;
+        case LogType::Warning:
+            return 1;
+        default:
+            return 2;
     }
 }
 
 }  // namespace
 
-void Debug::Log(std::string_view m) { Write(LogType::Log, m); }
-void Debug::LogWarning(std::string_view m) { Write(LogType::Warning, m); }
-void Debug::LogError(std::string_view m) { Write(LogType::Error, m, CaptureStackTrace(2)); }
-void Debug::LogException(std::string_view m) { Write(LogType::Exception, m, CaptureStackTrace(2)); }
-void Debug::LogAssertion(std::string_view m) { Write(LogType::Assert, m, CaptureStackTrace(2)); }
+void Debug::Log(std::string_view m) {
+    Write(LogType::Log, m);
+}
+void Debug::LogWarning(std::string_view m) {
+    Write(LogType::Warning, m);
+}
+void Debug::LogError(std::string_view m) {
+    Write(LogType::Error, m, CaptureStackTrace(2));
+}
+void Debug::LogException(std::string_view m) {
+    Write(LogType::Exception, m, CaptureStackTrace(2));
+}
+void Debug::LogAssertion(std::string_view m) {
+    Write(LogType::Assert, m, CaptureStackTrace(2));
+}
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     LogState& s = State();
@@ -116,8 +133,12 @@ namespace {
 std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
 }
 
-void Debug::SetMainThread() { g_mainThread.store(std::this_thread::get_id()); }
-bool Debug::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+void Debug::SetMainThread() {
+    g_mainThread.store(std::this_thread::get_id());
+}
+bool Debug::IsMainThread() {
+    return g_mainThread.load() == std::this_thread::get_id();
+}
 
 std::string Debug::CaptureStackTrace(int skip) {
     void* frames[48];

@@ -14,7 +14,7 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exceptio
 using LogCallback = std::function<void(const std::string& condition, const std::string& stackTrace, LogType)>;
 
 class Debug {
-public:
+  public:
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);

@@ -15,7 +15,9 @@ Task StepLoop(std::function<bool()> step) {
 }
 }  // namespace
 
-Task Task::FromStep(std::function<bool()> step) { return StepLoop(std::move(step)); }
+Task Task::FromStep(std::function<bool()> step) {
+    return StepLoop(std::move(step));
+}
 
 void Task::promise_type::unhandled_exception() noexcept {
     failed = true;
@@ -63,7 +65,9 @@ Coroutine::Coroutine(Task root, Behaviour* owner) : root_(std::move(root)), owne
     stack_.push_back(root_.handle());
 }
 
-Coroutine::~Coroutine() { Finish(); }
+Coroutine::~Coroutine() {
+    Finish();
+}
 
 bool Coroutine::Ready(int frame) {
     if (done_) return false;

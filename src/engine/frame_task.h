@@ -28,12 +28,12 @@ class World;
 
 // What a suspended task waits for; checked once per frame in the frame-task pass.
 struct TaskWait {
-    bool nextFrame = true;            // any later frame
-    std::function<bool()> ready;      // when set: resumes once this returns true
+    bool nextFrame = true;        // any later frame
+    std::function<bool()> ready;  // when set: resumes once this returns true
 };
 
 class Task {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -59,7 +59,7 @@ public:
     // Lets other runtimes (Lua functions) run as frame tasks.
     static Task FromStep(std::function<bool()> step);
 
-private:
+  private:
     void Reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -177,7 +177,7 @@ struct Task::promise_type {
 
 // The running state of a started frame task; handed out as `CoroutineRef`.
 class Coroutine {
-public:
+  public:
     Coroutine(Task root, Behaviour* owner);
     ~Coroutine();
     Coroutine(const Coroutine&) = delete;
@@ -196,7 +196,7 @@ public:
     void Stop();
     int lastStepFrame() const { return lastStepFrame_; }
 
-private:
+  private:
     friend void detail::SetWait(Task::Handle, TaskWait);
     friend void detail::PushChild(Task::Handle, Task::Handle);
     void Finish();

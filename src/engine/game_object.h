@@ -24,7 +24,7 @@ struct Scene {
 };
 
 class GameObject : public Object {
-public:
+  public:
     // Creates an object in the current world's active scene (standalone when no world exists).
     static Ref<GameObject> Create(std::string name = "New Game Object");
     // The first active object with this name; a path "a/b" finds root "a", then child "b".
@@ -105,7 +105,7 @@ public:
 
     World* world() const { return world_; }
 
-private:
+  private:
     friend class Object;
     friend class World;
     friend class Transform;

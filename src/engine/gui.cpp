@@ -25,7 +25,8 @@ void GuiRecord::EndPass() {
     pendingTyping_.clear();
 }
 
-GuiElement& GuiRecord::Add(GuiKind kind, const Rect& r, bool layout, std::string text, const GUIStyle* style) {
+GuiElement& GuiRecord::Add(GuiKind kind, const Rect& r, bool layout, std::string text,
+                           const GUIStyle* style) {
     GuiElement e;
     e.kind = kind;
     e.rect = r;
@@ -133,11 +134,15 @@ void GUI::SetColor(Color c) {
     if (World* w = World::current()) w->gui().color = c;
 }
 
-void GUI::Label(const Rect& r, const std::string& text) { Label(r, text, skin().label); }
+void GUI::Label(const Rect& r, const std::string& text) {
+    Label(r, text, skin().label);
+}
 void GUI::Label(const Rect& r, const std::string& text, const GUIStyle& style) {
     if (GuiRecord* g = Rec()) g->Add(GuiKind::Label, r, false, text, &style);
 }
-bool GUI::Button(const Rect& r, const std::string& text) { return Button(r, text, skin().button); }
+bool GUI::Button(const Rect& r, const std::string& text) {
+    return Button(r, text, skin().button);
+}
 bool GUI::Button(const Rect& r, const std::string& text, const GUIStyle& style) {
     return Clickable(GuiKind::Button, r, false, text, style);
 }
@@ -165,22 +170,30 @@ void GUI::DragWindow(const Rect& r) {
     if (GuiRecord* g = Rec()) g->Add(GuiKind::DragWindow, r, false, {}, nullptr);
 }
 
-void GUILayout::Label(const std::string& text) { Label(text, GUI::skin().label); }
+void GUILayout::Label(const std::string& text) {
+    Label(text, GUI::skin().label);
+}
 void GUILayout::Label(const std::string& text, const GUIStyle& style) {
     if (GuiRecord* g = Rec()) g->Add(GuiKind::Label, {}, true, text, &style);
 }
 void GUILayout::Label(const GUIContent& c, const GUIStyle& style) {
     if (GuiRecord* g = Rec()) g->Add(GuiKind::Label, {}, true, c.text, &style).tooltip = c.tooltip;
 }
-bool GUILayout::Button(const std::string& text) { return Button(GUIContent(text), GUI::skin().button); }
-bool GUILayout::Button(const GUIContent& c) { return Button(c, GUI::skin().button); }
+bool GUILayout::Button(const std::string& text) {
+    return Button(GUIContent(text), GUI::skin().button);
+}
+bool GUILayout::Button(const GUIContent& c) {
+    return Button(c, GUI::skin().button);
+}
 bool GUILayout::Button(const GUIContent& c, const GUIStyle& style) {
     GuiRecord* g = Rec();
     if (!g) return false;
     g->Add(GuiKind::Button, {}, true, c.text, &style).tooltip = c.tooltip;
     return g->TakeClick(c.text);
 }
-bool GUILayout::Toggle(bool value, const std::string& text) { return Toggle(value, GUIContent(text)); }
+bool GUILayout::Toggle(bool value, const std::string& text) {
+    return Toggle(value, GUIContent(text));
+}
 bool GUILayout::Toggle(bool value, const GUIContent& c) {
     return ToggleImpl({}, true, value, c, GUI::skin().toggle);
 }
@@ -194,10 +207,20 @@ Vector2 GUILayout::BeginScrollView(Vector2 scroll) {
     }
     return scroll;
 }
-void GUILayout::EndScrollView() { Marker(GuiKind::EndScrollView, false, true); }
-void GUILayout::BeginHorizontal() { Marker(GuiKind::BeginHorizontal, true, false); }
-void GUILayout::EndHorizontal() { Marker(GuiKind::EndHorizontal, false, true); }
-void GUILayout::BeginVertical() { Marker(GuiKind::BeginVertical, true, false); }
-void GUILayout::EndVertical() { Marker(GuiKind::EndVertical, false, true); }
+void GUILayout::EndScrollView() {
+    Marker(GuiKind::EndScrollView, false, true);
+}
+void GUILayout::BeginHorizontal() {
+    Marker(GuiKind::BeginHorizontal, true, false);
+}
+void GUILayout::EndHorizontal() {
+    Marker(GuiKind::EndHorizontal, false, true);
+}
+void GUILayout::BeginVertical() {
+    Marker(GuiKind::BeginVertical, true, false);
+}
+void GUILayout::EndVertical() {
+    Marker(GuiKind::EndVertical, false, true);
+}
 
 }  // namespace engine

@@ -26,7 +26,8 @@ struct GUIContent {
     std::string text;
     std::string tooltip;
     GUIContent() = default;
-    GUIContent(std::string t, std::string tip = {}) : text(std::move(t)), tooltip(std::move(tip)) {}  // NOLINT
+    GUIContent(std::string t, std::string tip = {})
+        : text(std::move(t)), tooltip(std::move(tip)) {}  // NOLINT
 };
 
 enum class GuiKind {
@@ -62,7 +63,7 @@ struct GuiElement {
 
 // The per-world record of GUI passes and the clicks waiting for the next one.
 class GuiRecord {
-public:
+  public:
     // The elements of the last completed pass.
     const std::vector<GuiElement>& elements() const { return last_; }
     std::vector<const GuiElement*> FindAll(GuiKind kind, std::string_view text) const;
@@ -72,7 +73,9 @@ public:
     // The next pass reports a click on the first button or toggle with this text.
     void Click(std::string text) { clicks_.push_back(std::move(text)); }
     // The next pass gives this text to the text field drawn with `current` text equal to `match`.
-    void TypeText(std::string match, std::string text) { typing_.push_back({std::move(match), std::move(text)}); }
+    void TypeText(std::string match, std::string text) {
+        typing_.push_back({std::move(match), std::move(text)});
+    }
 
     GUISkin skin;
     Color color = Color::white();
@@ -89,7 +92,7 @@ public:
         if (depth_ > 0) --depth_;
     }
 
-private:
+  private:
     struct Typing {
         std::string match, text;
     };
@@ -102,7 +105,7 @@ private:
 
 // Drawing calls, valid inside OnGUI (outside a pass they record nothing and report no input).
 class GUI {
-public:
+  public:
     static GUISkin& skin();
     static Color color();
     static void SetColor(Color c);
@@ -115,12 +118,13 @@ public:
     static std::string TextField(const Rect& r, const std::string& text);
     static void Box(const Rect& r, const std::string& text);
     // Records the window and its content (drawn by `content(id)`); returns the (unchanged) rectangle.
-    static Rect Window(int id, const Rect& r, const std::function<void(int)>& content, const std::string& title);
+    static Rect Window(int id, const Rect& r, const std::function<void(int)>& content,
+                       const std::string& title);
     static void DragWindow(const Rect& r);
 };
 
 class GUILayout {
-public:
+  public:
     static void Label(const std::string& text);
     static void Label(const std::string& text, const GUIStyle& style);
     static void Label(const GUIContent& content, const GUIStyle& style);

@@ -15,7 +15,7 @@ namespace engine {
 class Texture2D;
 
 class LegacyWebRequest {
-public:
+  public:
     explicit LegacyWebRequest(std::string url);
     LegacyWebRequest(std::string url, const WebForm& form);
     LegacyWebRequest(std::string url, const std::vector<uint8_t>& body,
@@ -35,7 +35,7 @@ public:
     std::shared_ptr<Texture2D> texture() const;
     void Dispose();
 
-private:
+  private:
     std::shared_ptr<WebRequest> request_;
     bool disposed_ = false;
 };

@@ -19,7 +19,9 @@ std::atomic<int> g_nextId{1};
 Object::Object() : instanceId_(g_nextId.fetch_add(1)) {}
 Object::~Object() = default;
 
-const std::string& Object::name() const { return name_; }
+const std::string& Object::name() const {
+    return name_;
+}
 void Object::SetName(std::string n) {
     if (!destroyed_) name_ = std::move(n);
 }
@@ -44,7 +46,9 @@ const std::string& Object::GetTypeName() const {
     return it->second;
 }
 
-std::string Object::ToString() const { return name_ + " (" + GetTypeName() + ")"; }
+std::string Object::ToString() const {
+    return name_ + " (" + GetTypeName() + ")";
+}
 
 void Object::Destroy(const Ref<Object>& obj, float delay) {
     if (obj.IsNull()) return;

@@ -13,13 +13,12 @@ class Object;
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT
     explicit Ref(std::shared_ptr<T> p) : p_(std::move(p)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : p_(o.shared()) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : p_(o.shared()) {}  // NOLINT
 
     // True while the object exists (not destroyed).
     explicit operator bool() const { return !IsNull(); }
@@ -40,12 +39,12 @@ public:
     }
     bool operator==(std::nullptr_t) const { return IsNull(); }
 
-private:
+  private:
     std::shared_ptr<T> p_;
 };
 
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -72,14 +71,14 @@ public:
         return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
     }
 
-protected:
+  protected:
     friend class World;
     friend class GameObject;
     // Called once when the object is destroyed, before it is marked destroyed.
     virtual void DestroyNow() { destroyed_ = true; }
     void MarkDestroyed() { destroyed_ = true; }
 
-private:
+  private:
     int instanceId_;
     bool destroyed_ = false;
     std::string name_;
@@ -91,7 +90,9 @@ bool Ref<T>::IsNull() const {
 }
 
 // Null test that accepts raw pointers too.
-inline bool IsNull(const Object* o) { return !o || o->IsDestroyed(); }
+inline bool IsNull(const Object* o) {
+    return !o || o->IsDestroyed();
+}
 template <class T>
 bool IsNull(const Ref<T>& r) {
     return r.IsNull();

@@ -79,7 +79,8 @@ Ref<GameObject> CopyTree(const GameObject& src, const Ref<Transform>& parent) {
     dt->SetLocalRotation(st->localRotation());
     dt->SetLocalScale(st->localScale());
     for (const auto& c : src.components())
-        if (!c->IsDestroyed() && !dynamic_cast<const Transform*>(c.get()) && !dynamic_cast<const RectTransform*>(c.get()))
+        if (!c->IsDestroyed() && !dynamic_cast<const Transform*>(c.get()) &&
+            !dynamic_cast<const RectTransform*>(c.get()))
             CopyComponent(*c, *go);
     auto children = st->children();  // a copy: the copy may land under the original
     for (Transform* child : children)

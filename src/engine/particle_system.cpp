@@ -27,7 +27,9 @@ void ParticleSystem::Emit(int count) {
     if (count > 0) particleCount_ = std::min(maxParticles, particleCount_ + count);
 }
 
-void ParticleSystem::Simulate(float t) { Advance(t); }
+void ParticleSystem::Simulate(float t) {
+    Advance(t);
+}
 
 void ParticleSystem::Update() {
     if (!paused_) Advance(Time::deltaTime() * simulationSpeed);

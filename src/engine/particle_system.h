@@ -7,7 +7,7 @@
 namespace engine {
 
 class ParticleSystem : public Behaviour {
-public:
+  public:
     // The main module's settings.
     float duration = 5;
     bool loop = true;
@@ -41,12 +41,12 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Advance(float dt);
     bool playing_ = false;
     bool paused_ = false;
     float time_ = 0;
-    float carry_ = 0;        // fractional particles not yet emitted
+    float carry_ = 0;  // fractional particles not yet emitted
     int particleCount_ = 0;
     float sinceStopped_ = 0;  // particles die out one lifetime after emission stops
 };

@@ -39,11 +39,14 @@ bool PrefsStore::Load(const std::string& path) {
             }
             for (auto& kv : m.value.GetObject()) {
                 std::string key(kv.name.GetString(), kv.name.GetStringLength());
-                if (kind == "int" && kv.value.IsInt()) loaded[key] = kv.value.GetInt();
-                else if (kind == "float" && kv.value.IsNumber()) loaded[key] = static_cast<float>(kv.value.GetDouble());
+                if (kind == "int" && kv.value.IsInt())
+                    loaded[key] = kv.value.GetInt();
+                else if (kind == "float" && kv.value.IsNumber())
+                    loaded[key] = static_cast<float>(kv.value.GetDouble());
                 else if (kind == "string" && kv.value.IsString())
                     loaded[key] = std::string(kv.value.GetString(), kv.value.GetStringLength());
-                else ok = false;
+                else
+                    ok = false;
             }
             if (!ok) break;
         }
@@ -71,9 +74,13 @@ bool PrefsStore::Save() {
         for (const auto& [key, v] : values_) {
             if (v.index() != k) continue;
             w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
-            if (k == 0) w.Int(std::get<int>(v));
-            else if (k == 1) w.Double(std::get<float>(v));
-            else w.String(std::get<std::string>(v).c_str(), static_cast<rapidjson::SizeType>(std::get<std::string>(v).size()));
+            if (k == 0)
+                w.Int(std::get<int>(v));
+            else if (k == 1)
+                w.Double(std::get<float>(v));
+            else
+                w.String(std::get<std::string>(v).c_str(),
+                         static_cast<rapidjson::SizeType>(std::get<std::string>(v).size()));
         }
         w.EndObject();
     }
@@ -101,18 +108,21 @@ bool PrefsStore::Save() {
 
 int PrefsStore::GetInt(std::string_view key, int fallback) const {
     auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : fallback;
+    return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                          : fallback;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float fallback) const {
     auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : fallback;
+    return it != values_.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
+                                                                            : fallback;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
-                                                                                  : std::string(fallback);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second)
+               ? std::get<std::string>(it->second)
+               : std::string(fallback);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
@@ -126,17 +136,35 @@ PrefsStore& PlayerPrefs::Store() {
     return memoryOnly;
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
-float PlayerPrefs::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
+int PlayerPrefs::GetInt(std::string_view key, int fallback) {
+    return Store().GetInt(key, fallback);
+}
+float PlayerPrefs::GetFloat(std::string_view key, float fallback) {
+    return Store().GetFloat(key, fallback);
+}
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
     return Store().GetString(key, fallback);
 }
-void PlayerPrefs::SetInt(std::string_view key, int v) { Store().SetInt(key, v); }
-void PlayerPrefs::SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
-void PlayerPrefs::SetString(std::string_view key, std::string v) { Store().SetString(key, std::move(v)); }
-bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
-bool PlayerPrefs::Save() { return Store().Save(); }
+void PlayerPrefs::SetInt(std::string_view key, int v) {
+    Store().SetInt(key, v);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float v) {
+    Store().SetFloat(key, v);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string v) {
+    Store().SetString(key, std::move(v));
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
+void PlayerPrefs::DeleteAll() {
+    Store().DeleteAll();
+}
+bool PlayerPrefs::Save() {
+    return Store().Save();
+}
 
 }  // namespace engine

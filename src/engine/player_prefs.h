@@ -9,7 +9,7 @@
 namespace engine {
 
 class PrefsStore {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
     // Replaces the values with those of the file (none when it is missing or damaged); later saves go there.
     bool Load(const std::string& path);
@@ -26,14 +26,14 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll() { values_.clear(); }
 
-private:
+  private:
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;
 };
 
 // The preferences of the current world (an unsaved in-memory store without one).
 class PlayerPrefs {
-public:
+  public:
     static int GetInt(std::string_view key, int fallback = 0);
     static float GetFloat(std::string_view key, float fallback = 0);
     static std::string GetString(std::string_view key, std::string_view fallback = {});

@@ -24,10 +24,10 @@ bool SafePath(const std::string& path) {
 std::shared_ptr<Object> FromFile(const std::string& path, ResourceType type) {
     namespace fs = std::filesystem;
     static const std::pair<const char*, ResourceType> kExts[] = {{".txt", ResourceType::TextAsset},
-                                                                {".bytes", ResourceType::TextAsset},
-                                                                {".json", ResourceType::TextAsset},
-                                                                {".lua", ResourceType::TextAsset},
-                                                                {".png", ResourceType::Texture2D}};
+                                                                 {".bytes", ResourceType::TextAsset},
+                                                                 {".json", ResourceType::TextAsset},
+                                                                 {".lua", ResourceType::TextAsset},
+                                                                 {".png", ResourceType::Texture2D}};
     for (const auto& [ext, kind] : kExts) {
         if (type != ResourceType::Any && type != kind) continue;
         fs::path file = fs::path(Resources::Folder()) / (path + ext);
@@ -59,7 +59,9 @@ std::shared_ptr<Object> ResourceRequest::asset() {
     return asset_;
 }
 
-std::string Resources::Folder() { return (std::filesystem::path(Application::dataPath()) / "Resources").string(); }
+std::string Resources::Folder() {
+    return (std::filesystem::path(Application::dataPath()) / "Resources").string();
+}
 
 std::shared_ptr<Object> Resources::Load(const std::string& path, ResourceType type) {
     if (!SafePath(path)) return nullptr;

@@ -13,14 +13,14 @@ namespace engine {
 enum class ResourceType { Any, TextAsset, Texture2D };
 
 class ResourceRequest {
-public:
+  public:
     bool isDone() const { return done_; }
     bool IsDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
     // Reading the asset completes the load at once.
     std::shared_ptr<Object> asset();
 
-private:
+  private:
     friend class Resources;
     std::string path_;
     ResourceType type_ = ResourceType::Any;
@@ -29,10 +29,11 @@ private:
 };
 
 class Resources {
-public:
+  public:
     // Null when there is no such resource of that type. A path leaving the folder finds nothing.
     static std::shared_ptr<Object> Load(const std::string& path, ResourceType type = ResourceType::Any);
-    static std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path, ResourceType type = ResourceType::Any);
+    static std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path,
+                                                      ResourceType type = ResourceType::Any);
     // "<dataPath>/Resources".
     static std::string Folder();
 };

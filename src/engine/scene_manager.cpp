@@ -13,8 +13,12 @@ std::shared_ptr<AsyncOperation> Done() {
 void SceneManager::RegisterScene(int buildIndex, std::string name, std::function<void()> builder) {
     if (World* w = World::current()) w->RegisterScene(buildIndex, std::move(name), std::move(builder));
 }
-void SceneManager::LoadScene(int buildIndex) { LoadSceneAsync(buildIndex); }
-void SceneManager::LoadScene(const std::string& name) { LoadSceneAsync(name); }
+void SceneManager::LoadScene(int buildIndex) {
+    LoadSceneAsync(buildIndex);
+}
+void SceneManager::LoadScene(const std::string& name) {
+    LoadSceneAsync(name);
+}
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     World* w = World::current();
     return w ? w->LoadScene(buildIndex) : Done();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class SceneManager {
-public:
+  public:
     static void RegisterScene(int buildIndex, std::string name, std::function<void()> builder);
     static void LoadScene(int buildIndex);
     static void LoadScene(const std::string& name);

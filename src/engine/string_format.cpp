@@ -7,12 +7,24 @@
 
 namespace engine {
 
-std::string ToDisplayString(std::string_view s) { return std::string(s); }
-std::string ToDisplayString(const char* s) { return s ? std::string(s) : std::string(); }
-std::string ToDisplayString(const std::string& s) { return s; }
-std::string ToDisplayString(bool b) { return b ? "True" : "False"; }
-std::string ToDisplayString(long long v) { return std::to_string(v); }
-std::string ToDisplayString(unsigned long long v) { return std::to_string(v); }
+std::string ToDisplayString(std::string_view s) {
+    return std::string(s);
+}
+std::string ToDisplayString(const char* s) {
+    return s ? std::string(s) : std::string();
+}
+std::string ToDisplayString(const std::string& s) {
+    return s;
+}
+std::string ToDisplayString(bool b) {
+    return b ? "True" : "False";
+}
+std::string ToDisplayString(long long v) {
+    return std::to_string(v);
+}
+std::string ToDisplayString(unsigned long long v) {
+    return std::to_string(v);
+}
 
 template <class F>
 static std::string ShortestReal(F v) {
@@ -23,8 +35,12 @@ static std::string ShortestReal(F v) {
     return std::string(buf, res.ptr);
 }
 
-std::string ToDisplayString(double d) { return ShortestReal(d); }
-std::string ToDisplayString(float f) { return ShortestReal(f); }
+std::string ToDisplayString(double d) {
+    return ShortestReal(d);
+}
+std::string ToDisplayString(float f) {
+    return ShortestReal(f);
+}
 
 std::string ApplyFormatItem(const std::string& plain, std::string_view item) {
     if (item.empty()) return plain;
@@ -41,10 +57,12 @@ std::string ApplyFormatItem(const std::string& plain, std::string_view item) {
     if (plain.empty() || end != plain.c_str() + plain.size()) return plain;
     char buf[128];
     switch (kind) {
-        case 'F': case 'f':
+        case 'F':
+        case 'f':
             std::snprintf(buf, sizeof buf, "%.*f", digits < 0 ? 2 : digits, value);
             return buf;
-        case 'N': case 'n': {
+        case 'N':
+        case 'n': {
             std::snprintf(buf, sizeof buf, "%.*f", digits < 0 ? 2 : digits, std::fabs(value));
             std::string s(buf);
             size_t dot = s.find('.');
@@ -52,12 +70,14 @@ std::string ApplyFormatItem(const std::string& plain, std::string_view item) {
             for (long i = static_cast<long>(intEnd) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
             return value < 0 ? "-" + s : s;
         }
-        case 'D': case 'd': {
+        case 'D':
+        case 'd': {
             long long v = static_cast<long long>(value);
             std::snprintf(buf, sizeof buf, "%0*lld", digits < 0 ? 1 : digits, v);
             return buf;
         }
-        case 'X': case 'x': {
+        case 'X':
+        case 'x': {
             long long v = static_cast<long long>(value);
             std::snprintf(buf, sizeof buf, kind == 'X' ? "%0*llX" : "%0*llx", digits < 0 ? 1 : digits, v);
             return buf;
@@ -91,7 +111,8 @@ std::string FormatIndexed(std::string_view format, const std::vector<std::string
             }
             size_t index = 0;
             auto r = std::from_chars(hole.data(), hole.data() + hole.size(), index);
-            if (hole.empty() || r.ec != std::errc() || r.ptr != hole.data() + hole.size() || index >= args.size()) {
+            if (hole.empty() || r.ec != std::errc() || r.ptr != hole.data() + hole.size() ||
+                index >= args.size()) {
                 out.append(format.substr(i));
                 return out;
             }

@@ -11,18 +11,21 @@ namespace engine {
 std::string ToDisplayString(std::string_view s);
 std::string ToDisplayString(const char* s);
 std::string ToDisplayString(const std::string& s);
-std::string ToDisplayString(bool b);  // "True" / "False"
+std::string ToDisplayString(bool b);    // "True" / "False"
 std::string ToDisplayString(double d);  // shortest text that reads back the same value
 std::string ToDisplayString(float f);
 std::string ToDisplayString(long long v);
 std::string ToDisplayString(unsigned long long v);
 template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-std::string ToDisplayString(T v) {
-    if constexpr (std::is_signed_v<T>) return ToDisplayString(static_cast<long long>(v));
-    else return ToDisplayString(static_cast<unsigned long long>(v));
+requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string ToDisplayString(T v) {
+    if constexpr (std::is_signed_v<T>)
+        return ToDisplayString(static_cast<long long>(v));
+    else
+        return ToDisplayString(static_cast<unsigned long long>(v));
 }
-inline std::string ToDisplayString(char c) { return std::string(1, c); }
+inline std::string ToDisplayString(char c) {
+    return std::string(1, c);
+}
 
 // Formats one argument with a format item such as "F2", "D4", "X", "N0". Unknown items give the plain text.
 std::string ApplyFormatItem(const std::string& plain, std::string_view item);

@@ -1,9 +1,10 @@
 #pragma once
-// Time of the current world (zeros without one). Inside FixedUpdate, time and deltaTime are the fixed-step values.
+// Time of the current world (zeros without one). Inside FixedUpdate, time and deltaTime are the fixed-step
+// values.
 namespace engine {
 
 class Time {
-public:
+  public:
     static float time();
     static double timeAsDouble();
     static float deltaTime();

@@ -7,8 +7,12 @@
 
 namespace engine {
 namespace {
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
-Vector3 DivScale(Vector3 a, Vector3 b) { return {SafeDiv(a.x, b.x), SafeDiv(a.y, b.y), SafeDiv(a.z, b.z)}; }
+float SafeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
+Vector3 DivScale(Vector3 a, Vector3 b) {
+    return {SafeDiv(a.x, b.x), SafeDiv(a.y, b.y), SafeDiv(a.z, b.z)};
+}
 }  // namespace
 
 Ref<Transform> Transform::parent() const {
@@ -93,7 +97,8 @@ void Transform::SetParent(const Ref<Transform>& p, bool stays) {
 void Transform::SetParent(Transform* p, bool stays) {
     if (IsDestroyed() || p == parent_) return;
     if (p && p->IsChildOf(this)) {
-        Debug::LogError("Transform.SetParent: '" + objectName() + "' cannot become a child of itself or its descendant");
+        Debug::LogError("Transform.SetParent: '" + objectName() +
+                        "' cannot become a child of itself or its descendant");
         return;
     }
     Vector3 wp = position(), ws = lossyScale();
@@ -140,7 +145,9 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(Vector3 p) {
     if (IsDestroyed()) return;
@@ -148,7 +155,9 @@ void Transform::SetPosition(Vector3 p) {
     Touch();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(Quaternion q) {
     if (IsDestroyed()) return;
@@ -170,15 +179,21 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     return DivScale(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
-Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(Vector3 d) const {
+    return Quaternion::Inverse(rotation()) * d;
+}
 
 Vector3 Transform::TransformVector(Vector3 v) const {
     Vector3 local = localRotation_ * Vector3::Scale(localScale_, v);
     return parent_ ? parent_->TransformVector(local) : local;
 }
 
-void Transform::Translate(Vector3 d) { SetPosition(position() + d); }
+void Transform::Translate(Vector3 d) {
+    SetPosition(position() + d);
+}
 
-void Transform::Rotate(Vector3 e) { SetLocalRotation(localRotation_ * Quaternion::Euler(e)); }
+void Transform::Rotate(Vector3 e) {
+    SetLocalRotation(localRotation_ * Quaternion::Euler(e));
+}
 
 }  // namespace engine

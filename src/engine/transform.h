@@ -11,7 +11,7 @@
 namespace engine {
 
 class Transform : public Component {
-public:
+  public:
     Ref<Transform> parent() const;
     Transform* parentPtr() const { return parent_; }
     // Keeps the world position, rotation and scale unless `worldPositionStays` is false. A parent that is
@@ -54,7 +54,7 @@ public:
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const;
     Vector3 TransformVector(Vector3 v) const;
-    void Translate(Vector3 delta);  // in world space
+    void Translate(Vector3 delta);      // in world space
     void Rotate(Vector3 eulerDegrees);  // in local space
 
     // Grows whenever this transform or one of its ancestors changes: the physics scene re-syncs colliders
@@ -65,7 +65,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void Detach();  // removes from the parent's child list

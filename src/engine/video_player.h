@@ -10,7 +10,7 @@
 namespace engine {
 
 class VideoPlayer : public Behaviour {
-public:
+  public:
     std::string url;
     bool isLooping = false;
     bool playOnAwake = true;
@@ -37,7 +37,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     bool prepared_ = false;
     bool playing_ = false;
     bool paused_ = false;

@@ -1,4 +1,6 @@
 // file:// addresses and plain paths: read on the worker thread in chunks, with progress and abort checks.
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <openssl/evp.h>
 
 #include "engine/web_transfer.h"
 #include "engine/web_worker.h"
@@ -36,7 +36,8 @@ std::string LocalPath(const std::string& url) {
     if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
     std::string out;
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+            HexValue(rest[i + 2]) >= 0) {
             out.push_back(static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
             i += 2;
         } else {
@@ -106,8 +107,8 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
                 t.writeErrno = e;
             }
             Publish(t, WebRequestResult::DataError,
-                    "Cannot create the download file " + spec.downloadFile + ": " + std::strerror(e) + " (errno " +
-                        std::to_string(e) + ")",
+                    "Cannot create the download file " + spec.downloadFile + ": " + std::strerror(e) +
+                        " (errno " + std::to_string(e) + ")",
                     {}, 0, {}, {});
             return;
         }
@@ -163,8 +164,8 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
             if (std::fwrite(chunk.data(), 1, n, out) != n) {
                 writeErrno = errno;
                 r = WebRequestResult::DataError;
-                err = "Failed to write the download file " + spec.downloadFile + ": " + std::strerror(writeErrno) +
-                      " (errno " + std::to_string(writeErrno) + ")";
+                err = "Failed to write the download file " + spec.downloadFile + ": " +
+                      std::strerror(writeErrno) + " (errno " + std::to_string(writeErrno) + ")";
                 break;
             }
         } else {
@@ -210,7 +211,8 @@ std::string TempDownloadPath(const std::string& finalPath, bool direct) {
     return finalPath + ".part" + std::to_string(++g_tempCounter);
 }
 
-bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bool success, std::string& err) {
+bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bool success,
+                        std::string& err) {
     std::error_code ec;
     if (!success) {
         std::filesystem::remove(tmp, ec);

@@ -9,7 +9,7 @@
 namespace engine {
 
 class WebForm {
-public:
+  public:
     void AddField(const std::string& name, const std::string& value);
     void AddField(const std::string& name, int value) { AddField(name, std::to_string(value)); }
     void AddBinaryData(const std::string& name, std::vector<uint8_t> data, std::string fileName = {},
@@ -21,7 +21,7 @@ public:
     std::map<std::string, std::string> headers() const { return {{"Content-Type", contentType()}}; }
     int fieldCount() const { return static_cast<int>(fields_.size()); }
 
-private:
+  private:
     struct Field {
         std::string name;
         std::vector<uint8_t> value;

@@ -46,22 +46,38 @@ struct Active {
 
 const char* ReasonPhrase(long code) {
     switch (code) {
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 410: return "Gone";
-        case 413: return "Payload Too Large";
-        case 416: return "Range Not Satisfiable";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return code < 500 ? "Client Error" : "Server Error";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 410:
+            return "Gone";
+        case 413:
+            return "Payload Too Large";
+        case 416:
+            return "Range Not Satisfiable";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return code < 500 ? "Client Error" : "Server Error";
     }
 }
 
@@ -95,7 +111,8 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
         }
         if (!a->sized) {
             a->sized = true;
-            if (total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody) a->buf.reserve(static_cast<size_t>(total));
+            if (total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody)
+                a->buf.reserve(static_cast<size_t>(total));
         }
         a->buf.insert(a->buf.end(), p, p + len);
     }
@@ -127,7 +144,8 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
         char* end = nullptr;
         unsigned long long announced = std::strtoull(value.c_str(), &end, 10);
-        if (code >= 200 && code < 300 && end != value.c_str() && announced > static_cast<unsigned long long>(a->spec.maxBytes)) {
+        if (code >= 200 && code < 300 && end != value.c_str() &&
+            announced > static_cast<unsigned long long>(a->spec.maxBytes)) {
             a->tooLarge = true;
             return 0;
         }
@@ -137,7 +155,7 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
 }
 
 class HttpThread {
-public:
+  public:
     HttpThread() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
@@ -164,14 +182,16 @@ public:
     }
     void Wake() { curl_multi_wakeup(multi_); }
 
-private:
+  private:
     void Run() {
         while (!stop_) {
             TakePending();
             if (!groups_.empty()) FillGroups();
             for (size_t i = 0; i < active_.size();) {
-                if (active_[i]->t->abort) Complete(i, CURLE_ABORTED_BY_CALLBACK);
-                else ++i;
+                if (active_[i]->t->abort)
+                    Complete(i, CURLE_ABORTED_BY_CALLBACK);
+                else
+                    ++i;
             }
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -282,7 +302,8 @@ private:
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->spec.body.size()));
             curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, a->spec.body.data());
         }
-        for (const auto& [k, v] : a->spec.headers) a->headerList = curl_slist_append(a->headerList, (k + ": " + v).c_str());
+        for (const auto& [k, v] : a->spec.headers)
+            a->headerList = curl_slist_append(a->headerList, (k + ": " + v).c_str());
         if (a->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headerList);
         curl_multi_add_handle(multi_, e);
         active_.push_back(std::move(a));
@@ -311,11 +332,12 @@ private:
             err = "Request aborted";
         } else if (a->writeFailed) {
             r = WebRequestResult::DataError;
-            err = "Failed to write the download file " + a->spec.downloadFile + ": " + std::strerror(a->writeErrno) +
-                  " (errno " + std::to_string(a->writeErrno) + ")";
+            err = "Failed to write the download file " + a->spec.downloadFile + ": " +
+                  std::strerror(a->writeErrno) + " (errno " + std::to_string(a->writeErrno) + ")";
         } else if (a->tooLarge) {
             r = WebRequestResult::DataError;
-            err = a->spec.maxBytes >= 0 ? TooLargeText(a->spec.maxBytes) : "Response too large to keep in memory";
+            err = a->spec.maxBytes >= 0 ? TooLargeText(a->spec.maxBytes)
+                                        : "Response too large to keep in memory";
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
             r = WebRequestResult::ConnectionError;
             err = "Request timeout";
@@ -324,7 +346,8 @@ private:
             err = a->errbuf[0] ? std::string(a->errbuf) : std::string(curl_easy_strerror(rc));
         } else if (code >= 400) {
             r = WebRequestResult::ProtocolError;
-            err = "HTTP/1.1 " + std::to_string(code) + " " + (a->reason.empty() ? ReasonPhrase(code) : a->reason);
+            err = "HTTP/1.1 " + std::to_string(code) + " " +
+                  (a->reason.empty() ? ReasonPhrase(code) : a->reason);
         }
         std::shared_ptr<WebRequestGroup> group = a->spec.group;
         Publish(*a, r, std::move(err), code);
@@ -373,7 +396,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::deque<std::pair<std::shared_ptr<WebTransfer>, WebTransferSpec>> pending_;
-    std::vector<std::unique_ptr<Active>> active_;  // network thread only
+    std::vector<std::unique_ptr<Active>> active_;         // network thread only
     std::unordered_map<WebRequestGroup*, Group> groups_;  // network thread only
     std::thread thread_;
 };

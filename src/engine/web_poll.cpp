@@ -11,7 +11,9 @@ std::vector<std::weak_ptr<Polled>>& Pending() {
 
 }  // namespace
 
-void BackgroundPoll::Register(std::weak_ptr<Polled> op) { Pending().push_back(std::move(op)); }
+void BackgroundPoll::Register(std::weak_ptr<Polled> op) {
+    Pending().push_back(std::move(op));
+}
 
 void BackgroundPoll::PollAll() {
     // Completion callbacks may register new operations: poll a snapshot, keep what is still running.
@@ -27,6 +29,8 @@ void BackgroundPoll::PollAll() {
     list.swap(keep);
 }
 
-size_t BackgroundPoll::PendingCount() { return Pending().size(); }
+size_t BackgroundPoll::PendingCount() {
+    return Pending().size();
+}
 
 }  // namespace engine

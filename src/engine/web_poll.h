@@ -7,14 +7,14 @@
 namespace engine {
 
 class Polled {
-public:
+  public:
     virtual ~Polled() = default;
     // Copies what the background thread published; returns true once the operation needs no more polls.
     virtual bool PollOnce() = 0;
 };
 
 class BackgroundPoll {
-public:
+  public:
     // Main thread only. The operation is polled until it reports done or its owner drops it.
     static void Register(std::weak_ptr<Polled> op);
     // Called by the frame loop once per frame; tests call it to stand for a frame.

@@ -16,7 +16,9 @@ bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
     return true;
 }
 
-bool IsHttp(const std::string& url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
+bool IsHttp(const std::string& url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
 
 // "scheme://..." with a scheme other than http(s) and file cannot be served.
 bool HasOtherScheme(const std::string& url) {
@@ -31,7 +33,8 @@ bool HasOtherScheme(const std::string& url) {
 
 }  // namespace
 
-WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), method_(std::move(method)) {}
+WebRequest::WebRequest(std::string url, std::string method)
+    : url_(std::move(url)), method_(std::move(method)) {}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), "GET"));
@@ -95,10 +98,13 @@ void WebRequest::SendWebRequest() {
         return;
     }
     transfer_ = std::make_shared<WebTransfer>();
-    WebTransferSpec spec{url_,           method_,    body_,        headers_, downloadFile_,
-                         downloadDirect_, std::max(0, timeout), maxBytes, computeMd5, group};
-    if (IsHttp(url_)) StartHttpTransfer(transfer_, std::move(spec));
-    else StartFileTransfer(transfer_, std::move(spec));
+    WebTransferSpec spec{
+        url_,     method_,    body_, headers_, downloadFile_, downloadDirect_, std::max(0, timeout),
+        maxBytes, computeMd5, group};
+    if (IsHttp(url_))
+        StartHttpTransfer(transfer_, std::move(spec));
+    else
+        StartFileTransfer(transfer_, std::move(spec));
     BackgroundPoll::Register(weak_from_this());
 }
 

@@ -21,17 +21,17 @@ struct WebTransfer;  // state shared with the background thread, behind its lock
 // Requests sent with one group run at most `limit` at once on the network thread, in the order sent: the
 // network thread starts the next one as soon as one ends, without waiting for a frame.
 class WebRequestGroup {
-public:
+  public:
     explicit WebRequestGroup(int limit) : limit_(limit) {}
     void SetLimit(int limit) { limit_ = limit; }
     int limit() const { return limit_.load(); }
 
-private:
+  private:
     std::atomic<int> limit_;
 };
 
 class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest> {
-public:
+  public:
     static std::shared_ptr<WebRequest> Get(std::string url);
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
                                             std::string contentType = "application/x-www-form-urlencoded");
@@ -93,7 +93,7 @@ public:
 
     bool PollOnce() override;
 
-private:
+  private:
     WebRequest(std::string url, std::string method);
     void Finish(WebRequestResult r, std::string error);
     void CancelTransfer();

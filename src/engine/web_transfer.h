@@ -21,7 +21,7 @@ struct WebTransferSpec {
     std::string method;  // "GET" or "POST"
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string downloadFile;  // empty: into memory
+    std::string downloadFile;     // empty: into memory
     bool downloadDirect = false;  // write downloadFile itself, not a temporary beside it
     int timeoutSeconds = 0;
     int64_t maxBytes = -1;
@@ -68,7 +68,7 @@ std::string TempDownloadPath(const std::string& finalPath, bool direct = false);
 
 // Incremental MD5 of a body as it arrives.
 class BodyDigest {
-public:
+  public:
     BodyDigest() = default;
     ~BodyDigest();
     BodyDigest(const BodyDigest&) = delete;
@@ -77,7 +77,7 @@ public:
     void Update(const void* p, size_t n);
     std::string FinishHex();  // "" when never started
 
-private:
+  private:
     ::evp_md_ctx_st* ctx_ = nullptr;
 };
 

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 class Worker {
-public:
+  public:
     Worker() : thread_([this] { Run(); }) {}
     ~Worker() {
         {
@@ -27,7 +27,7 @@ public:
         cv_.notify_one();
     }
 
-private:
+  private:
     void Run() {
         for (;;) {
             std::function<void()> job;
@@ -56,6 +56,8 @@ Worker& Instance() {
 
 }  // namespace
 
-void WebWorker::Post(std::function<void()> job) { Instance().Post(std::move(job)); }
+void WebWorker::Post(std::function<void()> job) {
+    Instance().Post(std::move(job));
+}
 
 }  // namespace engine

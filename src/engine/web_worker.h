@@ -6,7 +6,7 @@
 namespace engine {
 
 class WebWorker {
-public:
+  public:
     static void Post(std::function<void()> job);
 };
 

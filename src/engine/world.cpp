@@ -46,12 +46,16 @@ World::~World() {
     g_current = saved == this ? previous_ : saved;
 }
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 double World::realtimeNow() const {
     return options_.virtualClock ? time_.realtime : internal::MonotonicSeconds() - realStart_;
 }
-void World::SetCurrent(World* w) { g_current = w; }
+void World::SetCurrent(World* w) {
+    g_current = w;
+}
 
 // ---- scenes
 
@@ -66,7 +70,8 @@ void World::RegisterScene(int buildIndex, std::string name, std::function<void()
 }
 
 bool World::HasScene(int buildIndex) const {
-    return std::any_of(scenes_.begin(), scenes_.end(), [&](const SceneDef& s) { return s.buildIndex == buildIndex; });
+    return std::any_of(scenes_.begin(), scenes_.end(),
+                       [&](const SceneDef& s) { return s.buildIndex == buildIndex; });
 }
 
 std::shared_ptr<AsyncOperation> World::LoadScene(int buildIndex) {

@@ -4,9 +4,10 @@
 // One world is "current" per process (static APIs such as Time::time() and GameObject::Create() use it);
 // a new world makes itself current and the previous one is current again when it goes away.
 //
-// A frame (Step): clock advance -> poll of background work (web requests, bundle reads) -> Start of new behaviours -> fixed steps (FixedUpdate, 0.02 s each,
-// catch-up capped by maximumDeltaTime) -> Update -> delayed calls -> frame tasks -> LateUpdate ->
-// GUI pass (OnGUI) -> end of frame (destruction, scene load). Frame hooks run at the named phases.
+// A frame (Step): clock advance -> poll of background work (web requests, bundle reads) -> Start of new
+// behaviours -> fixed steps (FixedUpdate, 0.02 s each, catch-up capped by maximumDeltaTime) -> Update ->
+// delayed calls -> frame tasks -> LateUpdate -> GUI pass (OnGUI) -> end of frame (destruction, scene load).
+// Frame hooks run at the named phases.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,12 +48,12 @@ struct TimeState {
 };
 
 class AsyncOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     bool IsDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
 
-private:
+  private:
     friend class World;
     bool done_ = false;
 };
@@ -60,7 +61,7 @@ private:
 class AudioOutput;
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -163,7 +164,7 @@ public:
     std::vector<InvokeEntry>& invokes() { return invokes_; }
     int coroutineCount() const;
 
-private:
+  private:
     struct SceneDef {
         int buildIndex;
         std::string name;

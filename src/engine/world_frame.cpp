@@ -73,7 +73,8 @@ void World::Step() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) internal::CallHook(b, "Update", [&] { b->Update(); });
+        if (b && b->started_ && b->isActiveAndEnabled())
+            internal::CallHook(b, "Update", [&] { b->Update(); });
     }
     RunInvokes();
     RunHooks(FramePhase::AfterUpdate);

@@ -1,10 +1,10 @@
 #include "engine_lua/lua_engine.h"
 
 #include "binding/binding.h"
-#include "engine_lua/lua_engine_parts.h"
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "engine_lua/lua_engine_parts.h"
 
 namespace mrv {
 
@@ -24,7 +24,9 @@ const ClassInfo* ComponentClass(const ClassInfo* ci, const std::string& what) {
     if (!ci->fromObject) throw ArgumentError(ci->fullName + " is not a component type");
     return ci;
 }
-const ClassInfo* ComponentClass(lua_State* L, const binding::Type& t) { return ComponentClass(t.info, "?"); }
+const ClassInfo* ComponentClass(lua_State* L, const binding::Type& t) {
+    return ComponentClass(t.info, "?");
+}
 const ClassInfo* ComponentClass(lua_State* L, const std::string& name) {
     return ComponentClass(binding::FindClassByName(L, name), name);
 }
@@ -51,7 +53,8 @@ void Collect(const GameObject* go, const ClassInfo* ci, bool children, bool incl
     for (const auto& c : go->components())
         if (!c->IsDestroyed() && ci->fromObject(c.get())) out.push_back(c);
     if (!children) return;
-    for (Transform* t : go->transformPtr()->children()) Collect(t->gameObjectPtr(), ci, true, includeInactive, out);
+    for (Transform* t : go->transformPtr()->children())
+        Collect(t->gameObjectPtr(), ci, true, includeInactive, out);
 }
 
 // [-0, +1] a sequence of the components.
@@ -114,18 +117,26 @@ void AddLookups(binding::ClassBuilder<T>& b, Of of) {
         .Method("GetComponent", [get](const T& s, lua_State* L, NameArg n) { return get(s, L, n); })
         .Method("GetComponents", [all](const T& s, lua_State* L, TypeArg t) { return all(s, L, t); })
         .Method("GetComponents", [all](const T& s, lua_State* L, NameArg n) { return all(s, L, n); })
-        .Method("GetComponentInChildren", [inChildren](const T& s, lua_State* L, TypeArg t, std::optional<bool> i) {
-            return inChildren(s, L, t, i);
-        })
-        .Method("GetComponentInChildren", [inChildren](const T& s, lua_State* L, NameArg n, std::optional<bool> i) {
-            return inChildren(s, L, n, i);
-        })
-        .Method("GetComponentsInChildren", [allInChildren](const T& s, lua_State* L, TypeArg t,
-                                                           std::optional<bool> i) { return allInChildren(s, L, t, i); })
-        .Method("GetComponentsInChildren", [allInChildren](const T& s, lua_State* L, NameArg n,
-                                                           std::optional<bool> i) { return allInChildren(s, L, n, i); })
-        .Method("GetComponentInParent", [inParent](const T& s, lua_State* L, TypeArg t) { return inParent(s, L, t); })
-        .Method("GetComponentInParent", [inParent](const T& s, lua_State* L, NameArg n) { return inParent(s, L, n); });
+        .Method("GetComponentInChildren",
+                [inChildren](const T& s, lua_State* L, TypeArg t, std::optional<bool> i) {
+                    return inChildren(s, L, t, i);
+                })
+        .Method("GetComponentInChildren",
+                [inChildren](const T& s, lua_State* L, NameArg n, std::optional<bool> i) {
+                    return inChildren(s, L, n, i);
+                })
+        .Method("GetComponentsInChildren",
+                [allInChildren](const T& s, lua_State* L, TypeArg t, std::optional<bool> i) {
+                    return allInChildren(s, L, t, i);
+                })
+        .Method("GetComponentsInChildren",
+                [allInChildren](const T& s, lua_State* L, NameArg n, std::optional<bool> i) {
+                    return allInChildren(s, L, n, i);
+                })
+        .Method("GetComponentInParent",
+                [inParent](const T& s, lua_State* L, TypeArg t) { return inParent(s, L, t); })
+        .Method("GetComponentInParent",
+                [inParent](const T& s, lua_State* L, NameArg n) { return inParent(s, L, n); });
 }
 
 // go:AddComponent(CS.X): a default X attached to go, as X; nil when go is destroyed.
@@ -148,16 +159,17 @@ std::tuple<> AddComponent(GameObject& go, lua_State* L, const ClassInfo* ci) {
 
 void RegisterObjects(binding::Registry& r) {
     r.Class<engine::Object>("Engine.Object")
-        .Summary("Base of every engine object. A destroyed object reads as null (obj:IsNull()) and ignores calls.")
+        .Summary(
+            "Base of every engine object. A destroyed object reads as null (obj:IsNull()) and ignores calls.")
         .Property("name", &engine::Object::name,
                   [](engine::Object& o, const std::string& n) { o.SetName(n); })
         .Method("GetInstanceID", &engine::Object::GetInstanceID)
         .Method("ToString", &engine::Object::ToString)
-        .Static("Destroy", [](const Ref<engine::Object>& o, std::optional<float> delay) {
-            engine::Object::Destroy(o, delay.value_or(0));
-        })
+        .Static("Destroy", [](const Ref<engine::Object>& o,
+                              std::optional<float> delay) { engine::Object::Destroy(o, delay.value_or(0)); })
         .Static("DestroyImmediate", [](const Ref<engine::Object>& o) { engine::Object::DestroyImmediate(o); })
-        .Static("DontDestroyOnLoad", [](const Ref<engine::Object>& o) { engine::Object::DontDestroyOnLoad(o); })
+        .Static("DontDestroyOnLoad",
+                [](const Ref<engine::Object>& o) { engine::Object::DontDestroyOnLoad(o); })
         .Static("IsNull", [](const Ref<engine::Object>& o) { return o.IsNull(); });
 
     r.Value<engine::Scene>("Engine.Scene")
@@ -170,7 +182,9 @@ void RegisterObjects(binding::Registry& r) {
     auto go = r.Class<GameObject>("Engine.GameObject");
     go.Base<engine::Object>()
         .Summary("A scene object: CS.Engine.GameObject(name) makes one in the active scene.")
-        .Factory([](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); })
+        .Factory([](std::optional<std::string> name) {
+            return GameObject::Create(name.value_or("New Game Object"));
+        })
         .Static("Find", [](const std::string& name) { return GameObject::Find(name); })
         .Property("gameObject", [](GameObject& g) { return g.SelfRef<GameObject>(); })
         .Property("transform", &GameObject::transform)
@@ -181,12 +195,12 @@ void RegisterObjects(binding::Registry& r) {
         .Property("scene", &GameObject::scene)
         .Method("SetActive", &GameObject::SetActive)
         .Method("CompareTag", [](const GameObject& g, const std::string& t) { return g.tag() == t; })
-        .Method("SendMessage", [](GameObject& g, const std::string& m, std::optional<std::string> arg) {
-            return g.SendMessage(m, arg.value_or(""));
-        })
-        .Method("AddComponent", [](GameObject& g, lua_State* L, const binding::Type& t) {
-            return AddComponent(g, L, t.info);
-        })
+        .Method("SendMessage",
+                [](GameObject& g, const std::string& m, std::optional<std::string> arg) {
+                    return g.SendMessage(m, arg.value_or(""));
+                })
+        .Method("AddComponent", [](GameObject& g, lua_State* L,
+                                   const binding::Type& t) { return AddComponent(g, L, t.info); })
         .Method("AddComponent", [](GameObject& g, lua_State* L, const std::string& name) {
             return AddComponent(g, L, ComponentClass(L, name));
         });
@@ -196,10 +210,13 @@ void RegisterObjects(binding::Registry& r) {
     comp.Base<engine::Object>()
         .Property("gameObject", &Component::gameObject)
         .Property("transform", &Component::transform)
-        .Property("name", &Component::objectName, [](Component& c, const std::string& n) {
-            if (auto* g = c.gameObjectPtr()) g->SetName(n);
-        })
-        .Property("tag", [](const Component& c) { return c.gameObjectPtr() ? c.gameObjectPtr()->tag() : std::string(); });
+        .Property("name", &Component::objectName,
+                  [](Component& c, const std::string& n) {
+                      if (auto* g = c.gameObjectPtr()) g->SetName(n);
+                  })
+        .Property("tag", [](const Component& c) {
+            return c.gameObjectPtr() ? c.gameObjectPtr()->tag() : std::string();
+        });
     AddLookups(comp, [](const Component& c) -> const GameObject* { return c.gameObjectPtr(); });
 
     r.Class<engine::Coroutine>("Engine.Coroutine")
@@ -212,18 +229,21 @@ void RegisterObjects(binding::Registry& r) {
         .Base<Component>()
         .Property("enabled", &engine::Behaviour::enabled, &engine::Behaviour::SetEnabled)
         .Property("isActiveAndEnabled", &engine::Behaviour::isActiveAndEnabled)
-        .Method("StartCoroutine", [](engine::Behaviour& b, engine::Task t) { return b.StartCoroutine(std::move(t)); })
+        .Method("StartCoroutine",
+                [](engine::Behaviour& b, engine::Task t) { return b.StartCoroutine(std::move(t)); })
         .Method("StopCoroutine", &engine::Behaviour::StopCoroutine)
         .Method("StopAllCoroutines", &engine::Behaviour::StopAllCoroutines)
-        .Method("Invoke", [](engine::Behaviour& b, const std::string& name, std::function<void()> fn, float delay) {
-            b.Invoke(name, std::move(fn), delay);
-        })
-        .Method("InvokeRepeating", [](engine::Behaviour& b, const std::string& name, std::function<void()> fn,
-                                      float delay, float rate) { b.InvokeRepeating(name, std::move(fn), delay, rate); })
-        .Method("CancelInvoke", [](engine::Behaviour& b, std::optional<std::string> name) {
-            name ? b.CancelInvoke(*name) : b.CancelInvoke();
-        })
-        .Method("IsInvoking", [](const engine::Behaviour& b, const std::string& name) { return b.IsInvoking(name); });
+        .Method("Invoke", [](engine::Behaviour& b, const std::string& name, std::function<void()> fn,
+                             float delay) { b.Invoke(name, std::move(fn), delay); })
+        .Method("InvokeRepeating",
+                [](engine::Behaviour& b, const std::string& name, std::function<void()> fn, float delay,
+                   float rate) { b.InvokeRepeating(name, std::move(fn), delay, rate); })
+        .Method("CancelInvoke",
+                [](engine::Behaviour& b, std::optional<std::string> name) {
+                    name ? b.CancelInvoke(*name) : b.CancelInvoke();
+                })
+        .Method("IsInvoking",
+                [](const engine::Behaviour& b, const std::string& name) { return b.IsInvoking(name); });
 
     using V3 = engine::Vector3;
     r.Class<Transform>("Engine.Transform")
@@ -242,27 +262,36 @@ void RegisterObjects(binding::Registry& r) {
         .Property("right", &Transform::right)
         .Property("up", &Transform::up)
         .Property("forward", &Transform::forward)
-        .Method("SetParent", [](Transform& t, const Ref<Transform>& p, std::optional<bool> stays) {
-            t.SetParent(p, stays.value_or(true));
-        })
+        .Method("SetParent", [](Transform& t, const Ref<Transform>& p,
+                                std::optional<bool> stays) { t.SetParent(p, stays.value_or(true)); })
         .Method("GetChild", &Transform::GetChild)
         .Method("Find", [](const Transform& t, const std::string& path) { return t.Find(path); })
-        .Method("IsChildOf", [](const Transform& t, const Ref<Transform>& a) { return a && t.IsChildOf(a.get()); })
+        .Method("IsChildOf",
+                [](const Transform& t, const Ref<Transform>& a) { return a && t.IsChildOf(a.get()); })
         .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
         .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
         .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
         .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
         .Method("DetachChildren", &Transform::DetachChildren)
         .Method("TransformPoint", [](const Transform& t, V3 p) { return t.TransformPoint(p); })
-        .Method("TransformPoint", [](const Transform& t, float x, float y, float z) { return t.TransformPoint({x, y, z}); })
+        .Method("TransformPoint",
+                [](const Transform& t, float x, float y, float z) {
+                    return t.TransformPoint({x, y, z});
+                })
         .Method("InverseTransformPoint", [](const Transform& t, V3 p) { return t.InverseTransformPoint(p); })
         .Method("TransformDirection", [](const Transform& t, V3 d) { return t.TransformDirection(d); })
-        .Method("InverseTransformDirection", [](const Transform& t, V3 d) { return t.InverseTransformDirection(d); })
+        .Method("InverseTransformDirection",
+                [](const Transform& t, V3 d) { return t.InverseTransformDirection(d); })
         .Method("TransformVector", [](const Transform& t, V3 v) { return t.TransformVector(v); })
         .Method("Translate", [](Transform& t, V3 d) { t.Translate(d); })
-        .Method("Translate", [](Transform& t, float x, float y, float z) { t.Translate({x, y, z}); })
+        .Method("Translate",
+                [](Transform& t, float x, float y, float z) {
+                    t.Translate({x, y, z});
+                })
         .Method("Rotate", [](Transform& t, V3 e) { t.Rotate(e); })
-        .Method("Rotate", [](Transform& t, float x, float y, float z) { t.Rotate({x, y, z}); });
+        .Method("Rotate", [](Transform& t, float x, float y, float z) {
+            t.Rotate({x, y, z});
+        });
 }
 
 }  // namespace lua_engine

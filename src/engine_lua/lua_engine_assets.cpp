@@ -1,10 +1,10 @@
 // Asset types of the engine: text assets, textures, sprites, audio clips.
 #include "binding/binding.h"
-#include "engine_lua/lua_engine_parts.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
+#include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
 
@@ -30,19 +30,22 @@ void RegisterAssets(binding::Registry& r) {
         .Method("SetPixel", &Texture2D::SetPixel)
         .Method("GetPixels", [](const Texture2D& t) { return t.GetPixels(0, 0, t.width(), t.height()); })
         .Method("GetPixels", &Texture2D::GetPixels)
-        .Method("SetPixels", [](Texture2D& t, const std::vector<engine::Color>& c) {
-            t.SetPixels(0, 0, t.width(), t.height(), c);
-        })
+        .Method("SetPixels",
+                [](Texture2D& t, const std::vector<engine::Color>& c) {
+                    t.SetPixels(0, 0, t.width(), t.height(), c);
+                })
         .Method("LoadImage", [](Texture2D& t, const binding::Bytes& file) { return t.LoadImage(file); })
         .Method("Apply", [](Texture2D& t, std::optional<bool>) { t.Apply(); });
 
     using engine::Sprite;
     r.Class<Sprite>("Engine.Sprite")
         .Base<engine::Object>()
-        .Static("Create", [](const Ref<Texture2D>& t, engine::Rect rect, std::optional<engine::Vector2> pivot,
-                             std::optional<float> ppu) {
-            return Sprite::Create(t, rect, pivot.value_or(engine::Vector2(0.5f, 0.5f)), ppu.value_or(100.0f));
-        })
+        .Static("Create",
+                [](const Ref<Texture2D>& t, engine::Rect rect, std::optional<engine::Vector2> pivot,
+                   std::optional<float> ppu) {
+                    return Sprite::Create(t, rect, pivot.value_or(engine::Vector2(0.5f, 0.5f)),
+                                          ppu.value_or(100.0f));
+                })
         .Property("texture", &Sprite::texture)
         .Property("rect", &Sprite::rect)
         .Property("textureRect", &Sprite::textureRect)
@@ -53,9 +56,10 @@ void RegisterAssets(binding::Registry& r) {
     using engine::AudioClip;
     r.Class<AudioClip>("Engine.AudioClip")
         .Base<engine::Object>()
-        .Static("Create", [](const std::string& name, int samples, int channels, int frequency, std::optional<bool>) {
-            return AudioClip::Create(name, samples, channels, frequency);
-        })
+        .Static("Create",
+                [](const std::string& name, int samples, int channels, int frequency, std::optional<bool>) {
+                    return AudioClip::Create(name, samples, channels, frequency);
+                })
         .Property("length", &AudioClip::length)
         .Property("samples", &AudioClip::samples)
         .Property("channels", &AudioClip::channels)

@@ -12,11 +12,11 @@
 #include "engine/audio/audio_output.h"
 #include "engine/audio_source.h"
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/object_clone.h"
+#include "engine/transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/vertex_helper.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
@@ -25,9 +25,10 @@ namespace {
 
 using namespace engine;
 
-constexpr binding::EnumName<AudioRolloffMode> kRolloffNames[] = {{"Logarithmic", AudioRolloffMode::Logarithmic},
-                                                                 {"Linear", AudioRolloffMode::Linear},
-                                                                 {"Custom", AudioRolloffMode::Custom}};
+constexpr binding::EnumName<AudioRolloffMode> kRolloffNames[] = {
+    {"Logarithmic", AudioRolloffMode::Logarithmic},
+    {"Linear", AudioRolloffMode::Linear},
+    {"Custom", AudioRolloffMode::Custom}};
 constexpr binding::EnumName<WrapMode> kWrapNames[] = {{"Default", WrapMode::Default},
                                                       {"Once", WrapMode::Once},
                                                       {"Loop", WrapMode::Loop},
@@ -46,12 +47,13 @@ Ref<GameObject> TargetOf(const Ref<Object>& o) {
 void RegisterAudio(binding::Registry& r) {
     r.Enum<AudioRolloffMode>("Engine.AudioRolloffMode", kRolloffNames);
     r.Class<AudioClip>("Engine.AudioClip")
-        .Method("GetData", [](const AudioClip& c, int offsetSamples, std::optional<int> count) {
-            int n = count.value_or(c.samples() - offsetSamples);
-            std::vector<float> out(static_cast<size_t>(std::max(n, 0)) * c.channels());
-            if (!c.GetData(out, offsetSamples)) out.clear();
-            return out;
-        })
+        .Method("GetData",
+                [](const AudioClip& c, int offsetSamples, std::optional<int> count) {
+                    int n = count.value_or(c.samples() - offsetSamples);
+                    std::vector<float> out(static_cast<size_t>(std::max(n, 0)) * c.channels());
+                    if (!c.GetData(out, offsetSamples)) out.clear();
+                    return out;
+                })
         .Method("SetData", [](AudioClip& c, const std::vector<float>& data, int offsetSamples) {
             return c.SetData(data, offsetSamples);
         });
@@ -104,22 +106,26 @@ void RegisterCurvesAndClips(binding::Registry& r) {
         .Method("AddKey", [](AnimationCurve& c, float t, float v) { return c.AddKey(t, v); })
         .Method("AddKey", [](AnimationCurve& c, const Keyframe& k) { return c.AddKey(k); })
         .Property("keys", &AnimationCurve::keys, &AnimationCurve::SetKeys)
-        .Method("AddKey", [](AnimationCurve& c, float t, float v, float in, float out) {
-            return c.AddKey(Keyframe{t, v, in, out});
-        })
+        .Method("AddKey",
+                [](AnimationCurve& c, float t, float v, float in, float out) {
+                    return c.AddKey(Keyframe{t, v, in, out});
+                })
         .Method("RemoveKey", &AnimationCurve::RemoveKey)
-        .Method("GetKeyTime", [](const AnimationCurve& c, int i) {
-            return i >= 0 && i < c.length() ? c.keys()[static_cast<size_t>(i)].time : 0.0f;
-        })
-        .Method("GetKeyValue", [](const AnimationCurve& c, int i) {
-            return i >= 0 && i < c.length() ? c.keys()[static_cast<size_t>(i)].value : 0.0f;
-        })
+        .Method("GetKeyTime",
+                [](const AnimationCurve& c, int i) {
+                    return i >= 0 && i < c.length() ? c.keys()[static_cast<size_t>(i)].time : 0.0f;
+                })
+        .Method("GetKeyValue",
+                [](const AnimationCurve& c, int i) {
+                    return i >= 0 && i < c.length() ? c.keys()[static_cast<size_t>(i)].value : 0.0f;
+                })
         .Property("length", &AnimationCurve::length);
 
     r.Class<AnimationClip>("Engine.AnimationClip")
         .Base<Object>()
-        .Summary("Float curves on object paths and properties (m_LocalPosition.x, m_LocalScale.y, "
-                 "localEulerAngles.z, m_IsActive) and timed events.")
+        .Summary(
+            "Float curves on object paths and properties (m_LocalPosition.x, m_LocalScale.y, "
+            "localEulerAngles.z, m_IsActive) and timed events.")
         .Factory([](std::optional<std::string> name) {
             auto c = std::make_shared<AnimationClip>();
             c->SetName(name.value_or(""));
@@ -130,23 +136,27 @@ void RegisterCurvesAndClips(binding::Registry& r) {
         .Property("wrapMode", &AnimationClip::wrapMode, &AnimationClip::SetWrapMode)
         .Property("legacy", &AnimationClip::legacy, &AnimationClip::SetLegacy)
         .Property("isLooping", &AnimationClip::isLooping)
-        .Method("SetCurve", [](AnimationClip& c, const std::string& path, const std::string& type,
-                               const std::string& property, const std::shared_ptr<AnimationCurve>& curve) {
-            c.SetCurve(path, property, curve ? curve->keys() : std::vector<Keyframe>{});
-        })
-        .Method("SetCurve", [](AnimationClip& c, const std::string& path, const binding::Type& type,
-                               const std::string& property, const std::shared_ptr<AnimationCurve>& curve) {
-            c.SetCurve(path, property, curve ? curve->keys() : std::vector<Keyframe>{});
-        })
+        .Method("SetCurve",
+                [](AnimationClip& c, const std::string& path, const std::string& type,
+                   const std::string& property, const std::shared_ptr<AnimationCurve>& curve) {
+                    c.SetCurve(path, property, curve ? curve->keys() : std::vector<Keyframe>{});
+                })
+        .Method("SetCurve",
+                [](AnimationClip& c, const std::string& path, const binding::Type& type,
+                   const std::string& property, const std::shared_ptr<AnimationCurve>& curve) {
+                    c.SetCurve(path, property, curve ? curve->keys() : std::vector<Keyframe>{});
+                })
         .Method("ClearCurves", &AnimationClip::ClearCurves)
-        .Method("AddEvent", [](AnimationClip& c, float time, const std::string& fn, std::optional<std::string> arg) {
-            c.AddEvent({time, fn, arg.value_or(""), 0, 0});
-        })
+        .Method("AddEvent",
+                [](AnimationClip& c, float time, const std::string& fn, std::optional<std::string> arg) {
+                    c.AddEvent({time, fn, arg.value_or(""), 0, 0});
+                })
         .Property("eventCount", [](const AnimationClip& c) { return static_cast<int>(c.events().size()); })
         .Method("SampleAnimation", [](AnimationClip& c, const Ref<Object>& target, float time) {
             if (auto go = TargetOf(target)) {
                 AnimationPose pose;
-                pose.Add(c, WrapClipTime(time, c.length(), c.isLooping() ? WrapMode::Loop : WrapMode::Once), 1);
+                pose.Add(c, WrapClipTime(time, c.length(), c.isLooping() ? WrapMode::Loop : WrapMode::Once),
+                         1);
                 pose.Apply(*go);
             }
         });
@@ -154,9 +164,8 @@ void RegisterCurvesAndClips(binding::Registry& r) {
         .Base<Object>()
         .Summary("Object paths a layer animates (a path lets its subtree through; empty lets all through).")
         .Constructor<>()
-        .Method("AddTransformPath", [](AvatarMask& m, const std::string& p, std::optional<bool> on) {
-            m.AddTransformPath(p, on.value_or(true));
-        })
+        .Method("AddTransformPath", [](AvatarMask& m, const std::string& p,
+                                       std::optional<bool> on) { m.AddTransformPath(p, on.value_or(true)); })
         .Method("RemoveTransformPath", &AvatarMask::RemoveTransformPath)
         .Method("GetTransformPath", &AvatarMask::GetTransformPath)
         .Method("GetTransformActive", &AvatarMask::GetTransformActive)
@@ -191,9 +200,8 @@ void RegisterLegacy(binding::Registry& r) {
         .Indexer([](const Animation& a, const std::string& name) { return a.GetState(name); })
         .Method("Play", [](Animation& a) { return a.Play(); })
         .Method("Play", [](Animation& a, const std::string& name) { return a.Play(name); })
-        .Method("CrossFade", [](Animation& a, const std::string& name, std::optional<float> fade) {
-            a.CrossFade(name, fade.value_or(0.3f));
-        })
+        .Method("CrossFade", [](Animation& a, const std::string& name,
+                                std::optional<float> fade) { a.CrossFade(name, fade.value_or(0.3f)); })
         .Method("Stop", [](Animation& a) { a.Stop(); })
         .Method("Stop", [](Animation& a, const std::string& name) { a.Stop(name); })
         .Method("IsPlaying", &Animation::IsPlaying)
@@ -205,7 +213,8 @@ void RegisterPlayables(binding::Registry& r) {
     using Graph = std::shared_ptr<PlayableGraph>;
     r.Class<PlayableGraph>("Engine.PlayableGraph")
         .Summary("Clip playables and mixers feeding animation outputs; evaluated after Update while playing.")
-        .Static("Create", [](std::optional<std::string> name) { return PlayableGraph::Create(name.value_or("")); })
+        .Static("Create",
+                [](std::optional<std::string> name) { return PlayableGraph::Create(name.value_or("")); })
         .Method("IsValid", &PlayableGraph::IsValid)
         .Method("IsPlaying", &PlayableGraph::IsPlaying)
         .Method("Play", &PlayableGraph::Play)
@@ -238,15 +247,19 @@ void RegisterPlayables(binding::Registry& r) {
         .Method("GetGraph", &Playable::GetGraph);
     r.Class<AnimationClipPlayable>("Engine.AnimationClipPlayable")
         .Base<Playable>()
-        .Static("Create", [](const Graph& g, const Ref<AnimationClip>& c) { return AnimationClipPlayable::Create(g, c); })
+        .Static("Create", [](const Graph& g,
+                             const Ref<AnimationClip>& c) { return AnimationClipPlayable::Create(g, c); })
         .Method("GetAnimationClip", &AnimationClipPlayable::GetAnimationClip);
     r.Class<AnimationMixerPlayable>("Engine.AnimationMixerPlayable")
         .Base<Playable>()
-        .Static("Create", [](const Graph& g, std::optional<int> n) { return AnimationMixerPlayable::Create(g, n.value_or(0)); });
+        .Static("Create", [](const Graph& g, std::optional<int> n) {
+            return AnimationMixerPlayable::Create(g, n.value_or(0));
+        });
     r.Class<AnimationPlayableOutput>("Engine.AnimationPlayableOutput")
-        .Static("Create", [](const Graph& g, const std::string& name, const Ref<Object>& target) {
-            return AnimationPlayableOutput::Create(g, name, TargetOf(target));
-        })
+        .Static("Create",
+                [](const Graph& g, const std::string& name, const Ref<Object>& target) {
+                    return AnimationPlayableOutput::Create(g, name, TargetOf(target));
+                })
         .Method("GetSourcePlayable", &AnimationPlayableOutput::GetSourcePlayable)
         .Method("SetSourcePlayable", &AnimationPlayableOutput::SetSourcePlayable)
         .Method("GetTarget", &AnimationPlayableOutput::GetTarget)
@@ -279,19 +292,22 @@ void RegisterUiMeshes(binding::Registry& r) {
         .Method("AddVert", [](VertexHelper& vh, const UIVertex& v) { vh.AddVert(v); })
         .Method("AddVert", [](VertexHelper& vh, Vector3 p, Color32 c, Vector2 uv) { vh.AddVert(p, c, uv); })
         .Method("AddTriangle", &VertexHelper::AddTriangle)
-        .Method("PopulateUIVertex", [](const VertexHelper& vh, int i) {
-            UIVertex v;
-            if (i >= 0 && i < vh.currentVertCount()) vh.PopulateUIVertex(v, i);
-            return v;
-        })
-        .Method("SetUIVertex", [](VertexHelper& vh, const UIVertex& v, int i) {
-            if (i >= 0 && i < vh.currentVertCount()) vh.SetUIVertex(v, i);
-        })
-        .Method("GetUIVertexStream", [](const VertexHelper& vh) {
-            std::vector<UIVertex> s;
-            vh.GetUIVertexStream(s);
-            return s;
-        })
+        .Method("PopulateUIVertex",
+                [](const VertexHelper& vh, int i) {
+                    UIVertex v;
+                    if (i >= 0 && i < vh.currentVertCount()) vh.PopulateUIVertex(v, i);
+                    return v;
+                })
+        .Method("SetUIVertex",
+                [](VertexHelper& vh, const UIVertex& v, int i) {
+                    if (i >= 0 && i < vh.currentVertCount()) vh.SetUIVertex(v, i);
+                })
+        .Method("GetUIVertexStream",
+                [](const VertexHelper& vh) {
+                    std::vector<UIVertex> s;
+                    vh.GetUIVertexStream(s);
+                    return s;
+                })
         .Method("AddUIVertexTriangleStream", &VertexHelper::AddUIVertexTriangleStream);
     r.Class<Graphic>("Engine.Graphic").Method("GetMesh", [](Graphic& g, VertexHelper& vh) { g.GetMesh(vh); });
     r.Class<BaseMeshEffect>("Engine.BaseMeshEffect")

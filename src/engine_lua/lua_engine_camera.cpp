@@ -26,14 +26,16 @@ void RegisterCamera(binding::Registry& r) {
         .Constructor<>()
         .Factory([](Vector3 origin, Vector3 direction) { return Ray(origin, direction); })
         .Field("origin", &Ray::origin)
-        .Property("direction", [](const Ray& ray) { return ray.direction; },
-                  [](Ray& ray, Vector3 d) { ray.direction = d.normalized(); })
+        .Property(
+            "direction", [](const Ray& ray) { return ray.direction; },
+            [](Ray& ray, Vector3 d) { ray.direction = d.normalized(); })
         .Method("GetPoint", &Ray::GetPoint);
 
     r.Class<Camera>("Engine.Camera")
         .Base<engine::Behaviour>()
-        .Summary("A camera, orthographic by default. Camera.main is the camera tagged \"MainCamera\", else the "
-                 "one on the object named \"Main Camera\".")
+        .Summary(
+            "A camera, orthographic by default. Camera.main is the camera tagged \"MainCamera\", else the "
+            "one on the object named \"Main Camera\".")
         .Creatable()
         .StaticProperty("main", &Camera::main)
         .StaticProperty("allCameras", &Camera::allCameras)

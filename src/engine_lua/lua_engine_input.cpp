@@ -14,18 +14,19 @@
 namespace mrv::lua_engine {
 
 namespace {
+using engine::GameObject;
 using engine::PointerEventData;
 using engine::Ref;
-using engine::GameObject;
 
-constexpr binding::EnumName<engine::InputButton> kButtonNames[] = {
-    {"Left", engine::InputButton::Left}, {"Right", engine::InputButton::Right}, {"Middle", engine::InputButton::Middle}};
+constexpr binding::EnumName<engine::InputButton> kButtonNames[] = {{"Left", engine::InputButton::Left},
+                                                                   {"Right", engine::InputButton::Right},
+                                                                   {"Middle", engine::InputButton::Middle}};
 
 struct InputStatics {};
 struct ExecuteEventsStatics {};
 
 // The handler kinds by the names the scripts pass (ExecuteEvents.pointerDownHandler and so on).
-constexpr const char* kHandlers[] = {"pointerEnterHandler", "pointerExitHandler", "pointerDownHandler",
+constexpr const char* kHandlers[] = {"pointerEnterHandler", "pointerExitHandler",  "pointerDownHandler",
                                      "pointerUpHandler",    "pointerClickHandler", "initializePotentialDrag",
                                      "beginDragHandler",    "dragHandler",         "endDragHandler",
                                      "dropHandler",         "scrollHandler"};
@@ -38,30 +39,40 @@ bool Send(const Ref<GameObject>& go, bool hierarchy, F f) {
 
 bool Deliver(const Ref<GameObject>& go, PointerEventData& e, const std::string& handler, bool hierarchy) {
     using namespace engine;
-    if (handler == "pointerEnterHandler") return Send<IPointerEnterHandler>(go, hierarchy, [&](auto& h) { h.OnPointerEnter(e); });
-    if (handler == "pointerExitHandler") return Send<IPointerExitHandler>(go, hierarchy, [&](auto& h) { h.OnPointerExit(e); });
-    if (handler == "pointerDownHandler") return Send<IPointerDownHandler>(go, hierarchy, [&](auto& h) { h.OnPointerDown(e); });
-    if (handler == "pointerUpHandler") return Send<IPointerUpHandler>(go, hierarchy, [&](auto& h) { h.OnPointerUp(e); });
-    if (handler == "pointerClickHandler") return Send<IPointerClickHandler>(go, hierarchy, [&](auto& h) { h.OnPointerClick(e); });
+    if (handler == "pointerEnterHandler")
+        return Send<IPointerEnterHandler>(go, hierarchy, [&](auto& h) { h.OnPointerEnter(e); });
+    if (handler == "pointerExitHandler")
+        return Send<IPointerExitHandler>(go, hierarchy, [&](auto& h) { h.OnPointerExit(e); });
+    if (handler == "pointerDownHandler")
+        return Send<IPointerDownHandler>(go, hierarchy, [&](auto& h) { h.OnPointerDown(e); });
+    if (handler == "pointerUpHandler")
+        return Send<IPointerUpHandler>(go, hierarchy, [&](auto& h) { h.OnPointerUp(e); });
+    if (handler == "pointerClickHandler")
+        return Send<IPointerClickHandler>(go, hierarchy, [&](auto& h) { h.OnPointerClick(e); });
     if (handler == "initializePotentialDrag")
-        return Send<IInitializePotentialDragHandler>(go, hierarchy, [&](auto& h) { h.OnInitializePotentialDrag(e); });
-    if (handler == "beginDragHandler") return Send<IBeginDragHandler>(go, hierarchy, [&](auto& h) { h.OnBeginDrag(e); });
+        return Send<IInitializePotentialDragHandler>(go, hierarchy,
+                                                     [&](auto& h) { h.OnInitializePotentialDrag(e); });
+    if (handler == "beginDragHandler")
+        return Send<IBeginDragHandler>(go, hierarchy, [&](auto& h) { h.OnBeginDrag(e); });
     if (handler == "dragHandler") return Send<IDragHandler>(go, hierarchy, [&](auto& h) { h.OnDrag(e); });
-    if (handler == "endDragHandler") return Send<IEndDragHandler>(go, hierarchy, [&](auto& h) { h.OnEndDrag(e); });
+    if (handler == "endDragHandler")
+        return Send<IEndDragHandler>(go, hierarchy, [&](auto& h) { h.OnEndDrag(e); });
     if (handler == "dropHandler") return Send<IDropHandler>(go, hierarchy, [&](auto& h) { h.OnDrop(e); });
-    if (handler == "scrollHandler") return Send<IScrollHandler>(go, hierarchy, [&](auto& h) { h.OnScroll(e); });
+    if (handler == "scrollHandler")
+        return Send<IScrollHandler>(go, hierarchy, [&](auto& h) { h.OnScroll(e); });
     std::string known;
     for (const char* k : kHandlers) known += std::string(known.empty() ? "" : ", ") + k;
     throw binding::ArgumentError("unknown event handler '" + handler + "' (expected one of " + known + ")");
 }
 
 void RegisterInput(binding::Registry& r) {
-    using kit::Input;
     using engine::Vector3;
+    using kit::Input;
     r.Class<InputStatics>("Engine.Input")
-        .Summary("The keyboard, gamepad and mouse reader. Tests and scripts drive it: SetAxis, PressButton "
-                 "(down in this frame and the next physics step), HoldButton/ReleaseButton, SetKey, "
-                 "SetMouseButton, mousePosition.")
+        .Summary(
+            "The keyboard, gamepad and mouse reader. Tests and scripts drive it: SetAxis, PressButton "
+            "(down in this frame and the next physics step), HoldButton/ReleaseButton, SetKey, "
+            "SetMouseButton, mousePosition.")
         .Static("GetAxis", [](const std::string& n) { return Input::GetAxis(n); })
         .Static("GetAxisRaw", [](const std::string& n) { return Input::GetAxisRaw(n); })
         .Static("SetAxis", [](const std::string& n, float v) { Input::SetAxis(n, v); })
@@ -89,23 +100,25 @@ void RegisterAnimation(binding::Registry& r) {
         .Creatable()
         .Summary("The skeletal animation runtime's component (headless): named animations on tracks.")
         .Field("timeScale", &SkeletonAnimation::timeScale)
-        .Method("SetAnimation", [](SkeletonAnimation& s, int track, const std::string& name, bool loop) {
-            s.SetAnimation(track, name, loop);
-        })
+        .Method("SetAnimation", [](SkeletonAnimation& s, int track, const std::string& name,
+                                   bool loop) { s.SetAnimation(track, name, loop); })
         .Property("AnimationName", &SkeletonAnimation::AnimationName)
-        .Method("GetCurrentName", [](const SkeletonAnimation& s, int track) -> std::optional<std::string> {
-            const kit::TrackEntry* e = s.GetCurrent(track);
-            if (!e) return std::nullopt;
-            return e->animation;
-        })
-        .Method("IsLooping", [](const SkeletonAnimation& s, int track) {
-            const kit::TrackEntry* e = s.GetCurrent(track);
-            return e && e->loop;
-        })
-        .Method("TrackTime", [](const SkeletonAnimation& s, int track) {
-            const kit::TrackEntry* e = s.GetCurrent(track);
-            return e ? e->trackTime : 0.0f;
-        })
+        .Method("GetCurrentName",
+                [](const SkeletonAnimation& s, int track) -> std::optional<std::string> {
+                    const kit::TrackEntry* e = s.GetCurrent(track);
+                    if (!e) return std::nullopt;
+                    return e->animation;
+                })
+        .Method("IsLooping",
+                [](const SkeletonAnimation& s, int track) {
+                    const kit::TrackEntry* e = s.GetCurrent(track);
+                    return e && e->loop;
+                })
+        .Method("TrackTime",
+                [](const SkeletonAnimation& s, int track) {
+                    const kit::TrackEntry* e = s.GetCurrent(track);
+                    return e ? e->trackTime : 0.0f;
+                })
         .Method("ClearTrack", &SkeletonAnimation::ClearTrack)
         .Property("startCount", &SkeletonAnimation::startCount)
         .Method("SetAnimationDuration", &SkeletonAnimation::SetAnimationDuration);
@@ -149,15 +162,14 @@ void RegisterPointerEvents(binding::Registry& r) {
         .Method("Use", &PointerEventData::Use);
 
     auto ex = r.Class<ExecuteEventsStatics>("Engine.ExecuteEvents");
-    ex.Summary("Delivers an event to the handlers on an object: ExecuteEvents.Execute(go, data, "
-               "ExecuteEvents.pointerDownHandler); ExecuteHierarchy also tries the parents.");
+    ex.Summary(
+        "Delivers an event to the handlers on an object: ExecuteEvents.Execute(go, data, "
+        "ExecuteEvents.pointerDownHandler); ExecuteHierarchy also tries the parents.");
     for (const char* h : kHandlers) ex.Constant(h, std::string(h));
-    ex.Static("Execute", [](const Ref<GameObject>& go, PointerEventData& e, const std::string& handler) {
-          return Deliver(go, e, handler, false);
-      })
-        .Static("ExecuteHierarchy", [](const Ref<GameObject>& go, PointerEventData& e, const std::string& handler) {
-            return Deliver(go, e, handler, true);
-        });
+    ex.Static("Execute", [](const Ref<GameObject>& go, PointerEventData& e,
+                            const std::string& handler) { return Deliver(go, e, handler, false); })
+        .Static("ExecuteHierarchy", [](const Ref<GameObject>& go, PointerEventData& e,
+                                       const std::string& handler) { return Deliver(go, e, handler, true); });
 }
 
 }  // namespace

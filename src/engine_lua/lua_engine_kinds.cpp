@@ -23,7 +23,9 @@ namespace {
 struct MathfStatics {};
 struct GUIUtilityStatics {};
 
-float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+    return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 float DeltaAngle(float a, float b) {
     float d = Repeat(b - a, 360.0f);
     return d > 180.0f ? d - 360.0f : d;
@@ -46,10 +48,15 @@ void RegisterMathf(binding::Registry& r) {
         .Static("Clamp01", [](float v) { return std::clamp(v, 0.0f, 1.0f); })
         .Static("Lerp", [](float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); })
         .Static("LerpUnclamped", [](float a, float b, float t) { return a + (b - a) * t; })
-        .Static("InverseLerp", [](float a, float b, float v) { return a != b ? std::clamp((v - a) / (b - a), 0.0f, 1.0f) : 0.0f; })
-        .Static("MoveTowards", [](float cur, float target, float maxDelta) {
-            return std::fabs(target - cur) <= maxDelta ? target : cur + (target > cur ? maxDelta : -maxDelta);
-        })
+        .Static("InverseLerp",
+                [](float a, float b, float v) {
+                    return a != b ? std::clamp((v - a) / (b - a), 0.0f, 1.0f) : 0.0f;
+                })
+        .Static("MoveTowards",
+                [](float cur, float target, float maxDelta) {
+                    return std::fabs(target - cur) <= maxDelta ? target
+                                                               : cur + (target > cur ? maxDelta : -maxDelta);
+                })
         .Static("Sign", [](float v) { return v >= 0 ? 1.0f : -1.0f; })
         .Static("Sqrt", [](float v) { return std::sqrt(v); })
         .Static("Pow", [](float v, float p) { return std::pow(v, p); })
@@ -70,30 +77,34 @@ void RegisterMathf(binding::Registry& r) {
         .Static("FloorToInt", [](float v) { return static_cast<int>(std::floor(v)); })
         .Static("CeilToInt", [](float v) { return static_cast<int>(std::ceil(v)); })
         .Static("RoundToInt", [](float v) { return static_cast<int>(std::nearbyint(v)); })
-        .Static("Approximately", [](float a, float b) {
-            return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.1754944e-38f * 8);
-        })
+        .Static("Approximately",
+                [](float a, float b) {
+                    return std::fabs(b - a) <
+                           std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.1754944e-38f * 8);
+                })
         .Static("Repeat", &Repeat)
-        .Static("PingPong", [](float t, float length) {
-            float x = Repeat(t, length * 2);
-            return length - std::fabs(x - length);
-        })
-        .Static("SmoothStep", [](float from, float to, float t) {
-            t = std::clamp(t, 0.0f, 1.0f);
-            t = -2.0f * t * t * t + 3.0f * t * t;
-            return to * t + from * (1.0f - t);
-        })
+        .Static("PingPong",
+                [](float t, float length) {
+                    float x = Repeat(t, length * 2);
+                    return length - std::fabs(x - length);
+                })
+        .Static("SmoothStep",
+                [](float from, float to, float t) {
+                    t = std::clamp(t, 0.0f, 1.0f);
+                    t = -2.0f * t * t * t + 3.0f * t * t;
+                    return to * t + from * (1.0f - t);
+                })
         .Static("DeltaAngle", &DeltaAngle)
-        .Static("LerpAngle", [](float a, float b, float t) {
-            return a + DeltaAngle(a, b) * std::clamp(t, 0.0f, 1.0f);
-        })
+        .Static("LerpAngle",
+                [](float a, float b, float t) { return a + DeltaAngle(a, b) * std::clamp(t, 0.0f, 1.0f); })
         .Static("IsPowerOfTwo", [](int v) { return v > 0 && (v & (v - 1)) == 0; })
-        .Static("NextPowerOfTwo", [](int v) {
-            if (v <= 0) return 0;
-            int p = 1;
-            while (p < v && p < (1 << 30)) p <<= 1;
-            return p;
-        })
+        .Static("NextPowerOfTwo",
+                [](int v) {
+                    if (v <= 0) return 0;
+                    int p = 1;
+                    while (p < v && p < (1 << 30)) p <<= 1;
+                    return p;
+                })
         .Static("SmoothDamp", [](float cur, float target, binding::Ref<float> velocity, float smoothTime,
                                  std::optional<float> maxSpeed, std::optional<float> deltaTime) {
             // The critically damped spring the scripts' camera code expects.
@@ -229,15 +240,15 @@ void RegisterKinds(binding::Registry& r) {
     struct ResourcesStatics {};
     r.Class<ResourcesStatics>("Engine.Resources")
         .Summary("Assets packed into the application (its Resources folder), by path without extension.")
-        .Static("Load", [filter](const std::string& path, std::optional<binding::Type> t) {
-            return Resources::Load(path, filter(t));
-        })
+        .Static("Load", [filter](const std::string& path,
+                                 std::optional<binding::Type> t) { return Resources::Load(path, filter(t)); })
         .Static("LoadAsync", [filter](const std::string& path, std::optional<binding::Type> t) {
             return Resources::LoadAsync(path, filter(t));
         });
 
     r.Class<GUIUtilityStatics>("Engine.GUIUtility")
-        .Summary("The immediate-mode GUI's utility; it has no GUI matrix, so GUI and screen points are the same.")
+        .Summary(
+            "The immediate-mode GUI's utility; it has no GUI matrix, so GUI and screen points are the same.")
         .Static("ScreenToGUIPoint", [](engine::Vector2 p) { return p; })
         .Static("GUIToScreenPoint", [](engine::Vector2 p) { return p; })
         .StaticProperty("hotControl", [] { return 0; })

@@ -34,51 +34,76 @@ std::vector<Matrix4x4f> FromRows(const Rows& rows) {
 void RegisterMesh(binding::Registry& r) {
     r.Value<BoneWeight>("Engine.BoneWeight")
         .Constructor<>()
-        .Property("boneIndex0", [](const BoneWeight& w) { return w.boneIndex[0]; }, [](BoneWeight& w, int v) { w.boneIndex[0] = v; })
-        .Property("boneIndex1", [](const BoneWeight& w) { return w.boneIndex[1]; }, [](BoneWeight& w, int v) { w.boneIndex[1] = v; })
-        .Property("boneIndex2", [](const BoneWeight& w) { return w.boneIndex[2]; }, [](BoneWeight& w, int v) { w.boneIndex[2] = v; })
-        .Property("boneIndex3", [](const BoneWeight& w) { return w.boneIndex[3]; }, [](BoneWeight& w, int v) { w.boneIndex[3] = v; })
-        .Property("weight0", [](const BoneWeight& w) { return w.weight[0]; }, [](BoneWeight& w, float v) { w.weight[0] = v; })
-        .Property("weight1", [](const BoneWeight& w) { return w.weight[1]; }, [](BoneWeight& w, float v) { w.weight[1] = v; })
-        .Property("weight2", [](const BoneWeight& w) { return w.weight[2]; }, [](BoneWeight& w, float v) { w.weight[2] = v; })
-        .Property("weight3", [](const BoneWeight& w) { return w.weight[3]; }, [](BoneWeight& w, float v) { w.weight[3] = v; });
+        .Property(
+            "boneIndex0", [](const BoneWeight& w) { return w.boneIndex[0]; },
+            [](BoneWeight& w, int v) { w.boneIndex[0] = v; })
+        .Property(
+            "boneIndex1", [](const BoneWeight& w) { return w.boneIndex[1]; },
+            [](BoneWeight& w, int v) { w.boneIndex[1] = v; })
+        .Property(
+            "boneIndex2", [](const BoneWeight& w) { return w.boneIndex[2]; },
+            [](BoneWeight& w, int v) { w.boneIndex[2] = v; })
+        .Property(
+            "boneIndex3", [](const BoneWeight& w) { return w.boneIndex[3]; },
+            [](BoneWeight& w, int v) { w.boneIndex[3] = v; })
+        .Property(
+            "weight0", [](const BoneWeight& w) { return w.weight[0]; },
+            [](BoneWeight& w, float v) { w.weight[0] = v; })
+        .Property(
+            "weight1", [](const BoneWeight& w) { return w.weight[1]; },
+            [](BoneWeight& w, float v) { w.weight[1] = v; })
+        .Property(
+            "weight2", [](const BoneWeight& w) { return w.weight[2]; },
+            [](BoneWeight& w, float v) { w.weight[2] = v; })
+        .Property(
+            "weight3", [](const BoneWeight& w) { return w.weight[3]; },
+            [](BoneWeight& w, float v) { w.weight[3] = v; });
 
     r.Value<Mesh::CombineInstance>("Engine.CombineInstance")
         .Constructor<>()
         .Field("mesh", &Mesh::CombineInstance::mesh)
         .Field("subMeshIndex", &Mesh::CombineInstance::subMeshIndex)
-        .Property("transform", [](const Mesh::CombineInstance& c) { return std::vector<float>(c.transform.begin(), c.transform.end()); },
-                  [](Mesh::CombineInstance& c, const std::vector<float>& m) {
-                      if (m.size() != 16) throw binding::ArgumentError("a matrix is 16 numbers (column-major)");
-                      std::copy(m.begin(), m.end(), c.transform.begin());
-                  });
+        .Property(
+            "transform",
+            [](const Mesh::CombineInstance& c) {
+                return std::vector<float>(c.transform.begin(), c.transform.end());
+            },
+            [](Mesh::CombineInstance& c, const std::vector<float>& m) {
+                if (m.size() != 16) throw binding::ArgumentError("a matrix is 16 numbers (column-major)");
+                std::copy(m.begin(), m.end(), c.transform.begin());
+            });
 
     r.Class<Mesh>("Engine.Mesh")
         .Base<Object>()
-        .Summary("Vertices, UVs, colours, triangles per sub-mesh, bone weights and bind poses (16 numbers each).")
+        .Summary(
+            "Vertices, UVs, colours, triangles per sub-mesh, bone weights and bind poses (16 numbers each).")
         .Factory([] { return std::make_shared<Mesh>(); })
         .Property("vertices", &Mesh::vertices, &Mesh::SetVertices)
         .Property("uv", &Mesh::uv, &Mesh::SetUV)
         .Property("colors", &Mesh::colors, &Mesh::SetColors)
-        .Property("triangles", &Mesh::triangles, [](Mesh& m, std::vector<int> t) { m.SetTriangles(std::move(t)); })
+        .Property("triangles", &Mesh::triangles,
+                  [](Mesh& m, std::vector<int> t) { m.SetTriangles(std::move(t)); })
         .Property("vertexCount", &Mesh::vertexCount)
         .Property("subMeshCount", &Mesh::subMeshCount, &Mesh::SetSubMeshCount)
         .Property("boneWeights", &Mesh::boneWeights, &Mesh::SetBoneWeights)
-        .Property("bindposes", [](const Mesh& m) { return ToRows(m.bindposes()); },
-                  [](Mesh& m, const Rows& rows) { m.SetBindposes(FromRows(rows)); })
+        .Property(
+            "bindposes", [](const Mesh& m) { return ToRows(m.bindposes()); },
+            [](Mesh& m, const Rows& rows) { m.SetBindposes(FromRows(rows)); })
         .Property("bounds", &Mesh::bounds)
         .Method("GetTriangles", &Mesh::GetTriangles)
-        .Method("SetTriangles", [](Mesh& m, std::vector<int> t, int sub) { m.SetTriangles(std::move(t), sub); })
+        .Method("SetTriangles",
+                [](Mesh& m, std::vector<int> t, int sub) { m.SetTriangles(std::move(t), sub); })
         .Method("SetVertices", [](Mesh& m, std::vector<Vector3> v) { m.SetVertices(std::move(v)); })
-        .Method("SetUVs", [](Mesh& m, int channel, std::vector<Vector2> uv) {
-            if (channel == 0) m.SetUV(std::move(uv));
-        })
+        .Method("SetUVs",
+                [](Mesh& m, int channel, std::vector<Vector2> uv) {
+                    if (channel == 0) m.SetUV(std::move(uv));
+                })
         .Method("Clear", [](Mesh& m, std::optional<bool>) { m.Clear(); })
-        .Method("RecalculateBounds", [](Mesh&) {})  // bounds follow the vertices
+        .Method("RecalculateBounds", [](Mesh&) {})   // bounds follow the vertices
         .Method("RecalculateNormals", [](Mesh&) {})  // the drawing path is unlit
         .Method("MarkDynamic", [](Mesh&) {})
-        .Method("CombineMeshes", [](Mesh& m, const std::vector<Mesh::CombineInstance>& parts, std::optional<bool> merge,
-                                    std::optional<bool> useMatrices) {
+        .Method("CombineMeshes", [](Mesh& m, const std::vector<Mesh::CombineInstance>& parts,
+                                    std::optional<bool> merge, std::optional<bool> useMatrices) {
             m.CombineMeshes(parts, merge.value_or(true), useMatrices.value_or(true));
         });
 }
@@ -104,9 +129,10 @@ void RegisterMaterials(binding::Registry& r) {
             if (!source) throw binding::ArgumentError("Material: the source material is null");
             return Material::CreateCopy(*source).shared();
         })
-        .Property("shader", shaderOf, [](Material& m, const Ref<Shader>& s) {
-            if (s) m.SetShaderName(s->name());
-        })
+        .Property("shader", shaderOf,
+                  [](Material& m, const Ref<Shader>& s) {
+                      if (s) m.SetShaderName(s->name());
+                  })
         .Property("mainTexture", &Material::mainTexture, &Material::SetMainTexture)
         .Property("color", &Material::color, &Material::SetMainColor)
         .Property("renderQueue", &Material::renderQueue, &Material::SetRenderQueue)
@@ -115,11 +141,15 @@ void RegisterMaterials(binding::Registry& r) {
         .Method("SetFloat", &Material::SetFloat)
         .Method("GetColor", &Material::GetColor)
         .Method("SetColor", &Material::SetColor)
-        .Method("GetVector", [](const Material& m, const std::string& n) {
-            auto v = m.GetVector(n);
-            return Vector4(v[0], v[1], v[2], v[3]);
-        })
-        .Method("SetVector", [](Material& m, const std::string& n, Vector4 v) { m.SetVector(n, {v.x, v.y, v.z, v.w}); })
+        .Method("GetVector",
+                [](const Material& m, const std::string& n) {
+                    auto v = m.GetVector(n);
+                    return Vector4(v[0], v[1], v[2], v[3]);
+                })
+        .Method("SetVector",
+                [](Material& m, const std::string& n, Vector4 v) {
+                    m.SetVector(n, {v.x, v.y, v.z, v.w});
+                })
         .Method("GetTexture", &Material::GetTexture)
         .Method("SetTexture", &Material::SetTexture)
         .Method("GetTexturePropertyNames", &Material::GetPropertyNames)
@@ -130,10 +160,14 @@ void RegisterMaterials(binding::Registry& r) {
             for (const auto& name : src->GetPropertyNames()) {
                 const auto& p = src->data().properties.at(name);
                 using K = MaterialProperty::Kind;
-                if (p.kind == K::Float) m.SetFloat(name, p.number);
-                else if (p.kind == K::Color) m.SetColor(name, src->GetColor(name));
-                else if (p.kind == K::Vector) m.SetVector(name, p.vector);
-                else m.SetTexture(name, src->GetTexture(name));
+                if (p.kind == K::Float)
+                    m.SetFloat(name, p.number);
+                else if (p.kind == K::Color)
+                    m.SetColor(name, src->GetColor(name));
+                else if (p.kind == K::Vector)
+                    m.SetVector(name, p.vector);
+                else
+                    m.SetTexture(name, src->GetTexture(name));
             }
             m.SetShaderName(shader);
         });
@@ -143,10 +177,11 @@ void RegisterAtlases(binding::Registry& r) {
     r.Class<SpriteAtlas>("Engine.SpriteAtlas")
         .Base<Object>()
         .Summary("Sprites packed into one texture, found by name.")
-        .Static("Create", [](const std::string& name, const std::vector<Ref<Sprite>>& sprites, std::optional<int> padding,
-                             std::optional<int> maxSize) {
-            return SpriteAtlas::Create(name, sprites, padding.value_or(2), maxSize.value_or(2048));
-        })
+        .Static("Create",
+                [](const std::string& name, const std::vector<Ref<Sprite>>& sprites,
+                   std::optional<int> padding, std::optional<int> maxSize) {
+                    return SpriteAtlas::Create(name, sprites, padding.value_or(2), maxSize.value_or(2048));
+                })
         .Property("spriteCount", &SpriteAtlas::spriteCount)
         .Property("tag", &SpriteAtlas::tag)
         .Property("texture", &SpriteAtlas::texture)
@@ -158,13 +193,15 @@ void RegisterAtlases(binding::Registry& r) {
     r.Class<Texture2D>("Engine.Texture2D")
         .Property("isReadable", &Texture2D::isReadable)
         .Method("Reinitialize", &Texture2D::Reinitialize)
-        .Method("Apply", [](Texture2D& t, bool, bool makeNoLongerReadable) {
-            t.Apply();
-            if (makeNoLongerReadable) t.MarkNoLongerReadable();
-        })
+        .Method("Apply",
+                [](Texture2D& t, bool, bool makeNoLongerReadable) {
+                    t.Apply();
+                    if (makeNoLongerReadable) t.MarkNoLongerReadable();
+                })
         .Method("PackTextures", [](Texture2D& atlas, const std::vector<Ref<Texture2D>>& textures, int padding,
                                    std::optional<int> maxSize, std::optional<bool> noLongerReadable) {
-            return PackTextures(atlas, textures, padding, maxSize.value_or(2048), noLongerReadable.value_or(false));
+            return PackTextures(atlas, textures, padding, maxSize.value_or(2048),
+                                noLongerReadable.value_or(false));
         });
 }
 

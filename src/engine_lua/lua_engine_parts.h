@@ -5,17 +5,18 @@ class Registry;
 }
 
 namespace mrv::lua_engine {
-void RegisterObjects(binding::Registry& r);  // Object, GameObject, Component, Behaviour, Transform
-void RegisterValues(binding::Registry& r);   // vectors, colour, quaternion, rectangle
-void RegisterStatics(binding::Registry& r);  // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
-void RegisterAssets(binding::Registry& r);   // TextAsset, Texture2D, Sprite, AudioClip
-void RegisterUi(binding::Registry& r);       // built-in UI
-void RegisterCamera(binding::Registry& r);   // Camera, Ray
+void RegisterObjects(binding::Registry& r);    // Object, GameObject, Component, Behaviour, Transform
+void RegisterValues(binding::Registry& r);     // vectors, colour, quaternion, rectangle
+void RegisterStatics(binding::Registry& r);    // Time, Application, Screen, Debug, PlayerPrefs, SceneManager
+void RegisterAssets(binding::Registry& r);     // TextAsset, Texture2D, Sprite, AudioClip
+void RegisterUi(binding::Registry& r);         // built-in UI
+void RegisterCamera(binding::Registry& r);     // Camera, Ray
 void RegisterPhysics2D(binding::Registry& r);  // layers, colliders, Rigidbody2D, Physics2D
 void RegisterInputAndEvents(binding::Registry& r);  // Input, SkeletalAnimation, Animator, pointer events
-void RegisterRender(binding::Registry& r);   // renderers, sorting, meshes, materials, shaders, atlases
-void RegisterMeshes(binding::Registry& r);   // part of RegisterRender
-void RegisterWeb(binding::Registry& r);      // web requests, the legacy request and its form
-void RegisterKinds(binding::Registry& r);    // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
+void RegisterRender(binding::Registry& r);          // renderers, sorting, meshes, materials, shaders, atlases
+void RegisterMeshes(binding::Registry& r);          // part of RegisterRender
+void RegisterWeb(binding::Registry& r);             // web requests, the legacy request and its form
+void RegisterKinds(
+    binding::Registry& r);  // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
 void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
 }  // namespace mrv::lua_engine

@@ -41,20 +41,25 @@ void AddCasts(binding::ClassBuilder<Physics2DStatics>& b) {
     auto v2 = [](const auto& v) { return Vector2(v.x, v.y); };
     b.Static("Raycast", [v2](A o, B d) { return Hit(Physics2D::Raycast(v2(o), v2(d))); })
         .Static("Raycast", [v2](A o, B d, float dist) { return Hit(Physics2D::Raycast(v2(o), v2(d), dist)); })
-        .Static("Raycast", [v2](A o, B d, float dist, int mask) { return Hit(Physics2D::Raycast(v2(o), v2(d), dist, mask)); })
+        .Static("Raycast", [v2](A o, B d, float dist,
+                                int mask) { return Hit(Physics2D::Raycast(v2(o), v2(d), dist, mask)); })
         .Static("Linecast", [v2](A s, B e) { return Hit(Physics2D::Linecast(v2(s), v2(e))); })
         .Static("Linecast", [v2](A s, B e, int mask) { return Hit(Physics2D::Linecast(v2(s), v2(e), mask)); })
         .Static("RaycastAll", [v2](A o, B d) { return Physics2D::RaycastAll(v2(o), v2(d)); })
-        .Static("RaycastAll", [v2](A o, B d, float dist) { return Physics2D::RaycastAll(v2(o), v2(d), dist); })
-        .Static("RaycastAll", [v2](A o, B d, float dist, int mask) { return Physics2D::RaycastAll(v2(o), v2(d), dist, mask); });
+        .Static("RaycastAll",
+                [v2](A o, B d, float dist) { return Physics2D::RaycastAll(v2(o), v2(d), dist); })
+        .Static("RaycastAll", [v2](A o, B d, float dist, int mask) {
+            return Physics2D::RaycastAll(v2(o), v2(d), dist, mask);
+        });
 }
 
 void RegisterColliders(binding::Registry& r) {
     r.Enum<engine::CapsuleDirection2D>("Engine.CapsuleDirection2D", kCapsuleDirectionNames);
     r.Class<engine::Collider2D>("Engine.Collider2D")
         .Base<engine::Behaviour>()
-        .Summary("Base of the 2D colliders; a collider follows its object's transform and is static without a "
-                 "Rigidbody2D on its object or a parent.")
+        .Summary(
+            "Base of the 2D colliders; a collider follows its object's transform and is static without a "
+            "Rigidbody2D on its object or a parent.")
         .Property("offset", &engine::Collider2D::offset, &engine::Collider2D::SetOffset)
         .Property("isTrigger", &engine::Collider2D::isTrigger, &engine::Collider2D::SetIsTrigger)
         .Property("density", &engine::Collider2D::density, &engine::Collider2D::SetDensity)
@@ -73,13 +78,15 @@ void RegisterColliders(binding::Registry& r) {
         .Base<engine::Collider2D>()
         .Creatable()
         .Property("size", &engine::CapsuleCollider2D::size, &engine::CapsuleCollider2D::SetSize)
-        .Property("direction", &engine::CapsuleCollider2D::direction, &engine::CapsuleCollider2D::SetDirection);
+        .Property("direction", &engine::CapsuleCollider2D::direction,
+                  &engine::CapsuleCollider2D::SetDirection);
     r.Class<engine::EdgeCollider2D>("Engine.EdgeCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
         .Property("points", &engine::EdgeCollider2D::points,
                   [](engine::EdgeCollider2D& e, std::vector<Vector2> p) {
-                      if (!e.SetPoints(std::move(p))) throw binding::ArgumentError("an edge needs at least two points");
+                      if (!e.SetPoints(std::move(p)))
+                          throw binding::ArgumentError("an edge needs at least two points");
                   })
         .Property("pointCount", &engine::EdgeCollider2D::pointCount)
         .Property("edgeCount", &engine::EdgeCollider2D::edgeCount);
@@ -88,9 +95,11 @@ void RegisterColliders(binding::Registry& r) {
         .Creatable()
         .Property("points", &engine::PolygonCollider2D::points,
                   [](engine::PolygonCollider2D& p, std::vector<Vector2> pts) { p.SetPoints(std::move(pts)); })
-        .Property("pathCount", &engine::PolygonCollider2D::pathCount, &engine::PolygonCollider2D::SetPathCount)
+        .Property("pathCount", &engine::PolygonCollider2D::pathCount,
+                  &engine::PolygonCollider2D::SetPathCount)
         .Method("GetPath", &engine::PolygonCollider2D::GetPath)
-        .Method("SetPath", [](engine::PolygonCollider2D& p, int i, std::vector<Vector2> pts) { p.SetPath(i, std::move(pts)); })
+        .Method("SetPath", [](engine::PolygonCollider2D& p, int i,
+                              std::vector<Vector2> pts) { p.SetPath(i, std::move(pts)); })
         .Method("GetTotalPointCount", &engine::PolygonCollider2D::GetTotalPointCount);
 }
 
@@ -124,14 +133,16 @@ void RegisterPhysics2D(binding::Registry& r) {
         .Field("value", &LayerMask::value)
         .Static("NameToLayer", [](const std::string& n) { return LayerMask::NameToLayer(n); })
         .Static("LayerToName", &LayerMask::LayerToName)
-        .Static("GetMask", [](binding::Params<std::string> names) { return LayerMask::GetMask(names.values); });
+        .Static("GetMask",
+                [](binding::Params<std::string> names) { return LayerMask::GetMask(names.values); });
 
     RegisterColliders(r);
     RegisterBodies(r);
 
     r.Value<RaycastHit2D>("Engine.RaycastHit2D")
-        .Summary("A 2D cast's hit. Casts and the hit-record fields of the motion components give nil when "
-                 "nothing was hit.")
+        .Summary(
+            "A 2D cast's hit. Casts and the hit-record fields of the motion components give nil when "
+            "nothing was hit.")
         .ReadOnlyField("collider", &RaycastHit2D::collider)
         .ReadOnlyField("point", &RaycastHit2D::point)
         .ReadOnlyField("normal", &RaycastHit2D::normal)
@@ -142,23 +153,28 @@ void RegisterPhysics2D(binding::Registry& r) {
         .Property("transform", &RaycastHit2D::transform);
 
     auto b = r.Class<Physics2DStatics>("Engine.Physics2D");
-    b.Summary("The 2D physics of the current world. Collider moves are taken in at each fixed step (or at "
-              "once after SyncTransforms / with autoSyncTransforms).")
+    b.Summary(
+         "The 2D physics of the current world. Collider moves are taken in at each fixed step (or at "
+         "once after SyncTransforms / with autoSyncTransforms).")
         .Constant("AllLayers", Physics2D::AllLayers)
         .Constant("DefaultRaycastLayers", Physics2D::DefaultRaycastLayers)
         .StaticProperty("gravity", &Physics2D::gravity, &Physics2D::SetGravity)
         .StaticProperty("queriesStartInColliders", &Physics2D::queriesStartInColliders,
                         &Physics2D::SetQueriesStartInColliders)
-        .StaticProperty("queriesHitTriggers", &Physics2D::queriesHitTriggers, &Physics2D::SetQueriesHitTriggers)
-        .StaticProperty("autoSyncTransforms", &Physics2D::autoSyncTransforms, &Physics2D::SetAutoSyncTransforms)
-        .Static("IgnoreLayerCollision", [](int a, int c, std::optional<bool> ignore) {
-            Physics2D::IgnoreLayerCollision(a, c, ignore.value_or(true));
-        })
+        .StaticProperty("queriesHitTriggers", &Physics2D::queriesHitTriggers,
+                        &Physics2D::SetQueriesHitTriggers)
+        .StaticProperty("autoSyncTransforms", &Physics2D::autoSyncTransforms,
+                        &Physics2D::SetAutoSyncTransforms)
+        .Static("IgnoreLayerCollision",
+                [](int a, int c, std::optional<bool> ignore) {
+                    Physics2D::IgnoreLayerCollision(a, c, ignore.value_or(true));
+                })
         .Static("GetIgnoreLayerCollision", &Physics2D::GetIgnoreLayerCollision)
         .Static("SyncTransforms", &Physics2D::SyncTransforms)
-        .Static("OverlapPoint", [](Vector2 p, std::optional<int> mask) {
-            return Physics2D::OverlapPoint(p, mask.value_or(Physics2D::DefaultRaycastLayers));
-        })
+        .Static("OverlapPoint",
+                [](Vector2 p, std::optional<int> mask) {
+                    return Physics2D::OverlapPoint(p, mask.value_or(Physics2D::DefaultRaycastLayers));
+                })
         .Static("OverlapPoint", [](Vector3 p, std::optional<int> mask) {
             return Physics2D::OverlapPoint(p, mask.value_or(Physics2D::DefaultRaycastLayers));
         });

@@ -18,10 +18,11 @@ namespace {
 
 using namespace engine;
 
-constexpr binding::EnumName<ShadowCastingMode> kShadowNames[] = {{"Off", ShadowCastingMode::Off},
-                                                                 {"On", ShadowCastingMode::On},
-                                                                 {"TwoSided", ShadowCastingMode::TwoSided},
-                                                                 {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}};
+constexpr binding::EnumName<ShadowCastingMode> kShadowNames[] = {
+    {"Off", ShadowCastingMode::Off},
+    {"On", ShadowCastingMode::On},
+    {"TwoSided", ShadowCastingMode::TwoSided},
+    {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}};
 constexpr binding::EnumName<SpriteRenderer::DrawMode> kDrawModeNames[] = {
     {"Simple", SpriteRenderer::DrawMode::Simple},
     {"Sliced", SpriteRenderer::DrawMode::Sliced},
@@ -49,14 +50,16 @@ void RegisterBoundsAndLayers(binding::Registry& r) {
         .Meta("__eq", [](const Bounds& a, const Bounds& b) { return a == b; });
 
     r.Value<SortingLayerInfo>("Engine.SortingLayer")
-        .Summary("A drawing layer. Layers draw in list order; a name used for the first time is appended on top.")
+        .Summary(
+            "A drawing layer. Layers draw in list order; a name used for the first time is appended on top.")
         .ReadOnlyField("id", &SortingLayerInfo::id)
         .ReadOnlyField("name", &SortingLayerInfo::name)
         .ReadOnlyField("value", &SortingLayerInfo::value)
         .Static("NameToID", [](const std::string& n) { return SortingLayer::NameToID(n); })
         .Static("IDToName", [](int id) { return SortingLayer::IDToName(id); })
         .Static("GetLayerValueFromID", [](int id) { return SortingLayer::GetLayerValueFromID(id); })
-        .Static("GetLayerValueFromName", [](const std::string& n) { return SortingLayer::GetLayerValueFromName(n); })
+        .Static("GetLayerValueFromName",
+                [](const std::string& n) { return SortingLayer::GetLayerValueFromName(n); })
         .Static("IsValid", [](int id) { return SortingLayer::IsValid(id); })
         .StaticProperty("layers", [] { return SortingLayer::layers(); });
 }
@@ -148,8 +151,9 @@ void RegisterRender(binding::Registry& r) {
     RegisterRenderers(r);
     RegisterMeshes(r);
     r.Class<ScreenCaptureStatics>("Engine.ScreenCapture")
-        .Summary("CaptureScreenshot(path) writes this frame, as the main camera and the UI show it, to a PNG file "
-                 "at the end of the frame.")
+        .Summary(
+            "CaptureScreenshot(path) writes this frame, as the main camera and the UI show it, to a PNG file "
+            "at the end of the frame.")
         .Static("CaptureScreenshot", [](const std::string& path, std::optional<int> superSize) {
             if (path.empty()) throw binding::ArgumentError("CaptureScreenshot: the path is empty");
             ScreenCapture::CaptureScreenshot(path, superSize.value_or(1));

@@ -1,11 +1,11 @@
 // Static services of the engine: time, application facts, screen, log, preferences, scenes.
 #include "binding/binding.h"
-#include "engine_lua/lua_engine_parts.h"
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
 
@@ -23,8 +23,8 @@ constexpr binding::EnumName<engine::RuntimePlatform> kPlatformNames[] = {
 };
 
 constexpr binding::EnumName<engine::LogType> kLogTypeNames[] = {
-    {"Error", engine::LogType::Error},     {"Assert", engine::LogType::Assert},
-    {"Warning", engine::LogType::Warning}, {"Log", engine::LogType::Log},
+    {"Error", engine::LogType::Error},         {"Assert", engine::LogType::Assert},
+    {"Warning", engine::LogType::Warning},     {"Log", engine::LogType::Log},
     {"Exception", engine::LogType::Exception},
 };
 
@@ -38,7 +38,9 @@ struct PlayerPrefsStatics {};
 struct SceneManagerStatics {};
 
 // Debug.Log(message): any value, written as its text.
-std::string Message(const binding::Value& v) { return v.ToString(); }
+std::string Message(const binding::Value& v) {
+    return v.ToString();
+}
 
 }  // namespace
 
@@ -66,10 +68,12 @@ void RegisterStatics(binding::Registry& r) {
         .StaticProperty("platform", &Application::platform)
         .StaticProperty("isEditor", &Application::isEditor)
         .StaticProperty("isPlaying", [] { return true; })
-        .StaticProperty("isMobilePlatform", [] {
-            auto p = Application::platform();
-            return p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::IPhonePlayer;
-        })
+        .StaticProperty("isMobilePlatform",
+                        [] {
+                            auto p = Application::platform();
+                            return p == engine::RuntimePlatform::Android ||
+                                   p == engine::RuntimePlatform::IPhonePlayer;
+                        })
         .StaticProperty("runInBackground", &Application::runInBackground, &Application::SetRunInBackground)
         .StaticProperty("version", &Application::version)
         .StaticProperty("identifier", &Application::identifier)
@@ -83,7 +87,8 @@ void RegisterStatics(binding::Registry& r) {
         .StaticProperty("height", &engine::Screen::height)
         .StaticProperty("dpi", &engine::Screen::dpi)
         .StaticProperty("sleepTimeout", &engine::Screen::sleepTimeout, &engine::Screen::SetSleepTimeout)
-        .Static("SetResolution", [](int w, int h, std::optional<bool>) { engine::Screen::SetResolution(w, h); });
+        .Static("SetResolution",
+                [](int w, int h, std::optional<bool>) { engine::Screen::SetResolution(w, h); });
     r.Class<engine::SleepTimeout>("Engine.SleepTimeout")
         .Constant("NeverSleep", engine::SleepTimeout::NeverSleep)
         .Constant("SystemSetting", engine::SleepTimeout::SystemSetting);
@@ -102,13 +107,14 @@ void RegisterStatics(binding::Registry& r) {
     using engine::PlayerPrefs;
     r.Class<PlayerPrefsStatics>("Engine.PlayerPrefs")
         .Summary("Persistent integer, float and string preferences; Save() writes them to the data folder.")
-        .Static("GetInt", [](const std::string& k, std::optional<int> d) { return PlayerPrefs::GetInt(k, d.value_or(0)); })
-        .Static("GetFloat", [](const std::string& k, std::optional<float> d) {
-            return PlayerPrefs::GetFloat(k, d.value_or(0));
-        })
-        .Static("GetString", [](const std::string& k, std::optional<std::string> d) {
-            return PlayerPrefs::GetString(k, d.value_or(""));
-        })
+        .Static("GetInt", [](const std::string& k,
+                             std::optional<int> d) { return PlayerPrefs::GetInt(k, d.value_or(0)); })
+        .Static("GetFloat", [](const std::string& k,
+                               std::optional<float> d) { return PlayerPrefs::GetFloat(k, d.value_or(0)); })
+        .Static("GetString",
+                [](const std::string& k, std::optional<std::string> d) {
+                    return PlayerPrefs::GetString(k, d.value_or(""));
+                })
         .Static("SetInt", [](const std::string& k, int v) { PlayerPrefs::SetInt(k, v); })
         .Static("SetFloat", [](const std::string& k, float v) { PlayerPrefs::SetFloat(k, v); })
         .Static("SetString", [](const std::string& k, const std::string& v) { PlayerPrefs::SetString(k, v); })

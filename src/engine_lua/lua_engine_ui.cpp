@@ -1,7 +1,6 @@
 // The built-in UI types the scripts use: rectangles, canvases, texts, images, buttons, input fields and
 // scroll views. Every one can be added with go:AddComponent(CS.Engine.X).
 #include "binding/binding.h"
-#include "engine_lua/lua_engine_parts.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
 
@@ -18,8 +18,8 @@ namespace {
 
 using namespace engine;
 
-constexpr binding::EnumName<RectTransform::Axis> kAxisNames[] = {{"Horizontal", RectTransform::Axis::Horizontal},
-                                                                 {"Vertical", RectTransform::Axis::Vertical}};
+constexpr binding::EnumName<RectTransform::Axis> kAxisNames[] = {
+    {"Horizontal", RectTransform::Axis::Horizontal}, {"Vertical", RectTransform::Axis::Vertical}};
 constexpr binding::EnumName<RectTransform::Edge> kEdgeNames[] = {{"Left", RectTransform::Edge::Left},
                                                                  {"Right", RectTransform::Edge::Right},
                                                                  {"Top", RectTransform::Edge::Top},
@@ -39,9 +39,10 @@ constexpr binding::EnumName<InputField::ContentType> kContentTypeNames[] = {
     {"IntegerNumber", InputField::ContentType::IntegerNumber},
     {"DecimalNumber", InputField::ContentType::DecimalNumber},
     {"Alphanumeric", InputField::ContentType::Alphanumeric}};
-constexpr binding::EnumName<RenderMode> kRenderModeNames[] = {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                                                              {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-                                                              {"WorldSpace", RenderMode::WorldSpace}};
+constexpr binding::EnumName<RenderMode> kRenderModeNames[] = {
+    {"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+    {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+    {"WorldSpace", RenderMode::WorldSpace}};
 constexpr binding::EnumName<CanvasScaler::ScaleMode> kScaleModeNames[] = {
     {"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
     {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}};
@@ -69,10 +70,11 @@ void RegisterLayout(binding::Registry& r) {
         .Property("worldRect", &RectTransform::worldRect)
         .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors)
         .Method("SetInsetAndSizeFromParentEdge", &RectTransform::SetInsetAndSizeFromParentEdge)
-        .Method("GetWorldCorners", [](const RectTransform& t) {
-            auto c = t.GetWorldCorners();
-            return std::vector<Vector3>(c.begin(), c.end());
-        })
+        .Method("GetWorldCorners",
+                [](const RectTransform& t) {
+                    auto c = t.GetWorldCorners();
+                    return std::vector<Vector3>(c.begin(), c.end());
+                })
         .Method("GetLocalCorners", [](const RectTransform& t) {
             auto c = t.GetLocalCorners();
             return std::vector<Vector3>(c.begin(), c.end());
@@ -149,7 +151,8 @@ void RegisterControls(binding::Registry& r) {
         .Base<Selectable>()
         .Creatable()
         .Property("text", &InputField::text, [](InputField& f, const std::string& s) { f.SetText(s); })
-        .Method("SetTextWithoutNotify", [](InputField& f, const std::string& s) { f.SetTextWithoutNotify(s); })
+        .Method("SetTextWithoutNotify",
+                [](InputField& f, const std::string& s) { f.SetTextWithoutNotify(s); })
         .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
         .Field("contentType", &InputField::contentType)
         .Field("textComponent", &InputField::textComponent)

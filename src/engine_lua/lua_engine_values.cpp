@@ -2,12 +2,12 @@
 #include <cstdio>
 
 #include "binding/binding.h"
-#include "engine_lua/lua_engine_parts.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
 
@@ -40,7 +40,10 @@ void RegisterVectors(binding::Registry& r) {
         .Property("magnitude", &Vector2::magnitude)
         .Property("sqrMagnitude", &Vector2::sqrMagnitude)
         .Property("normalized", &Vector2::normalized)
-        .Method("Set", [](Vector2& v, float x, float y) { v = {x, y}; })
+        .Method("Set",
+                [](Vector2& v, float x, float y) {
+                    v = {x, y};
+                })
         .StaticProperty("zero", &Vector2::zero)
         .StaticProperty("one", &Vector2::one)
         .StaticProperty("up", &Vector2::up)
@@ -57,7 +60,9 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__mul", [](float s, Vector2 a) { return a * s; })
         .Meta("__div", [](Vector2 a, float s) { return a / s; })
         .Meta("__eq", [](Vector2 a, Vector2 b) { return a == b; })
-        .Meta("__tostring", [](Vector2 a) { return Text({a.x, a.y}); });
+        .Meta("__tostring", [](Vector2 a) {
+            return Text({a.x, a.y});
+        });
 
     r.Value<Vector2Int>("Engine.Vector2Int")
         .Constructor<>()
@@ -74,7 +79,8 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__mul", [](Vector2Int a, int s) { return a * s; })
         .Meta("__mul", [](int s, Vector2Int a) { return a * s; })
         .Meta("__eq", [](Vector2Int a, Vector2Int b) { return a == b; })
-        .Meta("__tostring", [](Vector2Int a) { return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ")"; });
+        .Meta("__tostring",
+              [](Vector2Int a) { return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ")"; });
 
     r.Value<Vector3>("Engine.Vector3")
         .Constructor<>()
@@ -86,7 +92,10 @@ void RegisterVectors(binding::Registry& r) {
         .Property("magnitude", &Vector3::magnitude)
         .Property("sqrMagnitude", &Vector3::sqrMagnitude)
         .Property("normalized", &Vector3::normalized)
-        .Method("Set", [](Vector3& v, float x, float y, float z) { v = {x, y, z}; })
+        .Method("Set",
+                [](Vector3& v, float x, float y, float z) {
+                    v = {x, y, z};
+                })
         .StaticProperty("zero", &Vector3::zero)
         .StaticProperty("one", &Vector3::one)
         .StaticProperty("up", &Vector3::up)
@@ -108,7 +117,9 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__mul", [](float s, Vector3 a) { return a * s; })
         .Meta("__div", [](Vector3 a, float s) { return a / s; })
         .Meta("__eq", [](Vector3 a, Vector3 b) { return a == b; })
-        .Meta("__tostring", [](Vector3 a) { return Text({a.x, a.y, a.z}); });
+        .Meta("__tostring", [](Vector3 a) {
+            return Text({a.x, a.y, a.z});
+        });
 
     r.Value<Vector4>("Engine.Vector4")
         .Constructor<>()
@@ -121,7 +132,9 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__sub", [](Vector4 a, Vector4 b) { return a - b; })
         .Meta("__mul", [](Vector4 a, float s) { return a * s; })
         .Meta("__eq", [](Vector4 a, Vector4 b) { return a == b; })
-        .Meta("__tostring", [](Vector4 a) { return Text({a.x, a.y, a.z, a.w}); });
+        .Meta("__tostring", [](Vector4 a) {
+            return Text({a.x, a.y, a.z, a.w});
+        });
 }
 
 }  // namespace
@@ -131,7 +144,9 @@ void RegisterValues(binding::Registry& r) {
 
     r.Value<Color>("Engine.Color")
         .Constructor<>()
-        .Factory([](float cr, float cg, float cb, std::optional<float> ca) { return Color(cr, cg, cb, ca.value_or(1)); })
+        .Factory([](float cr, float cg, float cb, std::optional<float> ca) {
+            return Color(cr, cg, cb, ca.value_or(1));
+        })
         .Field("r", &Color::r)
         .Field("g", &Color::g)
         .Field("b", &Color::b)
@@ -149,7 +164,9 @@ void RegisterValues(binding::Registry& r) {
         .Meta("__mul", [](Color a, float s) { return a * s; })
         .Meta("__mul", [](float s, Color a) { return a * s; })
         .Meta("__eq", [](Color a, Color b) { return a == b; })
-        .Meta("__tostring", [](Color c) { return "RGBA" + Text({c.r, c.g, c.b, c.a}); });
+        .Meta("__tostring", [](Color c) {
+            return "RGBA" + Text({c.r, c.g, c.b, c.a});
+        });
 
     r.Value<Quaternion>("Engine.Quaternion")
         .Constructor<>()
@@ -171,7 +188,9 @@ void RegisterValues(binding::Registry& r) {
         .Meta("__mul", [](Quaternion a, Quaternion b) { return a * b; })
         .Meta("__mul", [](Quaternion a, Vector3 v) { return a * v; })
         .Meta("__eq", [](Quaternion a, Quaternion b) { return a == b; })
-        .Meta("__tostring", [](Quaternion q) { return Text({q.x, q.y, q.z, q.w}); });
+        .Meta("__tostring", [](Quaternion q) {
+            return Text({q.x, q.y, q.z, q.w});
+        });
 
     r.Value<Rect>("Engine.Rect")
         .Constructor<>()
@@ -190,7 +209,9 @@ void RegisterValues(binding::Registry& r) {
         .Method("Contains", &Rect::Contains)
         .Method("Overlaps", &Rect::Overlaps)
         .Meta("__eq", [](const Rect& a, const Rect& b) { return a == b; })
-        .Meta("__tostring", [](const Rect& q) { return Text({q.x, q.y, q.width, q.height}); });
+        .Meta("__tostring", [](const Rect& q) {
+            return Text({q.x, q.y, q.width, q.height});
+        });
 }
 
 }  // namespace mrv::lua_engine

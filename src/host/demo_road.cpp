@@ -1,5 +1,4 @@
 #include "host/demo_road.h"
-#include "host/demo_shots.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -12,12 +11,13 @@
 #include <thread>
 
 #include "assetbundles/pack/pack_builder.h"
-#include "host/host.h"
-#include "host/road_log.h"
 #include "core/build_settings.h"
 #include "engine/audio/audio_output.h"
 #include "engine/debug.h"
 #include "engine/string_format.h"
+#include "host/demo_shots.h"
+#include "host/host.h"
+#include "host/road_log.h"
 #include "net/demo_game_server.h"
 #include "update/content_server.h"
 #include "util/signature.h"
@@ -57,8 +57,9 @@ bool MakeUpdateSource(const fs::path& content, const fs::path& dst, std::string&
         error = "cannot copy " + content.string() + ": " + ec.message();
         return false;
     }
-    WriteText(dst / "AssetsPackage/MapA/ContentVersion.lua.bytes",
-              "-- The content release this bundle belongs to (the demo's update replaces it).\nreturn \"1.0.1\"\n");
+    WriteText(
+        dst / "AssetsPackage/MapA/ContentVersion.lua.bytes",
+        "-- The content release this bundle belongs to (the demo's update replaces it).\nreturn \"1.0.1\"\n");
     std::string extra;
     for (int i = 0; i < 2048; ++i) extra += engine::Format("background line {0}\n", i);
     WriteText(dst / "AssetsPackage/Extras/Background.bytes", extra);
@@ -156,7 +157,8 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
     std::string gameError;
     bool gameUp = game.Start(&gameError);
     if (!gameUp) say("game server not started: " + gameError);
-    say("update server " + content.baseUrl() + (gameUp ? engine::Format(", game server port {0}", game.Port()) : ""));
+    say("update server " + content.baseUrl() +
+        (gameUp ? engine::Format(", game server port {0}", game.Port()) : ""));
 
     BuildSettings::Set("res_map_public_key", keys->publicKey);
     BuildSettings::Set("launcher_res_url", content.baseUrl());

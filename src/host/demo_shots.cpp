@@ -18,7 +18,9 @@ bool DownloadUnderWay() {
         size_t pct = n.text.find("%(");
         if (pct == std::string::npos || pct == 0) continue;
         size_t start = pct;
-        while (start > 0 && (std::isdigit(static_cast<unsigned char>(n.text[start - 1])) || n.text[start - 1] == '.')) --start;
+        while (start > 0 &&
+               (std::isdigit(static_cast<unsigned char>(n.text[start - 1])) || n.text[start - 1] == '.'))
+            --start;
         if (start < pct && std::atof(n.text.substr(start, pct - start).c_str()) > 0) return true;
     }
     return false;
@@ -54,8 +56,10 @@ void DemoShots::AfterFrame(engine::World& world) {
         engine::FrameImage image;
         std::string error;
         std::string path = (dir_ / m.file).string();
-        if (!target_->ReadPixels(image)) error = "the frame could not be read back";
-        else engine::WritePng(path, image, error);
+        if (!target_->ReadPixels(image))
+            error = "the frame could not be read back";
+        else
+            engine::WritePng(path, image, error);
         if (error.empty()) {
             written_.push_back(path);
             if (say_) say_("frame " + path);

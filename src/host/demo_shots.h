@@ -17,7 +17,7 @@ class FrameRenderer;
 namespace mrv {
 
 class DemoShots {
-public:
+  public:
     DemoShots(std::filesystem::path dir, std::function<void(const std::string&)> say);
     ~DemoShots();
     void AfterFrame(engine::World& world);
@@ -25,7 +25,7 @@ public:
     const std::vector<std::string>& written() const { return written_; }
     std::vector<std::string> missing() const;
 
-private:
+  private:
     struct Moment {
         std::string file;
         std::function<bool()> reached;

@@ -40,7 +40,9 @@ void GameLaunch::Awake() {
     ui::UIConfig::loaderErrorSign = "ui://Common/ImgMissing";
 }
 
-void GameLaunch::RecordTimeStamp() { timeStamp_ = engine::Time::realtimeSinceStartupAsDouble(); }
+void GameLaunch::RecordTimeStamp() {
+    timeStamp_ = engine::Time::realtimeSinceStartupAsDouble();
+}
 
 void GameLaunch::TimingLine(const char* format) const {
     double ms = (engine::Time::realtimeSinceStartupAsDouble() - timeStamp_) * 1000.0;

@@ -11,7 +11,7 @@
 class BaseAssetBundleAsyncLoader;
 
 class GameLaunch : public engine::Behaviour {
-public:
+  public:
     // Set by the boot task right after the Lua host started; the task then waits on it.
     bool luaManagerIsStartUp = false;
 
@@ -22,10 +22,10 @@ public:
     static constexpr const char* kLoginBundle = "uipackages.login.assetbundle";
     static constexpr const char* kLauncherModule = "Launcher.LauncherMain";
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void RecordTimeStamp();
     // Information line: `format` with {0} = whole milliseconds since the recorded time stamp.
     void TimingLine(const char* format) const;

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "host/lua_exports.h"
 #include "core/logger.h"
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "host/lua_exports.h"
 #include "lua/lua_manager.h"
 
 namespace mrv {
@@ -26,7 +26,9 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     LuaManager::SetExports(&RegisterAllExports);
 }
 
-Host::~Host() { world_.reset(); }
+Host::~Host() {
+    world_.reset();
+}
 
 void Host::Start() {
     auto builder = options_.sceneBuilder ? options_.sceneBuilder : &Host::BuildLaunchScene;
@@ -34,8 +36,12 @@ void Host::Start() {
     world_->LoadSceneNow(0);
 }
 
-void Host::Run(int frames, double targetFps, bool uncapped) { world_->Run(frames, targetFps, uncapped); }
+void Host::Run(int frames, double targetFps, bool uncapped) {
+    world_->Run(frames, targetFps, uncapped);
+}
 
-bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) { return world_->RunUntil(done, maxFrames); }
+bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    return world_->RunUntil(done, maxFrames);
+}
 
 }  // namespace mrv

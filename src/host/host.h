@@ -20,7 +20,7 @@ struct HostOptions {
 };
 
 class Host {
-public:
+  public:
     explicit Host(HostOptions options);
     ~Host();
     Host(const Host&) = delete;
@@ -39,7 +39,7 @@ public:
     // The launch scene's builder: one object "GameLaunch" with the boot component.
     static void BuildLaunchScene();
 
-private:
+  private:
     HostOptions options_;
     std::unique_ptr<engine::World> world_;
 };

@@ -1,9 +1,11 @@
+#include "engine/game_object.h"
 #include "host/game_launch.h"
 #include "host/host.h"
-#include "engine/game_object.h"
 
 namespace mrv {
 
-void Host::BuildLaunchScene() { engine::GameObject::Create("GameLaunch")->AddComponent<GameLaunch>(); }
+void Host::BuildLaunchScene() {
+    engine::GameObject::Create("GameLaunch")->AddComponent<GameLaunch>();
+}
 
 }  // namespace mrv

@@ -1,9 +1,9 @@
 #include "host/lua_boot.h"
 
 #include "binding/binding.h"
+#include "core/build_settings.h"
 #include "host/game_launch.h"
 #include "host/road_log.h"
-#include "core/build_settings.h"
 
 namespace mrv {
 
@@ -13,7 +13,9 @@ void RegisterBoot(binding::Registry& r) {
         .Static("Note", [](const std::string& kind, const std::string& text) { RoadLog::Note(kind, text); })
         .Static("Setting", [](const std::string& key) { return BuildSettings::GetString(key); });
     // The boot component, as a type only: scripts find it with GetComponent(CS.GameLaunch).
-    r.Class<GameLaunch>("GameLaunch").Summary("The boot component of the first scene.").Base<engine::Behaviour>();
+    r.Class<GameLaunch>("GameLaunch")
+        .Summary("The boot component of the first scene.")
+        .Base<engine::Behaviour>();
 }
 
 }  // namespace mrv

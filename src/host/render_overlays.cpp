@@ -17,10 +17,13 @@ void DrawMap(engine::World&, engine::OverlayPainter& p) {
     auto* mm = MRV::MapManager::m_instance.get();
     if (!mm) return;
     const engine::View& v = p.view();
-    engine::Vector3 lo = v.FromFrame({0, static_cast<float>(v.height)}), hi = v.FromFrame({static_cast<float>(v.width), 0});
+    engine::Vector3 lo = v.FromFrame({0, static_cast<float>(v.height)}),
+                    hi = v.FromFrame({static_cast<float>(v.width), 0});
     if (auto& block = mm->m_MapBlock; block && block->IsPrepared) {
-        int m0 = std::max(0, static_cast<int>(lo.x / kCell)), m1 = std::min(block->Width(), static_cast<int>(hi.x / kCell) + 1);
-        int n0 = std::max(0, static_cast<int>(lo.y / kCell)), n1 = std::min(block->Height(), static_cast<int>(hi.y / kCell) + 1);
+        int m0 = std::max(0, static_cast<int>(lo.x / kCell)),
+            m1 = std::min(block->Width(), static_cast<int>(hi.x / kCell) + 1);
+        int n0 = std::max(0, static_cast<int>(lo.y / kCell)),
+            n1 = std::min(block->Height(), static_cast<int>(hi.y / kCell) + 1);
         for (int m = m0; m < m1; ++m)
             for (int n = n0; n < n1; ++n) {
                 engine::Vector3 a(m * kCell, n * kCell, 0), b((m + 1) * kCell, (n + 1) * kCell, 0);
@@ -47,6 +50,8 @@ void DrawMap(engine::World&, engine::OverlayPainter& p) {
 
 }  // namespace
 
-void AddDebugOverlays(engine::FrameRenderer& renderer) { renderer.AddOverlaySource(DrawMap); }
+void AddDebugOverlays(engine::FrameRenderer& renderer) {
+    renderer.AddOverlaySource(DrawMap);
+}
 
 }  // namespace mrv

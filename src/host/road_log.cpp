@@ -14,9 +14,13 @@ void RoadLog::Note(const std::string& kind, const std::string& text) {
     g_notes.push_back({kind, text, engine::Time::frameCount()});
 }
 
-const std::vector<RoadNote>& RoadLog::Notes() { return g_notes; }
+const std::vector<RoadNote>& RoadLog::Notes() {
+    return g_notes;
+}
 
-void RoadLog::Clear() { g_notes.clear(); }
+void RoadLog::Clear() {
+    g_notes.clear();
+}
 
 int RoadLog::Count(const std::string& kind, const std::string& part) {
     int n = 0;
@@ -25,6 +29,8 @@ int RoadLog::Count(const std::string& kind, const std::string& part) {
     return n;
 }
 
-bool RoadLog::Has(const std::string& kind, const std::string& part) { return Count(kind, part) > 0; }
+bool RoadLog::Has(const std::string& kind, const std::string& part) {
+    return Count(kind, part) > 0;
+}
 
 }  // namespace mrv

@@ -13,7 +13,7 @@ struct RoadNote {
 };
 
 class RoadLog {
-public:
+  public:
     // Logs the note as an information line and keeps it.
     static void Note(const std::string& kind, const std::string& text);
     static const std::vector<RoadNote>& Notes();

@@ -14,7 +14,9 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-bool Exists(const engine::Ref<engine::GameObject>& go) { return !go.IsNull(); }
+bool Exists(const engine::Ref<engine::GameObject>& go) {
+    return !go.IsNull();
+}
 
 Vector3 PositionOf(const engine::GameObject& go, bool isLocal) {
     return isLocal ? go.transformPtr()->localPosition() : go.transformPtr()->position();
@@ -96,7 +98,8 @@ void LuaHelper::SetGameObjectLookAtPos(const GO& go, float x, float y, float z, 
     t->SetRotation(Quaternion::AngleAxis(angle, n) * current);
 }
 
-void LuaHelper::SetGameObjectLookAtTarget(const GO& go, const GO& target, float axisX, float axisY, float axisZ) {
+void LuaHelper::SetGameObjectLookAtTarget(const GO& go, const GO& target, float axisX, float axisY,
+                                          float axisZ) {
     if (!Exists(go) || !Exists(target)) return;
     Vector3 p = target->transformPtr()->position();
     SetGameObjectLookAtPos(go, p.x, p.y, p.z, axisX, axisY, axisZ);
@@ -114,7 +117,9 @@ void LuaHelper::SetGameObjectActive(const GO& go, bool isActive) {
     if (Exists(go) && go->activeSelf() != isActive) go->SetActive(isActive);
 }
 
-bool LuaHelper::GetGameObjectActive(const GO& go) { return Exists(go) && go->activeSelf(); }
+bool LuaHelper::GetGameObjectActive(const GO& go) {
+    return Exists(go) && go->activeSelf();
+}
 
 void LuaHelper::SetParent(const GO& go, const GO& parent) {
     if (Exists(go) && Exists(parent)) go->transformPtr()->SetParent(parent->transformPtr(), true);
@@ -144,7 +149,9 @@ LuaHelper::TR LuaHelper::TransformFind(const TR& t, const std::string& path) {
     return t->Find(path);
 }
 
-int LuaHelper::GetChildCount(const GO& go) { return Exists(go) ? go->transformPtr()->childCount() : 0; }
+int LuaHelper::GetChildCount(const GO& go) {
+    return Exists(go) ? go->transformPtr()->childCount() : 0;
+}
 
 LuaHelper::GO LuaHelper::GetChild(const GO& go, int index) {
     if (!Exists(go)) return {};
@@ -157,9 +164,12 @@ int32_t LuaHelper::BitLShift(int32_t a, int32_t lowBit) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) << (lowBit & 31));
 }
 
-int32_t LuaHelper::BitRShift(int32_t a, int32_t lowBit) { return a >> (lowBit & 31); }
+int32_t LuaHelper::BitRShift(int32_t a, int32_t lowBit) {
+    return a >> (lowBit & 31);
+}
 
-std::string LuaHelper::ReplaceString(const std::string& src, const std::string& find, const std::string& replace) {
+std::string LuaHelper::ReplaceString(const std::string& src, const std::string& find,
+                                     const std::string& replace) {
     if (find.empty()) throw std::invalid_argument("ReplaceString: the text to find is empty");
     std::string out;
     size_t at = 0;
@@ -186,9 +196,13 @@ bool LuaHelper::IsTouch() {
     return p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::IPhonePlayer;
 }
 
-int LuaHelper::GetPlatform() { return static_cast<int>(engine::Application::platform()); }
+int LuaHelper::GetPlatform() {
+    return static_cast<int>(engine::Application::platform());
+}
 
-void LuaHelper::setResUrl(const std::string& url) { Setting::SERVER_RESOURCE_ADDR = url + "Android/"; }
+void LuaHelper::setResUrl(const std::string& url) {
+    Setting::SERVER_RESOURCE_ADDR = url + "Android/";
+}
 
 std::optional<std::string> LuaHelper::getResUrl() {
     if (Setting::SERVER_RESOURCE_ADDR.empty()) return std::nullopt;

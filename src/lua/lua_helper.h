@@ -21,15 +21,16 @@ class LuaHelper {
     static void SetLocalPosition(const GO& go, float x, float y, float z);
     static void SetGameObjectPositionByTarget(const GO& go, const GO& target, float offsetX, float offsetY,
                                               float offsetZ, bool isLocal);
-    static void SetGameObjectPositionLerp(const GO& go, float sX, float sY, float sZ, float eX, float eY, float eZ,
-                                          float t, bool isLocal);
+    static void SetGameObjectPositionLerp(const GO& go, float sX, float sY, float sZ, float eX, float eY,
+                                          float eZ, float t, bool isLocal);
     static void SetGameObjectScale(const GO& go, float x, float y, float z);
     static void SetGameObjectRotation(const GO& go, float x, float y, float z, bool isLocal);
     static void SetGameObjectRotationByTarget(const GO& go, const GO& target, float x, float y, float z,
                                               bool isLocal, bool withoutZ);
     static void SetGameObjectLookAtPos(const GO& go, float x, float y, float z, float axisX, float axisY,
                                        float axisZ);
-    static void SetGameObjectLookAtTarget(const GO& go, const GO& target, float axisX, float axisY, float axisZ);
+    static void SetGameObjectLookAtTarget(const GO& go, const GO& target, float axisX, float axisY,
+                                          float axisZ);
     static engine::Vector3 RotateVector3(engine::Vector3 source, engine::Vector3 axis, float angle);
     static engine::Vector3 ChangeRotation(float x, float y, float z, engine::Vector3 forward);
 
@@ -52,7 +53,8 @@ class LuaHelper {
     static int32_t BitAnd(int32_t a, int32_t b) { return a & b; }
     static int32_t BitLShift(int32_t a, int32_t lowBit);
     static int32_t BitRShift(int32_t a, int32_t lowBit);
-    static std::string ReplaceString(const std::string& src, const std::string& find, const std::string& replace);
+    static std::string ReplaceString(const std::string& src, const std::string& find,
+                                     const std::string& replace);
     static std::string MD5(const std::string& source);
 
     // Merges the skinned parts under `playerClone` into one skinned mesh on it (one sub-mesh, one

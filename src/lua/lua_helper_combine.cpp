@@ -85,7 +85,8 @@ void LuaHelper::OnCombine(const GO& playerClone, const std::map<std::string, TR>
         const engine::Rect& rc = rects[k];
         for (size_t j = 0; j < coords[k].size(); ++j) {
             float u = std::clamp(coords[k][j].x, 0.0f, 1.0f), v = std::clamp(coords[k][j].y, 0.0f, 1.0f);
-            remapped[o + j] = {rc.xMin() + u * (rc.xMax() - rc.xMin()), rc.yMin() + v * (rc.yMax() - rc.yMin())};
+            remapped[o + j] = {rc.xMin() + u * (rc.xMax() - rc.xMin()),
+                               rc.yMin() + v * (rc.yMax() - rc.yMin())};
         }
         o += coords[k].size();
     }

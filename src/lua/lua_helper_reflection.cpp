@@ -109,9 +109,12 @@ void CheckElement(lua_State* L, const LuaRef& v, const std::string& type) {
 }
 
 LuaRef DefaultOf(lua_State* L, const std::string& type) {
-    if (IsNumberType(type)) lua_pushinteger(L, 0);
-    else if (type == "Boolean") lua_pushboolean(L, 0);
-    else lua_pushnil(L);
+    if (IsNumberType(type))
+        lua_pushinteger(L, 0);
+    else if (type == "Boolean")
+        lua_pushboolean(L, 0);
+    else
+        lua_pushnil(L);
     LuaRef r = LuaRef::FromStack(L, -1);
     lua_pop(L, 1);
     return r;
@@ -234,8 +237,8 @@ None MakeDelegate(lua_State* L, const binding::ClassInfo* ci, const LuaRef& hold
         }
     if (!matched)
         throw ArgumentError("method '" + name + "'" +
-                            (params.empty() ? "" : " with parameters (" + Join(params) + ")") + " not found on " +
-                            ci->fullName);
+                            (params.empty() ? "" : " with parameters (" + Join(params) + ")") +
+                            " not found on " + ci->fullName);
     // A static method ignores the target; an unbound instance method takes it as its first argument.
     bool bindTarget = bound && !isStatic;
     lua_pushstring(L, name.c_str());
@@ -283,10 +286,11 @@ void RegisterContainers(binding::Registry& r) {
                     CheckElement(L, v, a.elementType());
                     a.Set(i, std::move(v));
                 })
-        .Method("ToTable", [](ScriptArray& a, lua_State* L) {
-            PushSequence(L, a.items());
-            return None();
-        })
+        .Method("ToTable",
+                [](ScriptArray& a, lua_State* L) {
+                    PushSequence(L, a.items());
+                    return None();
+                })
         .Meta("__len", [](const ScriptArray& a) { return a.Length(); });
 
     r.Class<ScriptList>("Sys.List")
@@ -331,10 +335,11 @@ void RegisterContainers(binding::Registry& r) {
                     return false;
                 })
         .Method("Clear", &ScriptList::Clear)
-        .Method("ToTable", [](ScriptList& l, lua_State* L) {
-            PushSequence(L, l.items());
-            return None();
-        })
+        .Method("ToTable",
+                [](ScriptList& l, lua_State* L) {
+                    PushSequence(L, l.items());
+                    return None();
+                })
         .Meta("__len", [](const ScriptList& l) { return l.Count(); });
 
     r.Class<ScriptDictionary>("Sys.Dictionary")
@@ -360,7 +365,8 @@ void RegisterContainers(binding::Registry& r) {
                     CheckElement(L, v, d.valueType());
                     d.Set(id, k, std::move(v));
                 })
-        .Method("ContainsKey", [](const ScriptDictionary& d, lua_State* L, LuaRef k) { return d.Find(KeyId(L, k)) != nullptr; })
+        .Method("ContainsKey", [](const ScriptDictionary& d, lua_State* L,
+                                  LuaRef k) { return d.Find(KeyId(L, k)) != nullptr; })
         .Method("TryGetValue",
                 [](const ScriptDictionary& d, lua_State* L, LuaRef k, binding::Out<LuaRef> out) {
                     const LuaRef* v = d.Find(KeyId(L, k));
@@ -401,8 +407,9 @@ void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& 
                     std::string item = TypeName(L, itemType);
                     return TypeRef{"List<" + item + ">", "list", {item}};
                 })
-        .Static("CreateListInstance",
-                [](lua_State* L, LuaRef itemType) { return std::make_shared<ScriptList>(TypeName(L, itemType)); })
+        .Static(
+            "CreateListInstance",
+            [](lua_State* L, LuaRef itemType) { return std::make_shared<ScriptList>(TypeName(L, itemType)); })
         .Static("MakeGenericDictionaryType",
                 [](lua_State* L, LuaRef keyType, LuaRef valueType) {
                     std::string k = TypeName(L, keyType), v = TypeName(L, valueType);

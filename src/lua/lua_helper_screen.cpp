@@ -59,9 +59,11 @@ void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
                 [](const std::string& path, std::optional<binding::Type> type, AssetCb cb) {
                     return IELoadResourceAsync(path, TypeFilter(type), std::move(cb));
                 })
-        .Static("LoadResourceAsync", [](const std::string& path, std::optional<binding::Type> type, AssetCb cb) {
-            return CoroutineSystem::Instance()->CreatCoroutine(IELoadResourceAsync(path, TypeFilter(type), std::move(cb)));
-        });
+        .Static("LoadResourceAsync",
+                [](const std::string& path, std::optional<binding::Type> type, AssetCb cb) {
+                    return CoroutineSystem::Instance()->CreatCoroutine(
+                        IELoadResourceAsync(path, TypeFilter(type), std::move(cb)));
+                });
 }
 
 }  // namespace luahelper

@@ -48,7 +48,8 @@ void PushComponentByName(lua_State* L, const GO& go, const char* className) {
 void RegisterEvents(binding::Registry& r) {
     using L = UIEventListener;
     r.Class<L>("UIEventListener")
-        .Summary("Receives the built-in UI's pointer, selection and drag events and calls one callback per kind.")
+        .Summary(
+            "Receives the built-in UI's pointer, selection and drag events and calls one callback per kind.")
         .Base<engine::Behaviour>()
         .Creatable()
         .Static("Get", &L::Get)
@@ -85,7 +86,8 @@ void RegisterBindings(binding::ClassBuilder<LuaHelper>& b) {
         .Static("RemoveButtonOnClick",
                 [](const GO& go) {
                     if (go.IsNull()) return;
-                    if (auto button = go->GetComponent<engine::Button>()) button->onClick.RemoveAllListeners();
+                    if (auto button = go->GetComponent<engine::Button>())
+                        button->onClick.RemoveAllListeners();
                 })
         .Static("OnPointerDown",
                 [](const GO& go, NameCb cb) {
@@ -112,18 +114,23 @@ void RegisterBindings(binding::ClassBuilder<LuaHelper>& b) {
 }
 
 void RegisterComponents(binding::ClassBuilder<LuaHelper>& b) {
-    b.Static("AddComponent", [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "AddComponent", t); })
+    b.Static("AddComponent",
+             [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "AddComponent", t); })
         .Static("GetComponent",
                 [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "GetComponent", t); })
         // Gives the component and removes nothing: scripts rely on that.
         .Static("RemoveComponent",
                 [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "GetComponent", t); })
         .Static("GetComponentInChildren",
-                [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "GetComponentInChildren", t); })
-        .Static("GetComponentsInChildren", [](lua_State* L, const GO& go, LuaRef t) {
-            return ComponentCall(L, go, "GetComponentsInChildren", t);
-        })
-        .Static("AddMissingComponent", [](lua_State* L, const GO& go, LuaRef t) { return AddMissing(L, go, t); });
+                [](lua_State* L, const GO& go, LuaRef t) {
+                    return ComponentCall(L, go, "GetComponentInChildren", t);
+                })
+        .Static("GetComponentsInChildren",
+                [](lua_State* L, const GO& go, LuaRef t) {
+                    return ComponentCall(L, go, "GetComponentsInChildren", t);
+                })
+        .Static("AddMissingComponent",
+                [](lua_State* L, const GO& go, LuaRef t) { return AddMissing(L, go, t); });
 }
 
 void RegisterAnimation(binding::ClassBuilder<LuaHelper>& b) {
@@ -146,7 +153,8 @@ void RegisterAnimation(binding::ClassBuilder<LuaHelper>& b) {
                     PushComponentByName(L, go, "Engine.Animation");
                     LuaRef a = LuaRef::FromStack(L, -1);
                     lua_pop(L, 1);
-                    if (a.Valid()) luahelper::SetMember(L, a, "wrapMode", std::string(isLoop ? "Loop" : "Once"));
+                    if (a.Valid())
+                        luahelper::SetMember(L, a, "wrapMode", std::string(isLoop ? "Loop" : "Once"));
                 })
         .Static("AnimationCrossFade",
                 [](lua_State* L, const GO& go, const std::string& name) {
@@ -173,8 +181,9 @@ void RegisterLuaHelper(binding::Registry& r) {
     using H = LuaHelper;
     RegisterEvents(r);
     auto b = r.Class<H>("LuaHelper");
-    b.Summary("Small services for the scripts: placement, hierarchy, components, UI event bindings, "
-              "reflection-made containers and callbacks, bits, MD5, platform facts, the resource address.")
+    b.Summary(
+         "Small services for the scripts: placement, hierarchy, components, UI event bindings, "
+         "reflection-made containers and callbacks, bits, MD5, platform facts, the resource address.")
         .Static("SetGameObjectPosition", &H::SetGameObjectPosition)
         .Static("SetLocalPosition", &H::SetLocalPosition)
         .Static("SetGameObjectPositionByTarget", &H::SetGameObjectPositionByTarget)
@@ -189,13 +198,14 @@ void RegisterLuaHelper(binding::Registry& r) {
         .Static("SetGameObjectActive", &H::SetGameObjectActive)
         .Static("GetGameObjectActive", &H::GetGameObjectActive)
         .Static("SetParent", [](const GO& go, const GO& parent) { H::SetParent(go, parent); })
-        .Static("SetParent", [](const GO& go, const engine::Ref<engine::Transform>& p) { H::SetParent(go, p); })
+        .Static("SetParent",
+                [](const GO& go, const engine::Ref<engine::Transform>& p) { H::SetParent(go, p); })
         .Static("SetGameObjectName", &H::SetGameObjectName)
         .Static("GetGameObjectName", &H::GetGameObjectName)
-        .Static("TransformFind", [](const GO& go, const std::string& path) { return H::TransformFind(go, path); })
-        .Static("TransformFind", [](const engine::Ref<engine::Transform>& t, const std::string& path) {
-            return H::TransformFind(t, path);
-        })
+        .Static("TransformFind",
+                [](const GO& go, const std::string& path) { return H::TransformFind(go, path); })
+        .Static("TransformFind", [](const engine::Ref<engine::Transform>& t,
+                                    const std::string& path) { return H::TransformFind(t, path); })
         .Static("GetChildCount", &H::GetChildCount)
         .Static("GetChild", &H::GetChild)
         .Static("AddFlag", &H::AddFlag)
@@ -214,10 +224,12 @@ void RegisterLuaHelper(binding::Registry& r) {
         .Static("getPlatform", &H::getPlatform)
         .Static("setResUrl", &H::setResUrl)
         .Static("getResUrl", &H::getResUrl)
-        .Static("OnCombine", [](const GO& root, const std::map<std::string, engine::Ref<engine::Transform>>& bones) {
-            H::OnCombine(root, bones);
-        })
-        .Static("OnCombine", [](lua_State* L, const GO& root, const std::shared_ptr<scriptc::ScriptDictionary>& d) {
+        .Static("OnCombine",
+                [](const GO& root, const std::map<std::string, engine::Ref<engine::Transform>>& bones) {
+                    H::OnCombine(root, bones);
+                })
+        .Static("OnCombine", [](lua_State* L, const GO& root,
+                                const std::shared_ptr<scriptc::ScriptDictionary>& d) {
             // A dictionary made by CreateDictionaryInstance: its text keys and transform values.
             std::map<std::string, engine::Ref<engine::Transform>> bones;
             if (d)

@@ -1,8 +1,9 @@
 #include "lua/lua_script_parms.h"
-#include "util/decimal_text.h"
 
 #include <charconv>
 #include <limits>
+
+#include "util/decimal_text.h"
 
 namespace mrv {
 namespace {

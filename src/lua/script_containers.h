@@ -13,9 +13,9 @@ namespace scriptc {
 
 // A type as reflection sees it: a registered class or primitive by name, or a made generic type.
 struct TypeRef {
-    std::string name;                // "Int32", "Engine.Vector3", "List<Int32>", "Action<String, Single>"
-    std::string kind = "plain";      // plain, array, list, dictionary, action
-    std::vector<std::string> args;   // element, key/value or parameter type names
+    std::string name;               // "Int32", "Engine.Vector3", "List<Int32>", "Action<String, Single>"
+    std::string kind = "plain";     // plain, array, list, dictionary, action
+    std::vector<std::string> args;  // element, key/value or parameter type names
     int arity() const { return static_cast<int>(args.size()); }
 };
 

@@ -32,14 +32,36 @@ void UIEventListener::Call(const DragDelegate& d, const engine::PointerEventData
     }
 }
 
-void UIEventListener::OnPointerEnter(engine::PointerEventData&) { Call(onEnter); }
-void UIEventListener::OnPointerExit(engine::PointerEventData&) { Call(onExit); }
-void UIEventListener::OnDrag(engine::PointerEventData& e) { Call(onDrag, e); }
-void UIEventListener::OnDrop(engine::PointerEventData& e) { Call(onDrop, e); }
-void UIEventListener::OnPointerDown(engine::PointerEventData&) { Call(onDown); }
-void UIEventListener::OnPointerUp(engine::PointerEventData&) { Call(onUp); }
-void UIEventListener::OnPointerClick(engine::PointerEventData&) { Call(onClick); }
-void UIEventListener::OnSelect(engine::BaseEventData&) { Call(onSelect); }
-void UIEventListener::OnUpdateSelected(engine::BaseEventData&) { Call(onUpdateSelect); }
-void UIEventListener::OnBeginDrag(engine::PointerEventData& e) { Call(onBeginDrag, e); }
-void UIEventListener::OnEndDrag(engine::PointerEventData& e) { Call(onEndDrag, e); }
+void UIEventListener::OnPointerEnter(engine::PointerEventData&) {
+    Call(onEnter);
+}
+void UIEventListener::OnPointerExit(engine::PointerEventData&) {
+    Call(onExit);
+}
+void UIEventListener::OnDrag(engine::PointerEventData& e) {
+    Call(onDrag, e);
+}
+void UIEventListener::OnDrop(engine::PointerEventData& e) {
+    Call(onDrop, e);
+}
+void UIEventListener::OnPointerDown(engine::PointerEventData&) {
+    Call(onDown);
+}
+void UIEventListener::OnPointerUp(engine::PointerEventData&) {
+    Call(onUp);
+}
+void UIEventListener::OnPointerClick(engine::PointerEventData&) {
+    Call(onClick);
+}
+void UIEventListener::OnSelect(engine::BaseEventData&) {
+    Call(onSelect);
+}
+void UIEventListener::OnUpdateSelected(engine::BaseEventData&) {
+    Call(onUpdateSelect);
+}
+void UIEventListener::OnBeginDrag(engine::PointerEventData& e) {
+    Call(onBeginDrag, e);
+}
+void UIEventListener::OnEndDrag(engine::PointerEventData& e) {
+    Call(onEndDrag, e);
+}

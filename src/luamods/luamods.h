@@ -2,7 +2,6 @@
 // Native Lua modules registered as built-ins: require "pb", "pack", "rapidjson". Their Lua API is
 // documented in docs/lua-api.md.
 #include <lua.hpp>
-
 #include <string_view>
 
 namespace binding {

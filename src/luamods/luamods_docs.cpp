@@ -60,6 +60,8 @@ are Lua errors.
 
 }  // namespace
 
-std::string_view ModulesMarkdown() { return kModules; }
+std::string_view ModulesMarkdown() {
+    return kModules;
+}
 
 }  // namespace luamods

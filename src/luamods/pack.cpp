@@ -40,7 +40,8 @@ bool NextItem(const std::string& fmt, size_t& pos, bool& little, Item& item) {
             return true;
         }
         if (c == 'i' || c == 'u' || c == 's') {
-            if (pos >= fmt.size()) throw ArgumentError(std::string("missing size after '") + c + "' in format");
+            if (pos >= fmt.size())
+                throw ArgumentError(std::string("missing size after '") + c + "' in format");
             char d = fmt[pos++];
             int n = d - '0';
             bool ok = c == 's' ? (n == 1 || n == 2 || n == 4) : (n == 1 || n == 2 || n == 4 || n == 8);
@@ -80,7 +81,8 @@ lua_Integer ArgInteger(lua_State* L, int idx, int argno) {
 
 int Pack(lua_State* L) {
     return binding::Protected(L, [&] {
-        if (lua_type(L, 1) != LUA_TSTRING) throw ArgumentError("bad argument #1 to 'pack' (format string expected)");
+        if (lua_type(L, 1) != LUA_TSTRING)
+            throw ArgumentError("bad argument #1 to 'pack' (format string expected)");
         std::string fmt = lua_tostring(L, 1);
         std::string out;
         size_t pos = 0;
@@ -94,16 +96,20 @@ int Pack(lua_State* L) {
                 lua_Integer v = ArgInteger(L, arg, arg);
                 if (it.size < 8) {
                     int64_t lo = it.kind == 'i' ? -(int64_t{1} << (it.size * 8 - 1)) : 0;
-                    int64_t hi = it.kind == 'i' ? (int64_t{1} << (it.size * 8 - 1)) - 1 : (int64_t{1} << (it.size * 8)) - 1;
+                    int64_t hi = it.kind == 'i' ? (int64_t{1} << (it.size * 8 - 1)) - 1
+                                                : (int64_t{1} << (it.size * 8)) - 1;
                     if (v < lo || v > hi)
                         throw ArgumentError("bad argument #" + std::to_string(arg) + " to 'pack' (" +
-                                            std::to_string(v) + " does not fit " + it.kind + std::to_string(it.size) + ")");
+                                            std::to_string(v) + " does not fit " + it.kind +
+                                            std::to_string(it.size) + ")");
                 }
                 PutUint(out, static_cast<uint64_t>(v), it.size, little);
             } else if (it.kind == 'f' || it.kind == 'd') {
                 int ok = 0;
                 lua_Number n = lua_tonumberx(L, arg, &ok);
-                if (!ok) throw ArgumentError("bad argument #" + std::to_string(arg) + " to 'pack' (number expected)");
+                if (!ok)
+                    throw ArgumentError("bad argument #" + std::to_string(arg) +
+                                        " to 'pack' (number expected)");
                 if (it.kind == 'f') {
                     float f = static_cast<float>(n);
                     uint32_t bits;
@@ -116,13 +122,15 @@ int Pack(lua_State* L) {
                 }
             } else {
                 if (!lua_isstring(L, arg))
-                    throw ArgumentError("bad argument #" + std::to_string(arg) + " to 'pack' (string expected)");
+                    throw ArgumentError("bad argument #" + std::to_string(arg) +
+                                        " to 'pack' (string expected)");
                 size_t len = 0;
                 const char* s = lua_tolstring(L, arg, &len);
                 uint64_t limit = it.size == 4 ? 0xffffffffull : (uint64_t{1} << (it.size * 8)) - 1;
                 if (len > limit)
                     throw ArgumentError("bad argument #" + std::to_string(arg) + " to 'pack' (string of " +
-                                        std::to_string(len) + " bytes too long for s" + std::to_string(it.size) + ")");
+                                        std::to_string(len) + " bytes too long for s" +
+                                        std::to_string(it.size) + ")");
                 PutUint(out, len, it.size, little);
                 out.append(s, len);
             }
@@ -135,8 +143,10 @@ int Pack(lua_State* L) {
 
 int Unpack(lua_State* L) {
     return binding::Protected(L, [&] {
-        if (lua_type(L, 1) != LUA_TSTRING) throw ArgumentError("bad argument #1 to 'unpack' (format string expected)");
-        if (lua_type(L, 2) != LUA_TSTRING) throw ArgumentError("bad argument #2 to 'unpack' (string expected)");
+        if (lua_type(L, 1) != LUA_TSTRING)
+            throw ArgumentError("bad argument #1 to 'unpack' (format string expected)");
+        if (lua_type(L, 2) != LUA_TSTRING)
+            throw ArgumentError("bad argument #2 to 'unpack' (string expected)");
         std::string fmt = lua_tostring(L, 1);
         size_t len = 0;
         const auto* data = reinterpret_cast<const unsigned char*>(lua_tolstring(L, 2, &len));
@@ -150,8 +160,8 @@ int Unpack(lua_State* L) {
         int pushed = 0;
         auto need = [&](size_t n, const Item& item) {
             if (len - at < n)
-                throw ArgumentError("data too short for '" + std::string(1, item.kind) + std::to_string(item.size) +
-                                    "' at byte " + std::to_string(at + 1));
+                throw ArgumentError("data too short for '" + std::string(1, item.kind) +
+                                    std::to_string(item.size) + "' at byte " + std::to_string(at + 1));
         };
         while (NextItem(fmt, pos, little, it)) {
             if (!lua_checkstack(L, 2)) throw ArgumentError("too many results to unpack");
@@ -176,8 +186,8 @@ int Unpack(lua_State* L) {
                 lua_pushnumber(L, d);
             } else {
                 if (len - at < raw)
-                    throw ArgumentError("data too short for a string of " + std::to_string(raw) + " bytes at byte " +
-                                        std::to_string(at + 1));
+                    throw ArgumentError("data too short for a string of " + std::to_string(raw) +
+                                        " bytes at byte " + std::to_string(at + 1));
                 lua_pushlstring(L, reinterpret_cast<const char*>(data + at), static_cast<size_t>(raw));
                 at += static_cast<size_t>(raw);
             }
@@ -190,7 +200,8 @@ int Unpack(lua_State* L) {
 
 int Size(lua_State* L) {
     return binding::Protected(L, [&] {
-        if (lua_type(L, 1) != LUA_TSTRING) throw ArgumentError("bad argument #1 to 'size' (format string expected)");
+        if (lua_type(L, 1) != LUA_TSTRING)
+            throw ArgumentError("bad argument #1 to 'size' (format string expected)");
         std::string fmt = lua_tostring(L, 1);
         size_t pos = 0, total = 0;
         bool little = true;

@@ -94,7 +94,9 @@ int Load(lua_State* L) {
     });
 }
 
-std::string Where(const gp::FieldDescriptor* f) { return "field '" + f->full_name() + "'"; }
+std::string Where(const gp::FieldDescriptor* f) {
+    return "field '" + f->full_name() + "'";
+}
 
 int64_t ToInt(lua_State* L, int idx, const gp::FieldDescriptor* f) {
     int ok = 0;
@@ -131,8 +133,7 @@ int ToEnum(lua_State* L, int idx, const gp::FieldDescriptor* f) {
     int64_t v = ToInt(L, idx, f);
     if (v < INT32_MIN || v > INT32_MAX) throw ArgumentError(Where(f) + ": enum value out of range");
     bool closed = f->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO2;
-    if (!closed || e->FindValueByNumber(static_cast<int>(v)))
-        return static_cast<int>(v);
+    if (!closed || e->FindValueByNumber(static_cast<int>(v))) return static_cast<int>(v);
     throw ArgumentError(Where(f) + ": " + std::to_string(v) + " is not a value of " + e->full_name());
 }
 
@@ -178,7 +179,8 @@ void SetValue(lua_State* L, int idx, gp::Message* msg, const gp::FieldDescriptor
             break;
         }
         case FD::CPPTYPE_BOOL:
-            if (!lua_isboolean(L, idx)) throw ArgumentError(Where(f) + ": boolean expected, got " + luaL_typename(L, idx));
+            if (!lua_isboolean(L, idx))
+                throw ArgumentError(Where(f) + ": boolean expected, got " + luaL_typename(L, idx));
             add ? r->AddBool(msg, f, lua_toboolean(L, idx)) : r->SetBool(msg, f, lua_toboolean(L, idx));
             break;
         case FD::CPPTYPE_ENUM:
@@ -188,7 +190,8 @@ void SetValue(lua_State* L, int idx, gp::Message* msg, const gp::FieldDescriptor
             add ? r->AddString(msg, f, ToString(L, idx, f)) : r->SetString(msg, f, ToString(L, idx, f));
             break;
         case FD::CPPTYPE_MESSAGE: {
-            if (!lua_istable(L, idx)) throw ArgumentError(Where(f) + ": table expected, got " + luaL_typename(L, idx));
+            if (!lua_istable(L, idx))
+                throw ArgumentError(Where(f) + ": table expected, got " + luaL_typename(L, idx));
             gp::Message* sub = add ? r->AddMessage(msg, f) : r->MutableMessage(msg, f);
             FillMessage(L, idx, sub, depth + 1);
             break;
@@ -256,7 +259,8 @@ void PushValue(lua_State* L, const gp::Message& msg, const gp::FieldDescriptor* 
             lua_pushinteger(L, rep ? r->GetRepeatedUInt32(msg, f, index) : r->GetUInt32(msg, f));
             break;
         case FD::CPPTYPE_UINT64:
-            lua_pushinteger(L, static_cast<lua_Integer>(rep ? r->GetRepeatedUInt64(msg, f, index) : r->GetUInt64(msg, f)));
+            lua_pushinteger(L, static_cast<lua_Integer>(rep ? r->GetRepeatedUInt64(msg, f, index)
+                                                            : r->GetUInt64(msg, f)));
             break;
         case FD::CPPTYPE_DOUBLE:
             lua_pushnumber(L, rep ? r->GetRepeatedDouble(msg, f, index) : r->GetDouble(msg, f));
@@ -272,8 +276,8 @@ void PushValue(lua_State* L, const gp::Message& msg, const gp::FieldDescriptor* 
             break;
         case FD::CPPTYPE_STRING: {
             std::string scratch;
-            const std::string& s =
-                rep ? r->GetRepeatedStringReference(msg, f, index, &scratch) : r->GetStringReference(msg, f, &scratch);
+            const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch)
+                                       : r->GetStringReference(msg, f, &scratch);
             lua_pushlstring(L, s.data(), s.size());
             break;
         }
@@ -333,7 +337,8 @@ int Encode(lua_State* L) {
 int Decode(lua_State* L) {
     return binding::Protected(L, [&] {
         const gp::Descriptor* d = FindType(L, 1);
-        if (lua_type(L, 2) != LUA_TSTRING) throw ArgumentError("bad argument #2 to 'decode' (string expected)");
+        if (lua_type(L, 2) != LUA_TSTRING)
+            throw ArgumentError("bad argument #2 to 'decode' (string expected)");
         size_t n = 0;
         const char* s = lua_tolstring(L, 2, &n);
         if (n > static_cast<size_t>(INT32_MAX)) throw ArgumentError("message too large");
@@ -347,7 +352,8 @@ int Decode(lua_State* L) {
 
 int HasType(lua_State* L) {
     return binding::Protected(L, [&] {
-        bool known = lua_type(L, 1) == LUA_TSTRING && StateOf(L)->pool.FindMessageTypeByName(lua_tostring(L, 1));
+        bool known =
+            lua_type(L, 1) == LUA_TSTRING && StateOf(L)->pool.FindMessageTypeByName(lua_tostring(L, 1));
         lua_pushboolean(L, known);
         return 1;
     });
@@ -369,7 +375,8 @@ int OpenPb(lua_State* L) {
     } else {
         lua_pop(L, 1);
     }
-    const luaL_Reg fns[] = {{"load", Load}, {"encode", Encode}, {"decode", Decode}, {"type", HasType}, {nullptr, nullptr}};
+    const luaL_Reg fns[] = {
+        {"load", Load}, {"encode", Encode}, {"decode", Decode}, {"type", HasType}, {nullptr, nullptr}};
     luaL_newlib(L, fns);
     return 1;
 }

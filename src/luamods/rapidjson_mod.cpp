@@ -69,7 +69,8 @@ lua_Integer SequenceLength(lua_State* L, int idx) {
 
 template <class W>
 void Encode(lua_State* L, int idx, W& w, int depth) {
-    if (depth > kMaxDepth) throw ArgumentError("nesting deeper than " + std::to_string(kMaxDepth) + " (or a cycle)");
+    if (depth > kMaxDepth)
+        throw ArgumentError("nesting deeper than " + std::to_string(kMaxDepth) + " (or a cycle)");
     idx = lua_absindex(L, idx);
     switch (lua_type(L, idx)) {
         case LUA_TNIL:
@@ -130,7 +131,8 @@ void Encode(lua_State* L, int idx, W& w, int depth) {
                     w.Key(k, static_cast<rapidjson::SizeType>(kn));
                     lua_pop(L, 1);
                 } else {
-                    throw ArgumentError(std::string("cannot encode a table key of type ") + luaL_typename(L, -2));
+                    throw ArgumentError(std::string("cannot encode a table key of type ") +
+                                        luaL_typename(L, -2));
                 }
                 Encode(L, -1, w, depth + 1);
                 lua_pop(L, 1);
@@ -197,7 +199,8 @@ void Decode(lua_State* L, const rapidjson::Value& v, int depth) {
                 // The parser's fast path lets some huge numbers ("5021e305") through as infinity while it
                 // refuses others ("1e400"); encode refuses infinity: no decoded value may hold one.
                 const double d = v.GetDouble();
-                if (!std::isfinite(d)) throw ArgumentError(rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
+                if (!std::isfinite(d))
+                    throw ArgumentError(rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
                 lua_pushnumber(L, d);
             }
             break;
@@ -261,8 +264,12 @@ int Mark(lua_State* L, const void* mt) {
     PushMarked(L, mt);
     return 1;
 }
-int ObjectFn(lua_State* L) { return Mark(L, &kObjectMt); }
-int ArrayFn(lua_State* L) { return Mark(L, &kArrayMt); }
+int ObjectFn(lua_State* L) {
+    return Mark(L, &kObjectMt);
+}
+int ArrayFn(lua_State* L) {
+    return Mark(L, &kArrayMt);
+}
 
 }  // namespace
 
@@ -278,8 +285,11 @@ int OpenRapidJson(lua_State* L) {
             lua_pop(L, 1);
         }
     }
-    const luaL_Reg fns[] = {{"encode", EncodeFn}, {"decode", DecodeFn}, {"object", ObjectFn},
-                            {"array", ArrayFn},   {nullptr, nullptr}};
+    const luaL_Reg fns[] = {{"encode", EncodeFn},
+                            {"decode", DecodeFn},
+                            {"object", ObjectFn},
+                            {"array", ArrayFn},
+                            {nullptr, nullptr}};
     luaL_newlib(L, fns);
     lua_pushlightuserdata(L, const_cast<char*>(&kNull));
     lua_setfield(L, -2, "null");

@@ -36,7 +36,8 @@ bool SendProto(int fd, demo::MsgId id, const google::protobuf::MessageLite& msg,
 }
 
 // Reads what is there (waiting up to `timeoutMs`) and cuts frames. False when the peer closed or broke.
-bool ReadFrames(int fd, std::vector<uint8_t>& buf, int32_t& held, int timeoutMs, std::vector<Networks::Message>& out) {
+bool ReadFrames(int fd, std::vector<uint8_t>& buf, int32_t& held, int timeoutMs,
+                std::vector<Networks::Message>& out) {
     pollfd p{fd, POLLIN, 0};
     int pr = ::poll(&p, 1, timeoutMs);
     if (pr < 0) return errno == EINTR;
@@ -57,7 +58,9 @@ std::string Body(const Networks::Message& m) {
 
 DemoGameServer::DemoGameServer(DemoServerOptions options) : mOptions(std::move(options)) {}
 
-DemoGameServer::~DemoGameServer() { Stop(); }
+DemoGameServer::~DemoGameServer() {
+    Stop();
+}
 
 void DemoGameServer::Log(const std::string& line) {
     if (!mOptions.log) return;
@@ -74,8 +77,9 @@ bool DemoGameServer::Start(std::string* error) {
     a.sin_port = htons(static_cast<uint16_t>(mOptions.port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(mListenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(mListenFd, 16) != 0) {
-        if (error) *error = std::string("cannot listen on port ") + std::to_string(mOptions.port) + ": " +
-                            std::strerror(errno);
+        if (error)
+            *error = std::string("cannot listen on port ") + std::to_string(mOptions.port) + ": " +
+                     std::strerror(errno);
         ::close(mListenFd);
         mListenFd = -1;
         return false;
@@ -157,7 +161,8 @@ void DemoGameServer::Serve(int fd) {
                     w.mutable_spawn()->set_x(12.5f);
                     w.mutable_spawn()->set_y(3.0f);
                     std::string motd;
-                    for (int i = 0; i < 40; ++i) motd += "Welcome to the demo world. Mind the edges of the map. ";
+                    for (int i = 0; i < 40; ++i)
+                        motd += "Welcome to the demo world. Mind the edges of the map. ";
                     w.set_motd(motd);
                     for (int i = 0; i < 8; ++i) w.add_known_maps("map_" + std::to_string(101 + i));
                     w.set_update_interval_ms(static_cast<uint32_t>(mOptions.intervalMs));
@@ -169,7 +174,8 @@ void DemoGameServer::Serve(int fd) {
                     g.set_updates_sent(static_cast<uint32_t>(sent));
                     g.set_text("bye");
                     SendProto(fd, demo::MSG_GOODBYE, g, false);
-                    Log("logout player " + std::to_string(playerId) + " after " + std::to_string(sent) + " updates");
+                    Log("logout player " + std::to_string(playerId) + " after " + std::to_string(sent) +
+                        " updates");
                     open = false;
                     break;
                 }

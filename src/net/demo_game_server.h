@@ -13,15 +13,15 @@
 namespace mrv {
 
 struct DemoServerOptions {
-    int port = 0;            // 0: any free port
-    int updates = 100;       // state updates per client before the stream goes quiet
-    int intervalMs = 50;     // between two updates
-    int heartbeatEvery = 10;  // updates between two heartbeat frames
+    int port = 0;                                 // 0: any free port
+    int updates = 100;                            // state updates per client before the stream goes quiet
+    int intervalMs = 50;                          // between two updates
+    int heartbeatEvery = 10;                      // updates between two heartbeat frames
     std::function<void(const std::string&)> log;  // one line per event; none when empty
 };
 
 class DemoGameServer {
-public:
+  public:
     explicit DemoGameServer(DemoServerOptions options);
     ~DemoGameServer();
     DemoGameServer(const DemoGameServer&) = delete;
@@ -33,7 +33,7 @@ public:
     void Stop();
     int SessionsFinished() const { return mFinished.load(); }
 
-private:
+  private:
     void AcceptLoop();
     void Serve(int fd);
     void Log(const std::string& line);

@@ -10,7 +10,8 @@ using CustomDataStruct::StreamBufferPool;
 
 namespace mrv {
 
-bool InflateBody(const uint8_t* data, size_t len, size_t maxOut, std::vector<uint8_t>& out, std::string& error) {
+bool InflateBody(const uint8_t* data, size_t len, size_t maxOut, std::vector<uint8_t>& out,
+                 std::string& error) {
     out.clear();
     if (len < 2) {
         error = "Inflate failed: compressed body of " + std::to_string(len) + " bytes";
@@ -63,7 +64,8 @@ void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Netw
             if (msgId == kHeartbeatMsgId) out.emplace_back(kHeartbeatMsgId, 0, std::nullopt);
         } else if (compress == 1) {
             std::string error;
-            if (!InflateBody(h + kFrameHeaderSize, static_cast<size_t>(length), maxInflated, inflated, error)) {
+            if (!InflateBody(h + kFrameHeaderSize, static_cast<size_t>(length), maxInflated, inflated,
+                             error)) {
                 // Keep the stream state sound for the caller: the bad frame and what follows are dropped.
                 held = 0;
                 throw FrameError(error + " (message id " + std::to_string(msgId) + ")");

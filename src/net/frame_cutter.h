@@ -16,13 +16,14 @@ constexpr size_t kDefaultMaxInflatedBody = 4u << 20;
 
 // Why a stream cannot go on: a body that does not inflate, or inflates past the limit.
 class FrameError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Inflates a zlib stream by dropping its 2-byte header and inflating the rest as raw deflate data (the
 // trailer is not checked). Output is bounded by `maxOut`. Returns false with `error` set on failure.
-bool InflateBody(const uint8_t* data, size_t len, size_t maxOut, std::vector<uint8_t>& out, std::string& error);
+bool InflateBody(const uint8_t* data, size_t len, size_t maxOut, std::vector<uint8_t>& out,
+                 std::string& error);
 
 // Cuts every complete frame out of buf[0, held): appends the messages to `out` in order (bodies are pooled
 // arrays), then moves the incomplete rest to the front of `buf` and updates `held`. A frame whose body

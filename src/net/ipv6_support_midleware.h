@@ -7,11 +7,11 @@ namespace Networks {
 enum class AddressFamily : int { InterNetwork = 2, InterNetworkV6 = 10 };
 
 class IPv6SupportMidleware {
-public:
+  public:
     // host + "&&ipv6" or host + "&&ipv4"; throws std::runtime_error when the name does not resolve.
     static std::string GetIPv6(const std::string& host, const std::string& port);
-    static void getIPType(const std::string& serverIp, const std::string& serverPorts, std::string& newServerIp,
-                          AddressFamily& mIPType);
+    static void getIPType(const std::string& serverIp, const std::string& serverPorts,
+                          std::string& newServerIp, AddressFamily& mIPType);
 };
 
 }  // namespace Networks

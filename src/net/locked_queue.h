@@ -16,7 +16,7 @@ namespace Networks {
 
 template <class T, size_t (*BytesOf)(const T&)>
 class LockedQueue {
-public:
+  public:
     explicit LockedQueue(int capacity) { mItems.reserve(capacity > 0 ? static_cast<size_t>(capacity) : 0); }
 
     void Add(T item) {
@@ -80,7 +80,8 @@ public:
     // half of both or `keepWaiting` turns false. Returns true when it waited.
     template <class Pred>
     bool WaitForRoom(size_t maxCount, size_t maxBytes, Pred keepWaiting) {
-        if (mCount.load(std::memory_order_acquire) < maxCount && mBytesA.load(std::memory_order_acquire) < maxBytes)
+        if (mCount.load(std::memory_order_acquire) < maxCount &&
+            mBytesA.load(std::memory_order_acquire) < maxBytes)
             return false;
         std::unique_lock lock(mMutex);
         if (mItems.size() < maxCount && mBytes < maxBytes) return false;
@@ -103,7 +104,7 @@ public:
         mRoom.notify_all();
     }
 
-private:
+  private:
     // Under the lock: mirrors of the counts for the lock-free readers.
     void Publish() {
         mCount.store(mItems.size(), std::memory_order_release);

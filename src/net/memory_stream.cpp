@@ -5,7 +5,9 @@
 
 namespace mrv {
 
-void MemoryStream::SetPosition(size_t pos) { mPosition = pos; }
+void MemoryStream::SetPosition(size_t pos) {
+    mPosition = pos;
+}
 
 size_t MemoryStream::Seek(long long offset) {
     if (offset < 0) throw std::out_of_range("An attempt was made to move the position before the beginning.");
@@ -85,12 +87,26 @@ void BinaryWriter::WriteLe(T v) {
     mStream.Write(b, sizeof(T));
 }
 
-void BinaryWriter::WriteInt16(int16_t v) { WriteLe(v); }
-void BinaryWriter::WriteUInt16(uint16_t v) { WriteLe(v); }
-void BinaryWriter::WriteInt32(int32_t v) { WriteLe(v); }
-void BinaryWriter::WriteUInt32(uint32_t v) { WriteLe(v); }
-void BinaryWriter::WriteInt64(int64_t v) { WriteLe(v); }
-void BinaryWriter::WriteSingle(float v) { WriteLe(v); }
-void BinaryWriter::WriteDouble(double v) { WriteLe(v); }
+void BinaryWriter::WriteInt16(int16_t v) {
+    WriteLe(v);
+}
+void BinaryWriter::WriteUInt16(uint16_t v) {
+    WriteLe(v);
+}
+void BinaryWriter::WriteInt32(int32_t v) {
+    WriteLe(v);
+}
+void BinaryWriter::WriteUInt32(uint32_t v) {
+    WriteLe(v);
+}
+void BinaryWriter::WriteInt64(int64_t v) {
+    WriteLe(v);
+}
+void BinaryWriter::WriteSingle(float v) {
+    WriteLe(v);
+}
+void BinaryWriter::WriteDouble(double v) {
+    WriteLe(v);
+}
 
 }  // namespace mrv

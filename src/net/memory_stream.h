@@ -7,7 +7,7 @@
 namespace mrv {
 
 class MemoryStream {
-public:
+  public:
     MemoryStream(uint8_t* data, size_t length) : mData(data), mLength(length) {}
     size_t Length() const { return mLength; }
     size_t Position() const { return mPosition; }
@@ -19,14 +19,14 @@ public:
     void Write(const uint8_t* src, size_t count);
     uint8_t* GetBuffer() { return mData; }
 
-private:
+  private:
     uint8_t* mData;
     size_t mLength;
     size_t mPosition = 0;
 };
 
 class BinaryReader {
-public:
+  public:
     explicit BinaryReader(MemoryStream& s) : mStream(s) {}
     uint8_t ReadByte();
     bool ReadBoolean() { return ReadByte() != 0; }
@@ -39,13 +39,13 @@ public:
     double ReadDouble();
     std::string ReadBytes(size_t count);  // may return fewer at the end of the stream
 
-private:
+  private:
     void ReadExact(uint8_t* dst, size_t n);
     MemoryStream& mStream;
 };
 
 class BinaryWriter {
-public:
+  public:
     explicit BinaryWriter(MemoryStream& s) : mStream(s) {}
     void WriteByte(uint8_t v) { mStream.Write(&v, 1); }
     void WriteBoolean(bool v) { WriteByte(v ? 1 : 0); }
@@ -58,7 +58,7 @@ public:
     void WriteDouble(double v);
     void WriteBytes(const uint8_t* p, size_t n) { mStream.Write(p, n); }
 
-private:
+  private:
     template <class T>
     void WriteLe(T v);
     MemoryStream& mStream;

@@ -10,7 +10,7 @@
 namespace Networks {
 
 class IMessageQueue {
-public:
+  public:
     virtual ~IMessageQueue() = default;
     virtual void Add(Message msg) = 0;
     // Appends a batch in order under one lock (the receive thread queues all frames of one read at once).
@@ -32,7 +32,7 @@ public:
 };
 
 class ISendMessageQueue {
-public:
+  public:
     virtual ~ISendMessageQueue() = default;
     virtual void Add(ByteArray msg) = 0;
     virtual void MoveTo(std::vector<ByteArray>& list) = 0;
@@ -50,7 +50,7 @@ void RecycleQueued(ByteArray& b);
 // disposed queue stays usable for Add and MoveTo.
 template <class Interface, class T>
 class LockedMessageQueue : public Interface {
-public:
+  public:
     explicit LockedMessageQueue(int capacity = 10) : mQueue(capacity) {}
     ~LockedMessageQueue() override { Dispose(); }
     void Add(T item) override { mQueue.Add(std::move(item)); }
@@ -61,13 +61,13 @@ public:
         for (auto& item : mQueue.TakeAll()) RecycleQueued(item);
     }
 
-protected:
+  protected:
     LockedQueue<T, &QueuedBytes> mQueue;
     std::atomic<bool> disposedValue{false};
 };
 
 class MessageQueue : public LockedMessageQueue<IMessageQueue, Message> {
-public:
+  public:
     using LockedMessageQueue::LockedMessageQueue;
     using LockedMessageQueue::MoveTo;
     void AddRange(std::vector<Message>& msgs) override { mQueue.AddRange(msgs); }
@@ -83,7 +83,7 @@ public:
 };
 
 class SendMessageQueue : public LockedMessageQueue<ISendMessageQueue, ByteArray> {
-public:
+  public:
     using LockedMessageQueue::LockedMessageQueue;
 };
 

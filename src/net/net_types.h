@@ -38,19 +38,19 @@ struct QdNetworkEvt {
 };
 
 class Message {
-public:
+  public:
     Message() = default;
     Message(int32_t id, int32_t len, std::optional<ByteArray> body)
         : msgId(id), msgLen(len), bytes(std::move(body)) {}
 
     int32_t msgId = 0;
-    int32_t msgLen = 0;  // body length after decompression
+    int32_t msgLen = 0;              // body length after decompression
     std::optional<ByteArray> bytes;  // empty optional = null body
 };
 
 // Raised when an operation meets a socket (or object) that has been closed.
 class ObjectDisposedException : public std::runtime_error {
-public:
+  public:
     ObjectDisposedException(const std::string& objectName, const std::string& message)
         : std::runtime_error(message), objectName(objectName) {}
     std::string objectName;

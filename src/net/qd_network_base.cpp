@@ -27,7 +27,9 @@ QdNetworkBase::QdNetworkBase(int32_t maxBytesOnceSent, int32_t maxReceiveBuffer)
 
 QdNetworkBase::~QdNetworkBase() = default;
 
-void QdNetworkBase::Dispose() { Close(); }
+void QdNetworkBase::Dispose() {
+    Close();
+}
 
 void QdNetworkBase::SetHostPort(const std::string& ip, int32_t port) {
     mIp = ip;
@@ -76,7 +78,9 @@ void QdNetworkBase::StopAllThread() {
     if (mReceiveThread.joinable()) mReceiveThread.join();
 }
 
-void QdNetworkBase::WakeReceiver() { mReceiveMsgQueue->WakeWaiters(); }
+void QdNetworkBase::WakeReceiver() {
+    mReceiveMsgQueue->WakeWaiters();
+}
 
 void QdNetworkBase::DoClose() {
     if (!mClientSocket) return;
@@ -123,8 +127,8 @@ void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
             if (!mReceiveWork) break;
             int n = socket->Receive(data + held, static_cast<size_t>(size - held));
             if (n == 0)
-                throw ObjectDisposedException("DisposeEX",
-                                              "receive from server 0 bytes,closed it\nObject name: 'DisposeEX'.");
+                throw ObjectDisposedException(
+                    "DisposeEX", "receive from server 0 bytes,closed it\nObject name: 'DisposeEX'.");
             if (n < 0) throw std::runtime_error("Unknow exception, readLen < 0" + std::to_string(n));
             held += n;
             DoReceive(*buffer, held);
@@ -189,9 +193,11 @@ void QdNetworkBase::UpdateEvt() {
             events.swap(mNetworkEvtList);
         } else {
             // The rest waits, in order, for the messages received before it.
-            events.assign(std::make_move_iterator(mNetworkEvtList.begin()),
-                          std::make_move_iterator(mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready)));
-            mNetworkEvtList.erase(mNetworkEvtList.begin(), mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready));
+            events.assign(
+                std::make_move_iterator(mNetworkEvtList.begin()),
+                std::make_move_iterator(mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready)));
+            mNetworkEvtList.erase(mNetworkEvtList.begin(),
+                                  mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(ready));
         }
         mNetworkEvtCount = mNetworkEvtList.size();
     }

@@ -16,7 +16,7 @@
 namespace Networks {
 
 class QdNetworkBase {
-public:
+  public:
     QdNetworkBase(int32_t maxBytesOnceSent, int32_t maxReceiveBuffer);
     virtual ~QdNetworkBase();
     QdNetworkBase(const QdNetworkBase&) = delete;
@@ -43,7 +43,7 @@ public:
     SOCKSTAT Status() const { return mStatus.load(); }
     const std::shared_ptr<mrv::TcpSocket>& ClientSocket() const { return mClientSocket; }
 
-protected:
+  protected:
     void ReportSocketConnected(int32_t result, const std::string& msg);
     void ReportSocketClosed(int32_t result, const std::string& msg);
     void AddNetworkEvt(QdNetworkEvt evt, bool connectEvent);

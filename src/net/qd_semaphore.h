@@ -8,13 +8,13 @@
 namespace Networks {
 
 class QdSemaphore {
-public:
+  public:
     void WaitResource(int32_t count = 1);
     // As WaitResource, but gives up after `timeout`; true when the units were taken.
     bool WaitResourceFor(std::chrono::milliseconds timeout, int32_t count = 1);
     void ProduceResrouce(int32_t count = 1);
 
-private:
+  private:
     int32_t mResource = 0;
     std::mutex mResourceObj;
     std::condition_variable mCond;

@@ -12,7 +12,8 @@ using CustomDataStruct::StreamBufferPool;
 namespace Networks {
 
 QdTcpNetwork::QdTcpNetwork(int32_t maxBytesOnceSent, int32_t maxReceiveBuffer)
-    : QdNetworkBase(maxBytesOnceSent, maxReceiveBuffer), mSendMsgQueue(std::make_unique<SendMessageQueue>(10)) {}
+    : QdNetworkBase(maxBytesOnceSent, maxReceiveBuffer),
+      mSendMsgQueue(std::make_unique<SendMessageQueue>(10)) {}
 
 QdTcpNetwork::~QdTcpNetwork() {
     // Handlers may still be set, but nobody will dispatch the events of this last close.
@@ -64,7 +65,8 @@ void QdTcpNetwork::DoConnect() {
     mConnectThread = std::thread(&QdTcpNetwork::ConnectWorker, this, mClientSocket, std::move(addrs));
 }
 
-void QdTcpNetwork::ConnectWorker(std::shared_ptr<mrv::TcpSocket> socket, std::vector<sockaddr_storage> addrs) {
+void QdTcpNetwork::ConnectWorker(std::shared_ptr<mrv::TcpSocket> socket,
+                                 std::vector<sockaddr_storage> addrs) {
     std::string error;
     try {
         error = socket->ConnectAny(addrs);
@@ -97,9 +99,7 @@ void QdTcpNetwork::StopAllThread() {
     if (mSendThread.joinable()) {
         mSendWork = false;
         mSendSemaphore.ProduceResrouce();
-        {
-            std::lock_guard idle(mSendIdleLock);
-        }
+        { std::lock_guard idle(mSendIdleLock); }
         mSendIdle.notify_all();
         mSendThread.join();
     }

@@ -13,7 +13,7 @@
 namespace Networks {
 
 class QdTcpNetwork : public QdNetworkBase {
-public:
+  public:
     explicit QdTcpNetwork(int32_t maxBytesOnceSent = 102400, int32_t maxReceiveBuffer = 524288);
     ~QdTcpNetwork() override;
 
@@ -29,7 +29,7 @@ public:
     // Throws std::invalid_argument for a frame shorter than its 6-byte header.
     void SendMessage(ByteArray msgObj) override;
 
-private:
+  private:
     void SendThread(std::shared_ptr<mrv::TcpSocket> socket);
     void ConnectWorker(std::shared_ptr<mrv::TcpSocket> socket, std::vector<sockaddr_storage> addrs);
 

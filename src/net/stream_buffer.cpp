@@ -37,20 +37,27 @@ mrv::BinaryWriter& StreamBuffer::binaryWriter() {
     return *mBinaryWriter;
 }
 
-int64_t StreamBuffer::Position() { return static_cast<int64_t>(memStream().Position()); }
+int64_t StreamBuffer::Position() {
+    return static_cast<int64_t>(memStream().Position());
+}
 
-void StreamBuffer::SetPosition(int64_t offset) { memStream().Seek(offset); }
+void StreamBuffer::SetPosition(int64_t offset) {
+    memStream().Seek(offset);
+}
 
 void StreamBuffer::ResetStream() {
     // A stream never used needs no rewinding (and a buffer that can neither read nor write has none).
     if (mMemStream) mMemStream->Seek(0);
 }
 
-void StreamBuffer::ClearBuffer() { std::memset(mBuffer.data(), 0, mBuffer.size()); }
+void StreamBuffer::ClearBuffer() {
+    std::memset(mBuffer.data(), 0, mBuffer.size());
+}
 
 namespace {
 void CheckRange(size_t size, int32_t offset, int32_t length, const char* what) {
-    if (offset < 0 || length < 0) throw std::out_of_range(std::string(what) + " offset or length is negative");
+    if (offset < 0 || length < 0)
+        throw std::out_of_range(std::string(what) + " offset or length is negative");
     if (static_cast<size_t>(offset) + static_cast<size_t>(length) > size)
         throw std::out_of_range(std::string(what) + " offset and length exceed the array");
 }
@@ -66,10 +73,13 @@ void StreamBuffer::CopyFrom(const uint8_t* src, size_t srcSize, int32_t srcOffse
 void StreamBuffer::CopyTo(std::vector<uint8_t>& dst, int32_t srcOffset, int32_t dstOffest, int32_t length) {
     CheckRange(mBuffer.size(), srcOffset, length, "source");
     CheckRange(dst.size(), dstOffest, length, "destination");
-    if (length > 0) std::memmove(dst.data() + dstOffest, mBuffer.data() + srcOffset, static_cast<size_t>(length));
+    if (length > 0)
+        std::memmove(dst.data() + dstOffest, mBuffer.data() + srcOffset, static_cast<size_t>(length));
 }
 
-std::vector<uint8_t> StreamBuffer::ToArray() { return StreamBufferPool::GetBuffer(*this); }
+std::vector<uint8_t> StreamBuffer::ToArray() {
+    return StreamBufferPool::GetBuffer(*this);
+}
 
 std::vector<uint8_t> StreamBuffer::ToArray(int32_t start, int32_t length) {
     return StreamBufferPool::GetBuffer(*this, start, length);

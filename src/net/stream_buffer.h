@@ -9,7 +9,7 @@
 namespace CustomDataStruct {
 
 class StreamBuffer {
-public:
+  public:
     StreamBuffer(int32_t bufferSize, bool canWrite, bool canRead);
     ~StreamBuffer() = default;
     StreamBuffer(const StreamBuffer&) = delete;
@@ -43,7 +43,7 @@ public:
 
     void Dispose();
 
-private:
+  private:
     std::vector<uint8_t> mBuffer;
     std::unique_ptr<mrv::MemoryStream> mMemStream;
     std::unique_ptr<mrv::BinaryReader> mBinaryReader;

@@ -11,8 +11,8 @@ namespace {
 // Arrays move between a thread's own cache and the shared pool in batches, so steady traffic (the receive
 // thread taking, the main thread returning) takes the shared lock once per batch, not twice per message.
 constexpr size_t kBatch = 64;
-constexpr size_t kLocalMax = 2 * kBatch;   // per length
-constexpr size_t kLocalTotal = 1024;       // all lengths of one thread
+constexpr size_t kLocalMax = 2 * kBatch;  // per length
+constexpr size_t kLocalTotal = 1024;      // all lengths of one thread
 
 struct LocalCache {
     std::unordered_map<size_t, std::vector<std::vector<uint8_t>>> lists;
@@ -110,8 +110,10 @@ void StreamBufferPool::GiveBatch(size_t length, std::vector<std::vector<uint8_t>
     std::lock_guard lock(bufferPoolLock);
     auto it = bufferPool.find(length);
     if (it == bufferPool.end()) {
-        // A new length only while the pool holds at most BUFFER_POOL_SIZE lengths; otherwise they are dropped.
-        if (bufferPool.size() <= static_cast<size_t>(BUFFER_POOL_SIZE)) it = bufferPool.emplace(length, std::deque<std::vector<uint8_t>>()).first;
+        // A new length only while the pool holds at most BUFFER_POOL_SIZE lengths; otherwise they are
+        // dropped.
+        if (bufferPool.size() <= static_cast<size_t>(BUFFER_POOL_SIZE))
+            it = bufferPool.emplace(length, std::deque<std::vector<uint8_t>>()).first;
     }
     for (size_t i = 0; i < n; ++i) {
         if (it != bufferPool.end()) it->second.push_back(std::move(from.back()));
@@ -138,7 +140,8 @@ std::vector<uint8_t> StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer, int
     return b;
 }
 
-std::optional<std::vector<uint8_t>> StreamBufferPool::DeepCopy(const std::optional<std::vector<uint8_t>>& bytes) {
+std::optional<std::vector<uint8_t>> StreamBufferPool::DeepCopy(
+    const std::optional<std::vector<uint8_t>>& bytes) {
     if (!bytes) return std::nullopt;
     if (bytes->empty()) return std::vector<uint8_t>();
     return CopyOf(bytes->data(), static_cast<int32_t>(bytes->size()));

@@ -15,7 +15,7 @@
 namespace CustomDataStruct {
 
 class StreamBufferPool {
-public:
+  public:
     static constexpr int BUFFER_POOL_SIZE = 1500;
     static constexpr int BUFFER_IGNORE_SIZE = 10240;
 
@@ -38,7 +38,7 @@ public:
     // Hands the calling thread's cached arrays back to the shared pool.
     static void FlushThreadCache();
 
-private:
+  private:
     static void TakeBatch(size_t length, std::vector<std::vector<uint8_t>>& into);
     static void GiveBatch(size_t length, std::vector<std::vector<uint8_t>>& from, size_t n);
 

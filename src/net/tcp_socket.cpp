@@ -110,7 +110,8 @@ void TcpSocket::Close() {
 
 std::vector<sockaddr_storage> ResolveAddresses(const std::string& host, int port, int family) {
     if (port < 0 || port > 65535)
-        throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter 'port')");
+        throw std::out_of_range(
+            "Specified argument was out of the range of valid values. (Parameter 'port')");
     addrinfo hints{};
     hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;

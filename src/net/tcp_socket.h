@@ -12,7 +12,7 @@
 namespace mrv {
 
 class TcpSocket {
-public:
+  public:
     explicit TcpSocket(int family);  // throws std::runtime_error when no socket can be made
     ~TcpSocket();
     TcpSocket(const TcpSocket&) = delete;
@@ -34,7 +34,7 @@ public:
     bool Connected() const { return mConnected.load() && !mClosed.load(); }
     int Family() const { return mFamily; }
 
-private:
+  private:
     int mFd = -1;
     int mWakeFd = -1;  // eventfd: wakes a connect in progress when the socket is closed
     int mFamily;

@@ -6,7 +6,9 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 
-void FrameAnim::Awake() { img = GetComponent<engine::SpriteRenderer>(); }
+void FrameAnim::Awake() {
+    img = GetComponent<engine::SpriteRenderer>();
+}
 
 void FrameAnim::Start() {
     if (!play_onwake) return;

@@ -9,7 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 
 class FrameAnim : public engine::Behaviour {
-public:
+  public:
     std::vector<engine::Ref<engine::Sprite>> anims;
     float duration = 0.1f;
     bool is_loop = true;
@@ -29,6 +29,6 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Show();
 };

@@ -3,12 +3,12 @@
 #include "binding/binding.h"
 #include "engine/ui/graphic.h"
 #include "ui/effects/gradient_text.h"
-#include "ui/frame_anim.h"
-#include "ui/trailing_effect.h"
 #include "ui/effects/html_color.h"
 #include "ui/effects/input_length_limit.h"
+#include "ui/frame_anim.h"
 #include "ui/layout/rect_adapters.h"
 #include "ui/scroll_list/com_scroll_lists.h"
+#include "ui/trailing_effect.h"
 
 namespace mrv {
 
@@ -18,7 +18,7 @@ using engine::Ref;
 
 // Entry data from Lua: any value; numbers and strings compare by value, tables and objects by identity.
 class LuaListData : public ScrollListData {
-public:
+  public:
     explicit LuaListData(binding::LuaRef r) : ref(std::move(r)) {}
     bool Equals(const ScrollListData& other) const override {
         auto* o = dynamic_cast<const LuaListData*>(&other);
@@ -37,7 +37,9 @@ public:
     binding::LuaRef ref;
 };
 
-ScrollListDataPtr FromLua(const binding::LuaRef& r) { return std::make_shared<LuaListData>(r); }
+ScrollListDataPtr FromLua(const binding::LuaRef& r) {
+    return std::make_shared<LuaListData>(r);
+}
 
 binding::LuaRef ToLua(lua_State* L, const ScrollListDataPtr& d) {
     if (auto* l = dynamic_cast<const LuaListData*>(d.get())) return l->ref;
@@ -56,8 +58,10 @@ constexpr binding::EnumName<EGridConstraint> kConstraintNames[] = {
     {"FLEXIBLE", EGridConstraint::FLEXIBLE},
     {"FIXED_COLUMN_COUNT", EGridConstraint::FIXED_COLUMN_COUNT},
     {"FIXED_ROW_COUNT", EGridConstraint::FIXED_ROW_COUNT}};
-constexpr binding::EnumName<SplitType> kSplitNames[] = {
-    {"ASCII", SplitType::ASCII}, {"GB", SplitType::GB}, {"Unicode", SplitType::Unicode}, {"UTF8", SplitType::UTF8}};
+constexpr binding::EnumName<SplitType> kSplitNames[] = {{"ASCII", SplitType::ASCII},
+                                                        {"GB", SplitType::GB},
+                                                        {"Unicode", SplitType::Unicode},
+                                                        {"UTF8", SplitType::UTF8}};
 
 template <class C>
 void RegisterCom(binding::Registry& r, const char* name) {
@@ -86,7 +90,10 @@ void RegisterScrollLists(binding::Registry& r) {
         .Property("data", [](const ScrollListItem& i, lua_State* L) { return ToLua(L, i.data); })
         .Property("width", &ScrollListItem::width, &ScrollListItem::SetWidth)
         .Property("height", &ScrollListItem::height, &ScrollListItem::SetHeight);
-    r.Class<ScrollListAdapter>("ScrollListAdapter").Base<engine::Behaviour>().Creatable().Event("onUpdate", &ScrollListAdapter::onUpdate);
+    r.Class<ScrollListAdapter>("ScrollListAdapter")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Event("onUpdate", &ScrollListAdapter::onUpdate);
 
     r.Class<VerticalLayoutSettings>("VerticalLayoutSettings")
         .Constructor<>()
@@ -126,31 +133,37 @@ void RegisterScrollLists(binding::Registry& r) {
         .Property("ItemCount", &BaseScrollList::ItemCount)
         .Property("ContentWidth", &BaseScrollList::ContentWidth)
         .Property("ContentHeight", &BaseScrollList::ContentHeight)
-        .Property("showingCount", [](const BaseScrollList& l) { return static_cast<int>(l._showingItems.size()); })
-        .Property("recycledCount", [](const BaseScrollList& l) { return static_cast<int>(l._recycledItems.size()); })
+        .Property("showingCount",
+                  [](const BaseScrollList& l) { return static_cast<int>(l._showingItems.size()); })
+        .Property("recycledCount",
+                  [](const BaseScrollList& l) { return static_cast<int>(l._recycledItems.size()); })
         .Property("createdCount", &BaseScrollList::createdCount)
         .Method("GetDistanceToEnd", &BaseScrollList::GetDistanceToEnd)
-        .Method("GetDatasCopy", [](const BaseScrollList& l, lua_State* L) {
-            std::vector<binding::LuaRef> out;
-            for (const auto& d : l.GetDatasCopy()) out.push_back(ToLua(L, d));
-            return out;
-        })
+        .Method("GetDatasCopy",
+                [](const BaseScrollList& l, lua_State* L) {
+                    std::vector<binding::LuaRef> out;
+                    for (const auto& d : l.GetDatasCopy()) out.push_back(ToLua(L, d));
+                    return out;
+                })
         .Method("ScrollToItem", &BaseScrollList::ScrollToItem)
         .Method("ScrollToPosition", &BaseScrollList::ScrollToPosition)
-        .Method("AddRange", [](BaseScrollList& l, const std::vector<binding::LuaRef>& items) {
-            std::vector<ScrollListDataPtr> d;
-            for (const auto& i : items) d.push_back(FromLua(i));
-            l.AddRange(d);
-        })
+        .Method("AddRange",
+                [](BaseScrollList& l, const std::vector<binding::LuaRef>& items) {
+                    std::vector<ScrollListDataPtr> d;
+                    for (const auto& i : items) d.push_back(FromLua(i));
+                    l.AddRange(d);
+                })
         .Method("Add", [](BaseScrollList& l, const binding::LuaRef& d) { l.Add(FromLua(d)); })
         .Method("SetItemCount", &BaseScrollList::SetItemCount)
-        .Method("Insert", [](BaseScrollList& l, int index, const binding::LuaRef& d) { l.Insert(index, FromLua(d)); })
+        .Method("Insert",
+                [](BaseScrollList& l, int index, const binding::LuaRef& d) { l.Insert(index, FromLua(d)); })
         .Method("Remove", [](BaseScrollList& l, const binding::LuaRef& d) { return l.Remove(FromLua(d)); })
         .Method("RemoveAt", &BaseScrollList::RemoveAt)
         .Method("Clear", &BaseScrollList::Clear)
-        .Method("MarkDirty", [](BaseScrollList& l, bool resize, std::optional<EKeepPaddingType> keep) {
-            l.MarkDirty(resize, keep.value_or(EKeepPaddingType::NONE));
-        })
+        .Method("MarkDirty",
+                [](BaseScrollList& l, bool resize, std::optional<EKeepPaddingType> keep) {
+                    l.MarkDirty(resize, keep.value_or(EKeepPaddingType::NONE));
+                })
         .Method("GetCellByIdx", &BaseScrollList::GetCellByIdx)
         .Method("CheckItemShowing", &BaseScrollList::CheckItemShowing)
         .Method("Update", &BaseScrollList::Update)
@@ -159,15 +172,21 @@ void RegisterScrollLists(binding::Registry& r) {
     using GO = const Ref<engine::GameObject>&;
     r.Class<VerticalScrollList>("VerticalScrollList")
         .Base<BaseScrollList>()
-        .Factory([](SR s, GO p, std::shared_ptr<VerticalLayoutSettings> l) { return std::make_shared<VerticalScrollList>(s, p, l); })
+        .Factory([](SR s, GO p, std::shared_ptr<VerticalLayoutSettings> l) {
+            return std::make_shared<VerticalScrollList>(s, p, l);
+        })
         .Field("layoutSettings", &VerticalScrollList::layoutSettings);
     r.Class<HorizontalScrollList>("HorizontalScrollList")
         .Base<BaseScrollList>()
-        .Factory([](SR s, GO p, std::shared_ptr<HorizontalLayoutSettings> l) { return std::make_shared<HorizontalScrollList>(s, p, l); })
+        .Factory([](SR s, GO p, std::shared_ptr<HorizontalLayoutSettings> l) {
+            return std::make_shared<HorizontalScrollList>(s, p, l);
+        })
         .Field("layoutSettings", &HorizontalScrollList::layoutSettings);
     r.Class<GridScrollList>("GridScrollList")
         .Base<BaseScrollList>()
-        .Factory([](SR s, GO p, std::shared_ptr<GridLayoutSettings> l) { return std::make_shared<GridScrollList>(s, p, l); })
+        .Factory([](SR s, GO p, std::shared_ptr<GridLayoutSettings> l) {
+            return std::make_shared<GridScrollList>(s, p, l);
+        })
         .Field("layoutSettings", &GridScrollList::layoutSettings)
         .Field("rowCount", &GridScrollList::rowCount)
         .Field("colCount", &GridScrollList::colCount)
@@ -262,12 +281,15 @@ void RegisterAnimations(binding::Registry& r) {
         .Field("blackcolor", &TrailingEffect::blackcolor)
         .Field("meshrenderers", &TrailingEffect::meshrenderers)
         .Field("SnapPool", &TrailingEffect::SnapPool)
-        .Property("poolCount", [](const TrailingEffect& t) { return static_cast<int>(t.SnapGameObjectPools.size()); })
-        .Method("HasPool", [](const TrailingEffect& t, int dir) { return t.SnapGameObjectPools.count(dir) > 0; })
-        .Method("GetPoolSize", [](const TrailingEffect& t, int dir) {
-            auto it = t.SnapGameObjectPools.find(dir);
-            return it == t.SnapGameObjectPools.end() ? 0 : static_cast<int>(it->second.size());
-        })
+        .Property("poolCount",
+                  [](const TrailingEffect& t) { return static_cast<int>(t.SnapGameObjectPools.size()); })
+        .Method("HasPool",
+                [](const TrailingEffect& t, int dir) { return t.SnapGameObjectPools.count(dir) > 0; })
+        .Method("GetPoolSize",
+                [](const TrailingEffect& t, int dir) {
+                    auto it = t.SnapGameObjectPools.find(dir);
+                    return it == t.SnapGameObjectPools.end() ? 0 : static_cast<int>(it->second.size());
+                })
         .Property("fadingCount", &TrailingEffect::fadingCount)
         .Method("InitTrail", &TrailingEffect::InitTrail)
         .Method("ClearSnapPools", &TrailingEffect::ClearSnapPools)

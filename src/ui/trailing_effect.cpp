@@ -29,7 +29,8 @@ void TrailingEffect::Awake() {
     auto* go = gameObjectPtr();
     if (!go) return;
     for (const auto& r : go->GetComponentsInChildren<engine::MeshRenderer>(true)) meshrenderers.push_back(r);
-    for (const auto& r : go->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) meshrenderers.push_back(r);
+    for (const auto& r : go->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+        meshrenderers.push_back(r);
 }
 
 void TrailingEffect::InitTrail(float offsettime, float showtime) {
@@ -134,4 +135,6 @@ void TrailingEffect::LateUpdate() {
     }
 }
 
-void TrailingEffect::OnDestroy() { fades_.clear(); }
+void TrailingEffect::OnDestroy() {
+    fades_.clear();
+}

@@ -12,7 +12,7 @@
 #include "engine/render/renderer.h"
 
 class TrailingEffect : public engine::Behaviour {
-public:
+  public:
     static constexpr const char* kTintShader = "Skeleton/Tint";
 
     bool IsTrailing = false;
@@ -37,7 +37,7 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Fade {
         engine::Ref<engine::GameObject> snapshot;
         float start = 0;

@@ -173,10 +173,11 @@ engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
         needDownloadList.push_back(item.name);
     }
     // The first three are stored under their bundle file names; the assets-map bundle under its plain name.
-    const std::string priority[] = {AssetBundleUtility::ConvertAssetBundleMd5Name("lua.assetbundle"),
-                                    AssetBundleUtility::ConvertAssetBundleMd5Name("uipackages.login.assetbundle"),
-                                    AssetBundleUtility::ConvertAssetBundleMd5Name("lua.launcher.assetbundle"),
-                                    "assetsmap_bytes.assetbundle"};
+    const std::string priority[] = {
+        AssetBundleUtility::ConvertAssetBundleMd5Name("lua.assetbundle"),
+        AssetBundleUtility::ConvertAssetBundleMd5Name("uipackages.login.assetbundle"),
+        AssetBundleUtility::ConvertAssetBundleMd5Name("lua.launcher.assetbundle"),
+        "assetsmap_bytes.assetbundle"};
     for (const std::string& name : priority) {
         auto it = std::find(needDownloadList.begin(), needDownloadList.end(), name);
         if (it == needDownloadList.end()) continue;

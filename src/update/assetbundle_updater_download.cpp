@@ -23,7 +23,9 @@ std::string TwoDecimals(double v) {
     return buf;
 }
 
-int KiB(const DownloadItem* item) { return item ? item->size / 1024 : 0; }
+int KiB(const DownloadItem* item) {
+    return item ? item->size / 1024 : 0;
+}
 
 }  // namespace
 

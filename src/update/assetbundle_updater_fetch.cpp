@@ -70,7 +70,8 @@ engine::Task AssetbundleUpdater::TryGetTargetVersion(std::string file) {
                 req->Dispose();
                 fetchFailures_ = 0;
                 errors_.Reset();
-                RunLua("LauncherMain.GetTargetVersionSuccess(\"" + mrv::LuaStringBody(serverResVersion_) + "\")");
+                RunLua("LauncherMain.GetTargetVersionSuccess(\"" + mrv::LuaStringBody(serverResVersion_) +
+                       "\")");
                 co_return;
             }
             errors_.Error("bad version text: \"" + mrv::LuaStringBody(mrv::QuoteShort(text, 64)) +
@@ -103,8 +104,8 @@ engine::Task AssetbundleUpdater::GetUrlList() {
         if (Succeeded(*req))
             bytes = req->data();
         else
-            errors_.Error("url list request failed (" + query + "): " +
-                          (req->isDone() ? mrv::QuoteShort(req->error()) : std::string("time-out")));
+            errors_.Error("url list request failed (" + query +
+                          "): " + (req->isDone() ? mrv::QuoteShort(req->error()) : std::string("time-out")));
         req->Dispose();
         if (!bytes.empty()) break;
         ++fetchFailures_;
@@ -170,7 +171,8 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
         sig.reset();
         fetched.Clear();
         co_await FetchInto(url, MaxCatalogue(), &req);
-        if (Succeeded(*req) && !key.empty()) co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
+        if (Succeeded(*req) && !key.empty())
+            co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
         failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
         if (sig) sig->Dispose();
         if (failure.empty()) {

@@ -95,7 +95,8 @@ std::optional<std::string> CheckDownloadedFile(const std::string& path, const Do
     return Compare(size, *md5, item);
 }
 
-std::optional<std::string> CheckDownloadedDigest(uint64_t size, const std::string& md5, const DownloadItem& item) {
+std::optional<std::string> CheckDownloadedDigest(uint64_t size, const std::string& md5,
+                                                 const DownloadItem& item) {
     return Compare(size, md5, item);
 }
 

@@ -21,7 +21,8 @@ std::optional<std::string> Md5HexOfFile(const std::string& path, uint64_t* size 
 std::optional<std::string> CheckDownloadedBytes(std::span<const uint8_t> data, const DownloadItem& item);
 std::optional<std::string> CheckDownloadedFile(const std::string& path, const DownloadItem& item);
 // The same for a body measured while it arrived: its size and MD5 hex text ("" when not hashed).
-std::optional<std::string> CheckDownloadedDigest(uint64_t size, const std::string& md5, const DownloadItem& item);
+std::optional<std::string> CheckDownloadedDigest(uint64_t size, const std::string& md5,
+                                                 const DownloadItem& item);
 
 // The setting that holds the catalogue's public key ("" = signatures not checked).
 inline constexpr const char* kResMapPublicKeySetting = "res_map_public_key";

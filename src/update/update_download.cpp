@@ -61,7 +61,9 @@ bool UpdateDownload::Stalled(float now, float timeOut) {
 
 namespace {
 
-std::string Errno(int e) { return std::string(std::strerror(e)) + " (errno " + std::to_string(e) + ")"; }
+std::string Errno(int e) {
+    return std::string(std::strerror(e)) + " (errno " + std::to_string(e) + ")";
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
     std::optional<InstallFailure> failure;
     if (auto err = r.error()) {
         int e = r.www ? r.www->writeErrno() : 0;
-        failure = InstallFailure{e ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
+        failure =
+            InstallFailure{e ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
     } else if (!item) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, "not in the resource map"};
     } else if (auto bad = verify ? CheckDownloadedDigest(r.www->downloadedBytes(), r.www->md5Hex(), *item)
@@ -80,7 +83,8 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
         failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, 0, "refused file name"};
     } else if (::rename(r.file.c_str(), target->c_str()) != 0) {
         int e = errno;
-        failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, e, "cannot move it to " + *target + ": " + Errno(e)};
+        failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, e,
+                                 "cannot move it to " + *target + ": " + Errno(e)};
     }
     if (failure && !r.file.empty()) {
         std::error_code ec;
@@ -107,7 +111,8 @@ void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::
         inFlight[i]->Dispose();
         inFlight.erase(inFlight.begin() + static_cast<long>(i));
     }
-    // Taken from the end of the list: the newest goes back first, the oldest ends up last (taken first again).
+    // Taken from the end of the list: the newest goes back first, the oldest ends up last (taken first
+    // again).
     list.insert(list.end(), back.begin(), back.end());
 }
 

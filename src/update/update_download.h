@@ -22,11 +22,11 @@ namespace mrv {
 inline constexpr const char* kPartSuffix = ".mrvpart";
 
 struct DownloadSpec {
-    std::string file;        // where the body is streamed (the part file), or empty for memory
-    int64_t maxBytes = -1;   // the map's size: the transfer stops once the body is larger
-    bool md5 = false;        // hash the body as it arrives
+    std::string file;       // where the body is streamed (the part file), or empty for memory
+    int64_t maxBytes = -1;  // the map's size: the transfer stops once the body is larger
+    bool md5 = false;       // hash the body as it arrives
     std::shared_ptr<engine::WebRequestGroup> group;
-    int kib = 0;             // the map's size in whole KiB, for progress
+    int kib = 0;  // the map's size in whole KiB, for progress
 };
 
 class UpdateDownload {
@@ -74,8 +74,8 @@ inline constexpr int kRetriesPerFile = 5;
 void GiveBack(std::vector<std::string>& list, std::unordered_map<std::string, int>& failures,
               const std::string& name);
 
-// Takes back the downloads that still wait for a transfer slot (newest last in `inFlight`): aborted, and their
-// names put back at the end of `list` in the order they were taken.
+// Takes back the downloads that still wait for a transfer slot (newest last in `inFlight`): aborted, and
+// their names put back at the end of `list` in the order they were taken.
 void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::vector<std::string>& list);
 
 // Seconds before the next attempt after `failures` failed ones in a row: 0.5 s doubling, at most `cap`.

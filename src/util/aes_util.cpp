@@ -29,7 +29,8 @@ std::array<uint8_t, 20> Sha1(std::span<const uint8_t> a, std::span<const uint8_t
     std::array<uint8_t, 20> md{};
     unsigned int len = 0;
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), a.data(), a.size()) != 1 || EVP_DigestUpdate(ctx.get(), b.data(), b.size()) != 1 ||
+        EVP_DigestUpdate(ctx.get(), a.data(), a.size()) != 1 ||
+        EVP_DigestUpdate(ctx.get(), b.data(), b.size()) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), md.data(), &len) != 1)
         throw std::runtime_error(OpenSslError("SHA-1 failed"));
     return md;
@@ -59,12 +60,13 @@ void DeriveKey(std::string_view text, Key& key) {
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-std::vector<uint8_t> RunCipher(bool encrypt, std::span<const uint8_t, 32> key, std::span<const uint8_t, 16> iv,
-                               std::span<const uint8_t> data) {
+std::vector<uint8_t> RunCipher(bool encrypt, std::span<const uint8_t, 32> key,
+                               std::span<const uint8_t, 16> iv, std::span<const uint8_t> data) {
     if (data.size() > static_cast<size_t>(INT32_MAX) - 32) throw std::runtime_error("data too large for AES");
     // The context is freed (and wiped) on every path.
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
+    if (!ctx ||
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
         throw std::runtime_error(OpenSslError("AES init failed"));
     std::vector<uint8_t> out(data.size() + 16);
     int n1 = 0, n2 = 0;
@@ -83,8 +85,8 @@ std::vector<uint8_t> RunCipher(bool encrypt, std::span<const uint8_t, 32> key, s
 
 namespace mrv {
 
-std::vector<uint8_t> PasswordDeriveBytes(std::string_view password, std::span<const uint8_t> salt, int iterations,
-                                         size_t count) {
+std::vector<uint8_t> PasswordDeriveBytes(std::string_view password, std::span<const uint8_t> salt,
+                                         int iterations, size_t count) {
     if (iterations < 2) throw std::invalid_argument("PasswordDeriveBytes needs at least 2 iterations");
     const std::span<const uint8_t> pw(reinterpret_cast<const uint8_t*>(password.data()), password.size());
     std::array<uint8_t, 20> base = Sha1(pw, salt);
@@ -97,7 +99,8 @@ std::vector<uint8_t> PasswordDeriveBytes(std::string_view password, std::span<co
             h = Sha1(base);
         } else {
             const std::string digits = std::to_string(block);
-            h = Sha1(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), base);
+            h = Sha1(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()),
+                     base);
         }
         out.insert(out.end(), h.begin(), h.end());
     }
@@ -135,7 +138,8 @@ std::vector<uint8_t> AESUtil::AESDecrypt(std::span<const uint8_t> DecryptByte, s
 }
 
 std::string AESUtil::AESEncrypt(std::string_view EncryptString, std::string_view EncryptKey) {
-    const std::span<const uint8_t> plain(reinterpret_cast<const uint8_t*>(EncryptString.data()), EncryptString.size());
+    const std::span<const uint8_t> plain(reinterpret_cast<const uint8_t*>(EncryptString.data()),
+                                         EncryptString.size());
     return mrv::Base64Encode(AESEncrypt(plain, EncryptKey));
 }
 

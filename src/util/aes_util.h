@@ -12,7 +12,7 @@
 #include <vector>
 
 class AESUtil {
-public:
+  public:
     static std::vector<uint8_t> AESEncrypt(std::span<const uint8_t> EncryptByte, std::string_view EncryptKey);
     static std::vector<uint8_t> AESDecrypt(std::span<const uint8_t> DecryptByte, std::string_view DecryptKey);
     // Text forms: the ciphertext travels as Base64.
@@ -23,8 +23,8 @@ public:
 namespace mrv {
 
 // PasswordDeriveBytes output of `count` bytes (SHA-1, `iterations` >= 2), as defined for AESUtil.
-std::vector<uint8_t> PasswordDeriveBytes(std::string_view password, std::span<const uint8_t> salt, int iterations,
-                                         size_t count);
+std::vector<uint8_t> PasswordDeriveBytes(std::string_view password, std::span<const uint8_t> salt,
+                                         int iterations, size_t count);
 // Raw AES-256-CBC with PKCS#7 padding. Throw std::runtime_error on failure.
 std::vector<uint8_t> Aes256CbcEncrypt(std::span<const uint8_t, 32> key, std::span<const uint8_t, 16> iv,
                                       std::span<const uint8_t> data);

@@ -56,6 +56,7 @@ std::future<void> AsyncIOTask::Read(std::istream& stream, Finish finish) {
 std::future<void> AsyncIOTask::Write(const std::string& path, std::vector<uint8_t> buffer) {
     return std::async(std::launch::async, [path, buffer = std::move(buffer)] {
         std::string err;
-        if (!mrv::AtomicWriteFile(path, buffer, &err)) throw std::runtime_error("cannot write " + path + ": " + err);
+        if (!mrv::AtomicWriteFile(path, buffer, &err))
+            throw std::runtime_error("cannot write " + path + ": " + err);
     });
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 class AsyncIOTask {
-public:
+  public:
     using Finish = std::function<void(std::vector<uint8_t>)>;
 
     std::future<std::vector<uint8_t>> Read(const std::string& path);

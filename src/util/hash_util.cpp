@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <memory>
 #include <stdexcept>
 
@@ -15,7 +14,8 @@ namespace {
 struct Sha1 {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
     Sha1() {
-        if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1) throw std::runtime_error("SHA-1 unavailable");
+        if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1)
+            throw std::runtime_error("SHA-1 unavailable");
     }
     void Update(const void* p, size_t n) {
         if (n && EVP_DigestUpdate(ctx.get(), p, n) != 1) throw std::runtime_error("SHA-1 update failed");

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class HashUtil {
-public:
+  public:
     // Throws std::runtime_error when the file cannot be opened or read.
     static std::string GetHashByFilePath(const std::string& path);
     // From the stream's current position to its end; the stream is closed afterwards.

@@ -61,7 +61,9 @@ JsonDocument& JsonDocument::operator=(JsonDocument&& o) noexcept {
     return *this;
 }
 
-size_t JsonDocument::MemoryUse() const { return arena_ ? arena_->total : 0; }
+size_t JsonDocument::MemoryUse() const {
+    return arena_ ? arena_->total : 0;
+}
 
 // ---- views
 
@@ -89,11 +91,16 @@ JsonNode JsonNode::Find(std::string_view key) const {
 JsonValue JsonNode::ToValue() const {
     if (!n_) return {};
     switch (n_->kind) {
-        case Kind::Null: return {};
-        case Kind::False: return false;
-        case Kind::True: return true;
-        case Kind::Number: return n_->number;
-        case Kind::String: return std::string(n_->chars, n_->size);
+        case Kind::Null:
+            return {};
+        case Kind::False:
+            return false;
+        case Kind::True:
+            return true;
+        case Kind::Number:
+            return n_->number;
+        case Kind::String:
+            return std::string(n_->chars, n_->size);
         case Kind::Array: {
             JsonArray a;
             a.reserve(n_->size);
@@ -136,7 +143,7 @@ thread_local Scratch t_scratch;
 
 template <class Arena>
 class Reader {
-public:
+  public:
     Reader(std::string_view text, Arena& arena, int maxDepth)
         : s_(text.data()), n_(text.size()), arena_(arena), maxDepth_(maxDepth), sc_(t_scratch) {
         sc_.nodes.clear();
@@ -146,7 +153,7 @@ public:
     bool Parse(Node& out) { return ParseValue(out, 0); }
     size_t ErrorAt() const { return error_; }
 
-private:
+  private:
     bool Fail(size_t at) {
         error_ = at;
         return false;
@@ -171,8 +178,10 @@ private:
         if (i_ >= n_) return Fail(n_);
         const char c = s_[i_];
         switch (c) {
-            case '{': return ParseObject(out, depth + 1);
-            case '[': return ParseArray(out, depth + 1);
+            case '{':
+                return ParseObject(out, depth + 1);
+            case '[':
+                return ParseArray(out, depth + 1);
             case '"':
                 out.kind = Kind::String;
                 return ParseString(out.chars, out.size);
@@ -358,14 +367,30 @@ private:
             const size_t escape = i_++;
             if (i_ >= n_) return Fail(n_);
             switch (s_[i_++]) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     uint32_t cp = 0;
                     if (!ReadHex4(cp)) return Fail(escape);
@@ -386,7 +411,8 @@ private:
                     AppendUtf8(out, cp);
                     break;
                 }
-                default: return Fail(escape);
+                default:
+                    return Fail(escape);
             }
         }
     }

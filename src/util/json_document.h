@@ -38,12 +38,14 @@ struct Member {
 }  // namespace json_detail
 
 class JsonNode {
-public:
+  public:
     JsonNode() = default;
     explicit JsonNode(const json_detail::Node* n) : n_(n) {}
 
     bool IsNull() const { return !n_ || n_->kind == json_detail::Kind::Null; }
-    bool IsBool() const { return n_ && (n_->kind == json_detail::Kind::True || n_->kind == json_detail::Kind::False); }
+    bool IsBool() const {
+        return n_ && (n_->kind == json_detail::Kind::True || n_->kind == json_detail::Kind::False);
+    }
     bool IsNumber() const { return n_ && n_->kind == json_detail::Kind::Number; }
     bool IsString() const { return n_ && n_->kind == json_detail::Kind::String; }
     bool IsArray() const { return n_ && n_->kind == json_detail::Kind::Array; }
@@ -51,7 +53,9 @@ public:
 
     bool Bool() const { return n_ && n_->kind == json_detail::Kind::True; }
     double Number() const { return IsNumber() ? n_->number : 0.0; }
-    std::string_view String() const { return IsString() ? std::string_view(n_->chars, n_->size) : std::string_view(); }
+    std::string_view String() const {
+        return IsString() ? std::string_view(n_->chars, n_->size) : std::string_view();
+    }
     // Elements of an array or members of an object (0 for anything else).
     size_t Size() const { return IsArray() || IsObject() ? n_->size : 0; }
     // Element i of an array, or the value of member i of an object (in key order).
@@ -64,12 +68,12 @@ public:
 
     JsonValue ToValue() const;
 
-private:
+  private:
     const json_detail::Node* n_ = nullptr;
 };
 
 class JsonDocument {
-public:
+  public:
     JsonDocument();
     ~JsonDocument();
     JsonDocument(JsonDocument&&) noexcept;
@@ -86,7 +90,7 @@ public:
     // Parsing (json_document.cpp): fills the document from `text`; false with the failing offset.
     bool Parse(std::string_view text, size_t& errorAt, int maxDepth);
 
-private:
+  private:
     struct Arena;
     std::unique_ptr<Arena> arena_;
     json_detail::Node root_;

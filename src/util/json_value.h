@@ -22,8 +22,7 @@ struct JsonValue {
     JsonValue(bool b) : value(b) {}
     JsonValue(double d) : value(d) {}
     template <class T>
-        requires(std::integral<T> && !std::same_as<T, bool>)
-    JsonValue(T v) : value(static_cast<double>(v)) {}
+    requires(std::integral<T> && !std::same_as<T, bool>) JsonValue(T v) : value(static_cast<double>(v)) {}
     JsonValue(const char* s) : value(std::string(s)) {}
     JsonValue(std::string s) : value(std::move(s)) {}
     JsonValue(JsonArray a) : value(std::move(a)) {}
@@ -46,6 +45,8 @@ struct JsonValue {
     JsonObject* AsObject() { return std::get_if<JsonObject>(&value); }
 };
 
-inline bool operator==(const JsonValue& a, const JsonValue& b) { return a.value == b.value; }
+inline bool operator==(const JsonValue& a, const JsonValue& b) {
+    return a.value == b.value;
+}
 
 }  // namespace mrv

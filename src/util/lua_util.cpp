@@ -33,7 +33,9 @@ struct binding::Convert<mrv::JsonValue> {
 // A decoded document goes to Lua straight from its arena.
 template <>
 struct binding::Convert<mrv::JsonDocument> {
-    static void Push(lua_State* L, const mrv::JsonDocument& d) { mrv::lua_util::PushJsonNode(L, d.Root(), 0); }
+    static void Push(lua_State* L, const mrv::JsonDocument& d) {
+        mrv::lua_util::PushJsonNode(L, d.Root(), 0);
+    }
     static std::string Name(const Registry*) { return "json"; }
 };
 
@@ -99,7 +101,8 @@ void PushJsonNode(lua_State* L, JsonNode v, int depth) {
 
 JsonValue ReadJson(lua_State* L, int idx, int depth) {
     if (depth > QvModJSON::MAX_DEPTH || !lua_checkstack(L, 3))
-        throw ArgumentError("table nesting deeper than " + std::to_string(QvModJSON::MAX_DEPTH) + " (or a cycle)");
+        throw ArgumentError("table nesting deeper than " + std::to_string(QvModJSON::MAX_DEPTH) +
+                            " (or a cycle)");
     idx = lua_absindex(L, idx);
     switch (lua_type(L, idx)) {
         case LUA_TNONE:
@@ -136,7 +139,8 @@ JsonValue ReadJson(lua_State* L, int idx, int depth) {
             while (lua_next(L, idx)) {  // [+2] key, value
                 int kt = lua_type(L, -2);
                 if (kt != LUA_TSTRING && kt != LUA_TNUMBER)
-                    throw ArgumentError(std::string("cannot write a table key of type ") + luaL_typename(L, -2));
+                    throw ArgumentError(std::string("cannot write a table key of type ") +
+                                        luaL_typename(L, -2));
                 lua_pushvalue(L, -2);  // convert a copy: lua_next needs the key unchanged
                 std::string key = lua_tostring(L, -1);
                 lua_pop(L, 1);
@@ -152,7 +156,7 @@ JsonValue ReadJson(lua_State* L, int idx, int depth) {
 
 // A file operation running on a worker, polled from the main thread: Lua code never runs off it.
 class AsyncIOHandle {
-public:
+  public:
     explicit AsyncIOHandle(std::future<std::vector<uint8_t>> f) : bytes_(std::move(f)) {}
     explicit AsyncIOHandle(std::future<void> f) : done_(std::move(f)) {}
 
@@ -184,7 +188,7 @@ public:
         return error_;
     }
 
-private:
+  private:
     std::future<std::vector<uint8_t>> bytes_;
     std::future<void> done_;
     bool finished_ = false;
@@ -200,12 +204,12 @@ void RegisterFiles(binding::Registry& r) {
         .Property("bytes", &AsyncIOHandle::bytes)
         .Property("error", &AsyncIOHandle::error);
     r.Class<AsyncIOTask>("AsyncIOTask")
-        .Summary("Whole-file reads and writes off the main thread. From Lua the operations return a handle "
-                 "polled on the main thread (no Lua callback ever runs on the worker).")
+        .Summary(
+            "Whole-file reads and writes off the main thread. From Lua the operations return a handle "
+            "polled on the main thread (no Lua callback ever runs on the worker).")
         .Constructor<>()
-        .Method("Read", [](AsyncIOTask& t, const std::string& path) {
-            return std::make_shared<AsyncIOHandle>(t.Read(path));
-        })
+        .Method("Read", [](AsyncIOTask& t,
+                           const std::string& path) { return std::make_shared<AsyncIOHandle>(t.Read(path)); })
         .Method("Write", [](AsyncIOTask& t, const std::string& path, const binding::Bytes& b) {
             return std::make_shared<AsyncIOHandle>(t.Write(path, b));
         });
@@ -224,7 +228,8 @@ void RegisterJson(binding::Registry& r) {
     using J = QvModJSON;
     r.Class<J>("QvModJSON")
         .Summary("JSON text to Lua values and back: objects and arrays are tables, null is nil.")
-        .Static("jsonDecode", [](std::optional<std::string> s) { return s ? J::jsonDecode(*s) : J::jsonDecode(nullptr); })
+        .Static("jsonDecode",
+                [](std::optional<std::string> s) { return s ? J::jsonDecode(*s) : J::jsonDecode(nullptr); })
         .Static("jsonEncode",
                 [](lua_State* L, binding::LuaRef v) -> std::optional<std::string> {
                     // A value JSON cannot hold (a function, a cycle, a key of another type) gives none.
@@ -257,16 +262,18 @@ void RegisterJson(binding::Registry& r) {
         .Constant("BUILDER_CAPACITY", J::BUILDER_CAPACITY);
     using X = QvModJSONExtensions;
     r.Class<X>("QvModJSONExtensions")
-        .Static("toJson", [](const JsonValue& v) -> std::optional<std::string> {
-            if (const JsonArray* a = v.AsArray()) return X::toJson(*a);
-            if (const JsonObject* o = v.AsObject()) return X::toJson(*o);
-            throw ArgumentError("table expected");
-        })
-        .Static("arrayListFromJson", [](const std::string& s) -> std::optional<JsonValue> {
-            auto a = X::arrayListFromJson(s);
-            if (!a) return std::nullopt;
-            return JsonValue(std::move(*a));
-        })
+        .Static("toJson",
+                [](const JsonValue& v) -> std::optional<std::string> {
+                    if (const JsonArray* a = v.AsArray()) return X::toJson(*a);
+                    if (const JsonObject* o = v.AsObject()) return X::toJson(*o);
+                    throw ArgumentError("table expected");
+                })
+        .Static("arrayListFromJson",
+                [](const std::string& s) -> std::optional<JsonValue> {
+                    auto a = X::arrayListFromJson(s);
+                    if (!a) return std::nullopt;
+                    return JsonValue(std::move(*a));
+                })
         .Static("hashtableFromJson", [](const std::string& s) -> std::optional<JsonValue> {
             auto o = X::hashtableFromJson(s);
             if (!o) return std::nullopt;
@@ -278,31 +285,46 @@ void RegisterPacking(binding::Registry& r) {
     using P = PackTool;
     using Bytes = binding::Bytes;
     r.Class<P>("PackTool")
-        .Summary("The bundle scrambler, GZip packing and build-tree copies. Byte arrays are Lua strings; "
-                 "operations that change an array in place return the changed copy.")
+        .Summary(
+            "The bundle scrambler, GZip packing and build-tree copies. Byte arrays are Lua strings; "
+            "operations that change an array in place return the changed copy.")
         .Static("SimpleEncrypt", [](Bytes b, bool enc) { return P::SimpleEncrypt(b, enc); })
         .Static("GetNewByte", [](Bytes b, int index, bool enc) { return P::GetNewByte(b, index, enc); })
-        .Static("GetNewByteKey", [](int index) { return static_cast<int>(P::Instance().GetNewByteKey(index)); })
+        .Static("GetNewByteKey",
+                [](int index) { return static_cast<int>(P::Instance().GetNewByteKey(index)); })
         .Static("EncryptAllFiles", &P::EncryptAllFiles)
         .Static("Compress", [](const Bytes& b) { return P::Compress(b); })
         .Static("Decompress", [](const Bytes& b) { return P::Decompress(b); })
         .Static("CompressString", &P::CompressString)
         .Static("DecompressString", &P::DecompressString)
         .Static("CompressAllFiles", &P::CompressAllFiles)
-        .Static("AddByteToBeginning", [](const Bytes& b, int v) {
-            if (v < 0 || v > 255) throw ArgumentError("byte value out of range");
-            return P::AddByteToBeginning(b, static_cast<uint8_t>(v));
-        })
+        .Static("AddByteToBeginning",
+                [](const Bytes& b, int v) {
+                    if (v < 0 || v > 255) throw ArgumentError("byte value out of range");
+                    return P::AddByteToBeginning(b, static_cast<uint8_t>(v));
+                })
         .Static("CopyDirectory", &P::CopyDirectory)
         .Static("CopyAssetBundleDirectory", &P::CopyAssetBundleDirectory);
 
     r.Class<AESUtil>("AESUtil")
-        .Summary("AES-256-CBC under a key derived from a key text. A Lua string calls the text form (Base64 "
-                 "ciphertext); CS.Bytes(s) calls the byte form. Empty input or key is an error.")
-        .Static("AESEncrypt", [](const std::string& s, const std::string& k) { return AESUtil::AESEncrypt(std::string_view(s), std::string_view(k)); })
-        .Static("AESEncrypt", [](const Bytes& b, const std::string& k) { return AESUtil::AESEncrypt(std::span<const uint8_t>(b), k); })
-        .Static("AESDecrypt", [](const std::string& s, const std::string& k) { return AESUtil::AESDecrypt(std::string_view(s), std::string_view(k)); })
-        .Static("AESDecrypt", [](const Bytes& b, const std::string& k) { return AESUtil::AESDecrypt(std::span<const uint8_t>(b), k); });
+        .Summary(
+            "AES-256-CBC under a key derived from a key text. A Lua string calls the text form (Base64 "
+            "ciphertext); CS.Bytes(s) calls the byte form. Empty input or key is an error.")
+        .Static("AESEncrypt",
+                [](const std::string& s, const std::string& k) {
+                    return AESUtil::AESEncrypt(std::string_view(s), std::string_view(k));
+                })
+        .Static("AESEncrypt",
+                [](const Bytes& b, const std::string& k) {
+                    return AESUtil::AESEncrypt(std::span<const uint8_t>(b), k);
+                })
+        .Static("AESDecrypt",
+                [](const std::string& s, const std::string& k) {
+                    return AESUtil::AESDecrypt(std::string_view(s), std::string_view(k));
+                })
+        .Static("AESDecrypt", [](const Bytes& b, const std::string& k) {
+            return AESUtil::AESDecrypt(std::span<const uint8_t>(b), k);
+        });
 }
 
 }  // namespace lua_util

@@ -16,8 +16,9 @@ PackTool::PackTool() {
     std::vector<long long> pos = BuildSettings::GetIntList("scrambler_positions");
     std::vector<long long> keys = BuildSettings::GetIntList("scrambler_keys");
     if (pos.size() != keys.size() || pos.size() != 8)
-        Logger::LogError("PackTool: scrambler_positions and scrambler_keys need 8 entries each, got {0} and {1}",
-                         pos.size(), keys.size());
+        Logger::LogError(
+            "PackTool: scrambler_positions and scrambler_keys need 8 entries each, got {0} and {1}",
+            pos.size(), keys.size());
     for (size_t i = 0; i < pos.size() && i < keys.size(); ++i) {
         if (pos[i] < 0 || pos[i] > INT32_MAX) continue;
         positions_.push_back(static_cast<int>(pos[i]));
@@ -72,7 +73,8 @@ std::vector<uint8_t>& PackTool::GetNewByte(std::vector<uint8_t>& bytes, int Inde
 }
 
 std::vector<uint8_t>& PackTool::GetNewByte(std::vector<uint8_t>& bytes, int Index) const {
-    if (Index >= 0 && static_cast<size_t>(Index) < bytes.size()) bytes[static_cast<size_t>(Index)] ^= GetNewByteKey(Index);
+    if (Index >= 0 && static_cast<size_t>(Index) < bytes.size())
+        bytes[static_cast<size_t>(Index)] ^= GetNewByteKey(Index);
     return bytes;
 }
 
@@ -82,7 +84,8 @@ bool PackTool::EncryptAllFiles(const std::string& path) {
     for (const auto& file : *files) {
         std::vector<uint8_t> bytes;
         std::string err;
-        if (!mrv::ReadWholeFile(file, bytes, &err) || !mrv::AtomicWriteFile(file, SimpleEncrypt(bytes, true), &err)) {
+        if (!mrv::ReadWholeFile(file, bytes, &err) ||
+            !mrv::AtomicWriteFile(file, SimpleEncrypt(bytes, true), &err)) {
             Logger::LogError("EncryptAllFiles failed! path = {0} with err = {1}", file, err);
             return false;
         }

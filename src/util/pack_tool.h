@@ -10,7 +10,7 @@
 #include <vector>
 
 class PackTool {
-public:
+  public:
     // Created on first use from the build settings; read-only afterwards (safe from any thread).
     static PackTool& Instance();
 
@@ -53,7 +53,7 @@ public:
     const std::string& xxxx() const { return xxxx_; }
     const std::string& oooo() const { return oooo_; }
 
-private:
+  private:
     PackTool();
     void Apply(std::span<uint8_t> bytes, size_t index, uint8_t key, bool isEncrypt) const;
 

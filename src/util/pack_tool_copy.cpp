@@ -41,8 +41,10 @@ bool Walk(const fs::path& src, const fs::path& dst, bool overwrite, const Times&
     std::vector<fs::path> files, dirs;
     for (fs::directory_iterator it(src, ec), end; !ec && it != end; it.increment(ec)) {
         const auto type = it->symlink_status(ec).type();
-        if (type == fs::file_type::directory) dirs.push_back(it->path());
-        else if (it->is_regular_file(ec)) files.push_back(it->path());
+        if (type == fs::file_type::directory)
+            dirs.push_back(it->path());
+        else if (it->is_regular_file(ec))
+            files.push_back(it->path());
     }
     if (ec) {
         Logger::LogError("copy failed! cannot list {0} with err = {1}", src.string(), ec.message());
@@ -59,13 +61,15 @@ bool Walk(const fs::path& src, const fs::path& dst, bool overwrite, const Times&
 
 }  // namespace
 
-bool PackTool::CopyDirectory(const std::string& SourcePath, const std::string& DestinationPath, bool overwriteexisting) {
+bool PackTool::CopyDirectory(const std::string& SourcePath, const std::string& DestinationPath,
+                             bool overwriteexisting) {
     return Walk(SourcePath, DestinationPath, overwriteexisting, [](const std::string&) { return 1; });
 }
 
 bool PackTool::CopyAssetBundleDirectory(const std::string& SourcePath, const std::string& DestinationPath,
                                         bool overwriteexisting, const std::string& channel) {
-    const std::string endings[] = {".assetbundle", ".mp4", channel, "package_name.bytes", "assetbundls_size.bytes"};
+    const std::string endings[] = {".assetbundle", ".mp4", channel, "package_name.bytes",
+                                   "assetbundls_size.bytes"};
     return Walk(SourcePath, DestinationPath, overwriteexisting, [&](const std::string& full) {
         int n = 0;
         for (const auto& e : endings) n += EndsWith(full, e) ? 1 : 0;

@@ -23,7 +23,8 @@ std::vector<uint8_t> PackTool::Compress(std::span<const uint8_t> data) {
     if (data.size() > UINT32_MAX / 2) throw std::runtime_error("data too large to compress");
     z_stream zs{};
     // windowBits 15 + 16: a GZip wrapper instead of the zlib one.
-    if (int rc = deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY); rc != Z_OK)
+    if (int rc = deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        rc != Z_OK)
         throw std::runtime_error(ZError(zs, rc));
     std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())));
     zs.next_in = const_cast<Bytef*>(data.data());
@@ -39,7 +40,8 @@ std::vector<uint8_t> PackTool::Compress(std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> PackTool::Decompress(std::span<const uint8_t> data) {
-    const auto limit = static_cast<size_t>(mrv::BuildSettings::GetInt("gzip_max_inflated_bytes", 256ll << 20));
+    const auto limit =
+        static_cast<size_t>(mrv::BuildSettings::GetInt("gzip_max_inflated_bytes", 256ll << 20));
     std::vector<uint8_t> out;
     if (data.empty()) return out;
     if (data.size() > UINT32_MAX) throw std::runtime_error("data too large to decompress");
@@ -57,7 +59,8 @@ std::vector<uint8_t> PackTool::Decompress(std::span<const uint8_t> data) {
         zs.avail_out = kChunk;
         int rc = inflate(&zs, Z_NO_FLUSH);
         const size_t got = kChunk - zs.avail_out;
-        if (out.size() + got > limit) throw std::runtime_error("GZip data inflates beyond " + std::to_string(limit) + " bytes");
+        if (out.size() + got > limit)
+            throw std::runtime_error("GZip data inflates beyond " + std::to_string(limit) + " bytes");
         out.insert(out.end(), chunk, chunk + got);
         if (rc == Z_STREAM_END) {
             if (zs.avail_in == 0) return out;
@@ -72,7 +75,8 @@ std::vector<uint8_t> PackTool::Decompress(std::span<const uint8_t> data) {
 }
 
 std::string PackTool::CompressString(std::string_view str) {
-    return mrv::Base64Encode(Compress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(str.data()), str.size())));
+    return mrv::Base64Encode(
+        Compress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(str.data()), str.size())));
 }
 
 std::string PackTool::DecompressString(std::string_view str) {

@@ -30,9 +30,13 @@ mrv::JsonDocument QvModJSON::jsonDecode(std::nullptr_t) {
     return {};
 }
 
-bool QvModJSON::lastDecodeSuccessful() { return t_lastErrorIndex == -1; }
+bool QvModJSON::lastDecodeSuccessful() {
+    return t_lastErrorIndex == -1;
+}
 
-int32_t QvModJSON::getLastErrorIndex() { return t_lastErrorIndex; }
+int32_t QvModJSON::getLastErrorIndex() {
+    return t_lastErrorIndex;
+}
 
 std::string QvModJSON::getLastErrorSnippet() {
     if (t_lastErrorIndex == -1) return {};

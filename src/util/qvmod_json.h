@@ -11,7 +11,7 @@
 #include "util/json_value.h"
 
 class QvModJSON {
-public:
+  public:
     static constexpr int32_t TOKEN_NONE = 0;
     static constexpr int32_t TOKEN_CURLY_OPEN = 1;
     static constexpr int32_t TOKEN_CURLY_CLOSE = 2;

@@ -7,7 +7,7 @@
 #include "util/json_value.h"
 
 class QvModJSONExtensions {
-public:
+  public:
     static std::optional<std::string> toJson(const mrv::JsonObject& table);
     static std::optional<std::string> toJson(const mrv::JsonArray& list);
     // nullopt when the text does not decode, or decodes to another kind of value.

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "util/qvmod_json.h"
 #include "core/utf8.h"
+#include "util/qvmod_json.h"
 
 namespace {
 
@@ -29,12 +29,28 @@ void WriteString(std::string& out, const std::string& s) {
             continue;
         }
         switch (c) {
-            case '\b': out += "\\b"; ++i; continue;
-            case '\f': out += "\\f"; ++i; continue;
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            default: break;
+            case '\b':
+                out += "\\b";
+                ++i;
+                continue;
+            case '\f':
+                out += "\\f";
+                ++i;
+                continue;
+            case '\n':
+                out += "\\n";
+                ++i;
+                continue;
+            case '\r':
+                out += "\\r";
+                ++i;
+                continue;
+            case '\t':
+                out += "\\t";
+                ++i;
+                continue;
+            default:
+                break;
         }
         uint32_t cp = c < 0x80 ? (++i, c) : mrv::NextCodePoint(s, i);
         if (cp < 0x10000) {

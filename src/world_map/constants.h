@@ -3,7 +3,7 @@
 namespace MRV {
 
 class Constants {
-public:
+  public:
     static constexpr int MaxHeight = 1000;
     static constexpr int MaxWidth = 1000;
 };

@@ -27,10 +27,18 @@ std::optional<PointArray> PopOrder(const PointStack* stack);
 
 namespace mrv {
 
-inline int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) + uint32_t(b)); }
-inline int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) - uint32_t(b)); }
-inline int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) * uint32_t(b)); }
-inline int32_t WrapAbs(int32_t a) { return a < 0 ? static_cast<int32_t>(0u - uint32_t(a)) : a; }
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(uint32_t(a) + uint32_t(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(uint32_t(a) - uint32_t(b));
+}
+inline int32_t WrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(uint32_t(a) * uint32_t(b));
+}
+inline int32_t WrapAbs(int32_t a) {
+    return a < 0 ? static_cast<int32_t>(0u - uint32_t(a)) : a;
+}
 // |dx| + |dy| in 32-bit wrapping arithmetic.
 inline int32_t Manhattan(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return WrapAdd(WrapAbs(WrapSub(x1, x2)), WrapAbs(WrapSub(y1, y2)));

@@ -17,8 +17,7 @@ void GridSearch::Reset(int width, int height) {
     m_height = std::max(height, 0);
     m_stride = m_width + 2;
     m_mark.assign(size_t(m_stride) * size_t(m_height + 2), kBlocked);
-    for (int n = 0; n < m_height; ++n)
-        std::fill_n(m_mark.begin() + Cell(0, n), m_width, 0u);
+    for (int n = 0; n < m_height; ++n) std::fill_n(m_mark.begin() + Cell(0, n), m_width, 0u);
     m_generation = 0;
 }
 

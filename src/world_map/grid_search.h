@@ -11,7 +11,7 @@
 namespace mrv {
 
 class GridSearch {
-public:
+  public:
     // A grid of width x height free cells; everything outside counts as blocked.
     void Reset(int width, int height);
     void SetBlocked(int m, int n, bool blocked);
@@ -26,7 +26,7 @@ public:
                m_buckets.capacity() * sizeof(Bucket);
     }
 
-private:
+  private:
     static constexpr uint32_t kBlocked = UINT32_MAX;
     struct Node {
         int32_t cell;

@@ -70,7 +70,8 @@ void LayeredAnimations::PlayOnce() {
 
 void LayeredAnimations::PlayLoopCycle(bool first) {
     if (!_baseAction) return;
-    auto state = first ? _BaseLayer->Play(_baseAction, _fadeDuration, FadeMode::FromStart) : _BaseLayer->Play(_baseAction);
+    auto state = first ? _BaseLayer->Play(_baseAction, _fadeDuration, FadeMode::FromStart)
+                       : _BaseLayer->Play(_baseAction);
     if (!first) state->SetTime(0);
     int request = baseRequest_;
     std::weak_ptr<LayeredAnimations> weak = SelfRef<LayeredAnimations>().shared();

@@ -13,7 +13,7 @@
 namespace MRV {
 
 class LayeredAnimations : public engine::Behaviour {
-public:
+  public:
     using EndCallback = std::function<void(bool)>;
 
     engine::Ref<engine::AvatarMask> _ActionMask;
@@ -28,14 +28,15 @@ public:
     float _fadeDuration = 0;
 
     void SetSpeed(float speed);
-    void Play(const engine::Ref<engine::AnimationClip>& clip, bool loop, EndCallback ActionEnd, float fadeDuration);
+    void Play(const engine::Ref<engine::AnimationClip>& clip, bool loop, EndCallback ActionEnd,
+              float fadeDuration);
     void PlayMix(const engine::Ref<engine::AnimationClip>& clip, EndCallback ActionEnd, float fadeDuration);
     engine::Ref<engine::AnimationClip> GetBaseAction() const { return _baseAction; }
     engine::Ref<engine::AnimationClip> GetAction() const { return _Action; }
 
     void Awake() override;
 
-private:
+  private:
     bool Ready();
     void PlayOnce();
     void PlayLoopCycle(bool first);

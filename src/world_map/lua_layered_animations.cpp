@@ -34,12 +34,16 @@ void RegisterLayeredAnimations(binding::Registry& r) {
         .Property("mask", &PlaybackLayer::mask, &PlaybackLayer::SetMask)
         .Property("currentState", &PlaybackLayer::currentState)
         .Method("SetMask", &PlaybackLayer::SetMask)
-        .Method("Play", [](PlaybackLayer& l, const engine::Ref<engine::AnimationClip>& c) { return l.Play(c); })
-        .Method("Play", [](PlaybackLayer& l, const engine::Ref<engine::AnimationClip>& c, float fade,
-                           std::optional<FadeMode> mode) { return l.Play(c, fade, mode.value_or(FadeMode::FromStart)); })
-        .Method("StartFade", [](PlaybackLayer& l, float w, std::optional<float> d) {
-            l.StartFade(w, d.value_or(kit::layered::kDefaultFadeDuration));
-        })
+        .Method("Play",
+                [](PlaybackLayer& l, const engine::Ref<engine::AnimationClip>& c) { return l.Play(c); })
+        .Method(
+            "Play",
+            [](PlaybackLayer& l, const engine::Ref<engine::AnimationClip>& c, float fade,
+               std::optional<FadeMode> mode) { return l.Play(c, fade, mode.value_or(FadeMode::FromStart)); })
+        .Method("StartFade",
+                [](PlaybackLayer& l, float w, std::optional<float> d) {
+                    l.StartFade(w, d.value_or(kit::layered::kDefaultFadeDuration));
+                })
         .Method("Stop", &PlaybackLayer::Stop);
     r.Class<LayeredPlayback>("Kit.LayeredPlayback")
         .Base<engine::Behaviour>()

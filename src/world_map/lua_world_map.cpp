@@ -119,14 +119,15 @@ void RegisterData(binding::Registry& r) {
         .Field("Width", &Desc::Width)
         .Field("Height", &Desc::Height)
         .Field("IsPrepared", &Desc::IsPrepared)
-        .Property("mapTiles", [](const Desc& d) -> const MapTileSlots& { return d.mapTiles; },
-                  [](Desc& d, const MapTileSlots& tiles) {
-                      // The slot count is the bounds' (at least what the table names).
-                      MapTileSlots slots;
-                      slots.Assign(std::max(d.mapTiles.size(), tiles.size()));
-                      for (const auto& [slot, tile] : tiles.Occupants()) slots.Set(slot, tile);
-                      d.mapTiles = std::move(slots);
-                  })
+        .Property(
+            "mapTiles", [](const Desc& d) -> const MapTileSlots& { return d.mapTiles; },
+            [](Desc& d, const MapTileSlots& tiles) {
+                // The slot count is the bounds' (at least what the table names).
+                MapTileSlots slots;
+                slots.Assign(std::max(d.mapTiles.size(), tiles.size()));
+                for (const auto& [slot, tile] : tiles.Occupants()) slots.Set(slot, tile);
+                d.mapTiles = std::move(slots);
+            })
         .Field("bgLayers", &Desc::bgLayers)
         .Method("LoadMap",
                 [](std::shared_ptr<Desc> d, const std::string& mapCode) { return d->LoadMap(mapCode), d; })

@@ -26,8 +26,10 @@ binding::ClassBuilder<T>& SearchCellMembers(binding::ClassBuilder<T>& b) {
         .Field("gVal", g)
         .Field("hVal", h)
         .Field("fVal", f)
-        .Property("GVal", [](const T& c) { return c.GVal(); }, [](T& c, int v) { c.SetGVal(v); })
-        .Property("HVal", [](const T& c) { return c.HVal(); }, [](T& c, int v) { c.SetHVal(v); })
+        .Property(
+            "GVal", [](const T& c) { return c.GVal(); }, [](T& c, int v) { c.SetGVal(v); })
+        .Property(
+            "HVal", [](const T& c) { return c.HVal(); }, [](T& c, int v) { c.SetHVal(v); })
         .Property("FVal", [](const T& c) { return c.FVal(); });
 }
 

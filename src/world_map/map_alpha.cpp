@@ -11,7 +11,9 @@
 
 namespace MRV {
 
-int MapAlpha::Key(int m, int n) { return mrv::WrapAdd(mrv::WrapMul(m, 1000), n); }
+int MapAlpha::Key(int m, int n) {
+    return mrv::WrapAdd(mrv::WrapMul(m, 1000), n);
+}
 
 void MapAlpha::OnAlphaLoaded(const std::vector<uint8_t>* bytes) {
     if (!bytes) return;
@@ -26,7 +28,8 @@ bool MapAlpha::Parse(std::span<const uint8_t> data) {
     const int32_t count = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
                                   uint32_t(data[3]) << 24);
     if (count < 0 || (data.size() - 4) / 5 < size_t(count)) {
-        Logger::LogError("alpha file of {0} bytes is short of the {1} records it announces", data.size(), count);
+        Logger::LogError("alpha file of {0} bytes is short of the {1} records it announces", data.size(),
+                         count);
         return false;
     }
     std::unordered_map<int, uint8_t> read;
@@ -71,7 +74,8 @@ bool MapAlpha::Parse(std::string_view text) {
     };
     if (doc.HasParseError() || !doc.IsObject()) return fail("not a JSON object");
     int w = 0, h = 0;
-    if (!ReadInt(doc, "width", w) || !ReadInt(doc, "height", h)) return fail("\"width\" or \"height\" missing");
+    if (!ReadInt(doc, "width", w) || !ReadInt(doc, "height", h))
+        return fail("\"width\" or \"height\" missing");
     auto layers = doc.FindMember("layers");
     if (layers == doc.MemberEnd() || !layers->value.IsArray() || layers->value.Empty() ||
         !layers->value[0].IsObject())
@@ -90,7 +94,8 @@ bool MapAlpha::Parse(std::string_view text) {
         std::string_view ks(e.name.GetString(), e.name.GetStringLength());
         if (!ParseNumber(ks, key)) return fail("key \"" + std::string(ks) + "\" is no cell key");
         if (!e.value.IsString() ||
-            !ParseNumber(std::string_view(e.value.GetString(), e.value.GetStringLength()), value) || value > 255)
+            !ParseNumber(std::string_view(e.value.GetString(), e.value.GetStringLength()), value) ||
+            value > 255)
             return fail("value of key " + std::string(ks) + " is no byte text");
         int64_t m0 = key >= 0 ? key / 1000 : -((-int64_t(key) + 999) / 1000);
         int64_t n0 = int64_t(key) - m0 * 1000;

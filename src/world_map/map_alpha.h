@@ -12,7 +12,7 @@
 namespace MRV {
 
 class MapAlpha {
-public:
+  public:
     int Width() const { return m_width; }
     void SetWidth(int w) { m_width = w; }
     int Height() const { return m_height; }
@@ -37,7 +37,7 @@ public:
     uint8_t Get(int key) const;
     void Set(int key, uint8_t value) { alphas[key] = value; }
 
-private:
+  private:
     int m_width = 0;
     int m_height = 0;
     mrv::LoadGuard m_loadGuard;

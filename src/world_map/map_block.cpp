@@ -7,7 +7,9 @@
 
 namespace MRV {
 
-MapBlock::MapBlock() { RebuildSearchGrid(); }
+MapBlock::MapBlock() {
+    RebuildSearchGrid();
+}
 MapBlock::~MapBlock() = default;
 
 void MapBlock::SetWidth(int w) {
@@ -111,7 +113,9 @@ void MapBlock::SetIndex(int index, uint8_t value) {
     if (m_width > 0) RefreshCell(index % m_width, index / m_width);
 }
 
-int MapBlock::GenIndexHashKey(int x, int y) const { return mrv::WrapAdd(x, mrv::WrapMul(y, m_width)); }
+int MapBlock::GenIndexHashKey(int x, int y) const {
+    return mrv::WrapAdd(x, mrv::WrapMul(y, m_width));
+}
 
 void MapBlock::TryGetIndex(int hashKey, int& x, int& y) const {
     // A grid without columns has one row of keys.
@@ -120,7 +124,9 @@ void MapBlock::TryGetIndex(int hashKey, int& x, int& y) const {
 }
 
 // The search grid ignores IsPrepared: an unprepared grid blocks every target before a search starts.
-void MapBlock::RefreshCell(int m, int n) { m_search.SetBlocked(m, n, !CheckValidateIndex(m, n) || StaticBlocked(m, n)); }
+void MapBlock::RefreshCell(int m, int n) {
+    m_search.SetBlocked(m, n, !CheckValidateIndex(m, n) || StaticBlocked(m, n));
+}
 
 void MapBlock::RebuildSearchGrid() {
     int w = std::max(m_width, 0);
@@ -135,10 +141,12 @@ void MapBlock::RebuildSearchGrid() {
     for (int n = 0; n < h; ++n) {
         const int64_t row = int64_t(n) * w;
         for (int m = 0; m < w; ++m)
-            if (row + m >= int64_t(blocks.size()) || (blocks[size_t(row + m)] & 1)) m_search.SetBlocked(m, n, true);
+            if (row + m >= int64_t(blocks.size()) || (blocks[size_t(row + m)] & 1))
+                m_search.SetBlocked(m, n, true);
     }
     for (const auto& [idx, value] : dyblocks)
-        if (w > 0 && idx >= 0 && idx < int64_t(blocks.size())) m_search.SetBlocked(idx % w, idx / w, (value & 1) != 0);
+        if (w > 0 && idx >= 0 && idx < int64_t(blocks.size()))
+            m_search.SetBlocked(idx % w, idx / w, (value & 1) != 0);
 }
 
 std::optional<PointArray> MapBlock::Router(int startm, int startn, int targetm, int targetn) {

@@ -9,21 +9,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world_map/grid_search.h"
 #include "world_map/grid_point.h"
+#include "world_map/grid_search.h"
 #include "world_map/map_load_process.h"
 #include "world_map/search_cell.h"
 
 namespace MRV {
 
 class MapBlock {
-public:
+  public:
     static constexpr int FACTOR = 10;
     static constexpr int FACTOR_DIAGONAL = 14;
 
     // A search node of the grid search.
     class Cell : public SearchCell<Cell> {
-    public:
+      public:
         using SearchCell::SearchCell;
     };
 
@@ -75,7 +75,9 @@ public:
     std::optional<PointArray> Router(const std::shared_ptr<Cell>& start, const std::shared_ptr<Cell>& target);
     // The same path as a stack: the first step on top.
     std::shared_ptr<PointStack> Routerx(int startm, int startn, int targetm, int targetn);
-    static std::optional<PointArray> GetRouterDataArr(const PointStack* routerData) { return PopOrder(routerData); }
+    static std::optional<PointArray> GetRouterDataArr(const PointStack* routerData) {
+        return PopOrder(routerData);
+    }
 
     // Cells expanded by the last search (for measurements).
     int64_t LastExpansions() const { return m_search.LastExpansions(); }
@@ -84,7 +86,7 @@ public:
         return blocks.capacity() + dyblocks.size() * (sizeof(int) + 16) + m_search.MemoryUse();
     }
 
-private:
+  private:
     bool StaticBlocked(int m, int n) const;
     void RefreshCell(int m, int n);
     void RebuildSearchGrid();

@@ -62,7 +62,8 @@ std::string TextOf(const rapidjson::Value& v) {
 }  // namespace
 
 bool MapData::Parse(std::string_view text) {
-    const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return std::isspace((unsigned char)c); });
+    const bool blank =
+        std::all_of(text.begin(), text.end(), [](char c) { return std::isspace((unsigned char)c); });
     if (blank) {
         // No JSON value: the map is empty; the layers are left as they are.
         Width = Height = 0;
@@ -99,9 +100,11 @@ bool MapData::Parse(std::string_view text) {
         int x = 0, y = 0;
         if (!GetInt(e, "X", x, error) || !GetInt(e, "Y", y, error)) return fail("object: " + error);
         if (x < 0 || y < 0 || x >= w || y >= h)
-            return fail("object at " + std::to_string(x) + ", " + std::to_string(y) + " lies outside the map");
+            return fail("object at " + std::to_string(x) + ", " + std::to_string(y) +
+                        " lies outside the map");
         auto image = e.FindMember("Image");
-        if (image == e.MemberEnd() || image->value.IsNull() || image->value.IsObject() || image->value.IsArray())
+        if (image == e.MemberEnd() || image->value.IsNull() || image->value.IsObject() ||
+            image->value.IsArray())
             return fail("object: key \"Image\" missing");
         ObjConfig obj;
         obj.path = TextOf(image->value);
@@ -113,11 +116,13 @@ bool MapData::Parse(std::string_view text) {
         for (auto& e : bg->value.GetArray()) {
             if (!e.IsObject()) return fail("an entry of \"bg\" is no object");
             BGData layer;
-            if (!GetInt(e, "TileOffX", layer.TileOffX, error) || !GetInt(e, "TileOffY", layer.TileOffY, error) ||
-                !GetInt(e, "Width", layer.Width, error) || !GetInt(e, "Height", layer.Height, error))
+            if (!GetInt(e, "TileOffX", layer.TileOffX, error) ||
+                !GetInt(e, "TileOffY", layer.TileOffY, error) || !GetInt(e, "Width", layer.Width, error) ||
+                !GetInt(e, "Height", layer.Height, error))
                 return fail("layer: " + error);
             auto rate = e.FindMember("SpeedRate");
-            if (rate == e.MemberEnd() || !rate->value.IsNumber()) return fail("layer: key \"SpeedRate\" missing");
+            if (rate == e.MemberEnd() || !rate->value.IsNumber())
+                return fail("layer: key \"SpeedRate\" missing");
             layer.SpeedRate = float(rate->value.GetDouble());
             layers.push_back(layer);
         }

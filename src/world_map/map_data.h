@@ -15,7 +15,7 @@ namespace MRV {
 
 // One object image on a tile; a value record, copied into the tile.
 class ObjConfig {
-public:
+  public:
     int frames = 0;
     std::string path;
     int pixelHeight = 0;
@@ -27,7 +27,7 @@ public:
 
 // One tile cell that holds objects.
 class MapTile {
-public:
+  public:
     std::string tilepath;
     std::string smtilepath;
     std::string objpath;
@@ -40,7 +40,7 @@ public:
 
 // One background layer.
 class BGData {
-public:
+  public:
     int TileOffX = 0;
     int TileOffY = 0;
     float SpeedRate = 1.0f;
@@ -50,7 +50,7 @@ public:
 };
 
 class MapData {
-public:
+  public:
     static int MaxWidth;
     static int MaxHeight;
 
@@ -76,7 +76,7 @@ public:
 
     std::shared_ptr<MapTile> GetMapTile(int m, int n) const;
 
-private:
+  private:
     mrv::LoadGuard m_loadGuard;
 };
 

@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kVersionTag = 0x73726556;  // "Vers" read as a little-endian integer
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const uint8_t> b) : m_bytes(b) {}
     size_t Left(size_t at) const { return at <= m_bytes.size() ? m_bytes.size() - at : 0; }
     uint32_t U32(size_t at) const {
@@ -30,7 +30,7 @@ public:
     }
     uint8_t U8(size_t at) const { return m_bytes[at]; }
 
-private:
+  private:
     std::span<const uint8_t> m_bytes;
 };
 

@@ -21,7 +21,7 @@ class MapBlock;
 
 // One spot point.
 class SFinderPointer {
-public:
+  public:
     int fPointX = 0;
     int fPointY = 0;
     int iImportantIndex = 0;
@@ -29,10 +29,10 @@ public:
 };
 
 class MapSpotPath {
-public:
+  public:
     // A search node of the spot search; m_key is the spot id.
     class Cell : public SearchCell<Cell> {
-    public:
+      public:
         int m_key = 0;
 
         Cell() = default;
@@ -42,7 +42,7 @@ public:
 
     // Result of the route planner: the spot to walk to first and the route from there on.
     class FindSpotPointer {
-    public:
+      public:
         std::shared_ptr<SFinderPointer> pointer;
         std::shared_ptr<PointStack> reuterArr;
     };
@@ -79,18 +79,21 @@ public:
     std::shared_ptr<SFinderPointer> FindNearPointer(int x, int y);
     // Spot route from after the start spot to the destination spot, destination first.
     std::optional<PointArray> Router(const std::shared_ptr<SFinderPointer>& startPointer,
-                                     const std::shared_ptr<SFinderPointer>& targetPointer, int endx, int endy);
+                                     const std::shared_ptr<SFinderPointer>& targetPointer, int endx,
+                                     int endy);
     std::shared_ptr<PointStack> Routerx(const std::shared_ptr<SFinderPointer>& startPointer,
                                         const std::shared_ptr<SFinderPointer>& targetPointer);
     static std::shared_ptr<PointStack> GetVector2Int(const std::optional<PointArray>& pointArray) {
         return PushInOrder(pointArray);
     }
-    static std::optional<PointArray> GetRouterDataArr(const PointStack* routerData) { return PopOrder(routerData); }
+    static std::optional<PointArray> GetRouterDataArr(const PointStack* routerData) {
+        return PopOrder(routerData);
+    }
     std::optional<PointArray> BlockedRouter(int startm, int startn, int targetm, int targetn);
     bool IsBlocked(int m, int n) const;
     static int GetFValueHasKey(int g, int h) { return mrv::WrapAdd(g, h); }
 
-private:
+  private:
     MapBlock* Grid() const;
     void Clear();
     // Indices of the spots ordered by distance to (x, y), nearest first, equal distances in file order;

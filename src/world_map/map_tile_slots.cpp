@@ -31,7 +31,8 @@ MapTile* MapTileSlots::Ensure(size_t slot) {
 }
 
 size_t MapTileSlots::MemoryUse() const {
-    return tiles_.bucket_count() * sizeof(void*) + tiles_.size() * (sizeof(Tiles::value_type) + 2 * sizeof(void*));
+    return tiles_.bucket_count() * sizeof(void*) +
+           tiles_.size() * (sizeof(Tiles::value_type) + 2 * sizeof(void*));
 }
 
 }  // namespace MRV

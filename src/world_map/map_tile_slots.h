@@ -11,7 +11,7 @@ namespace MRV {
 class MapTile;
 
 class MapTileSlots {
-public:
+  public:
     using Tiles = std::unordered_map<uint64_t, std::shared_ptr<MapTile>>;
 
     // `count` empty slots.
@@ -32,7 +32,7 @@ public:
     const Tiles& Occupants() const { return tiles_; }
     size_t MemoryUse() const;
 
-private:
+  private:
     size_t count_ = 0;
     Tiles tiles_;
 };

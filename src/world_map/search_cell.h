@@ -10,7 +10,7 @@ namespace MRV {
 
 template <class Self>
 class SearchCell {
-public:
+  public:
     int m = 0;
     int n = 0;
     std::shared_ptr<Self> parent;

@@ -92,7 +92,8 @@ bool SpotSearch::Search(int startId, int sx, int sy, int tx, int ty, int endx, i
     }
     if (found < 0) return false;
     path.push_back({m_nodes[foundNode].x, m_nodes[foundNode].y});
-    for (int32_t i = found; m_pool[i].parent >= 0; i = m_pool[i].parent) path.push_back({m_pool[i].x, m_pool[i].y});
+    for (int32_t i = found; m_pool[i].parent >= 0; i = m_pool[i].parent)
+        path.push_back({m_pool[i].x, m_pool[i].y});
     return true;
 }
 

@@ -12,7 +12,7 @@
 namespace mrv {
 
 class SpotSearch {
-public:
+  public:
     struct Spot {
         int id;
         int x;
@@ -28,7 +28,7 @@ public:
     // generated spot within 6 cells of (endx, endy) or on the target cell. Fills path destination first.
     bool Search(int startId, int sx, int sy, int tx, int ty, int endx, int endy, MRV::PointArray& path);
 
-private:
+  private:
     struct Node {
         int x = 0;
         int y = 0;

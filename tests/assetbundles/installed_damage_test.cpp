@@ -30,7 +30,8 @@ class InstalledDamageTest : public ManagerTest {
     // resource map that lists it as published (MD5 and size of the scrambled file).
     void Install(const std::function<void(std::string&)>& damage, bool listAsDamaged = false) {
         mrv::test::WriteContent(*roots, "testpkg", {{kA, {{"Common/a.bytes", "version 1"}}, {}}});
-        std::vector<uint8_t> v2 = mrv::test::MakeTextBundle({{"Assets/AssetsPackage/Common/a.bytes", "version 2"}});
+        std::vector<uint8_t> v2 =
+            mrv::test::MakeTextBundle({{"Assets/AssetsPackage/Common/a.bytes", "version 2"}});
         mrv::ScrambleBundleBytes(v2);
         std::string file(v2.begin(), v2.end());
         std::string published = file;
@@ -54,10 +55,11 @@ class InstalledDamageTest : public ManagerTest {
     }
     std::string LoadA() {
         std::string got = "<no callback>";
-        auto loader = mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](engine::Ref<engine::Object> o) {
-            auto t = o.As<engine::TextAsset>();
-            got = t ? t->text() : "<none>";
-        });
+        auto loader =
+            mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](engine::Ref<engine::Object> o) {
+                auto t = o.As<engine::TextAsset>();
+                got = t ? t->text() : "<none>";
+            });
         EXPECT_TRUE(RunUntil([&] { return loader->IsDone() || mgr().HasAssetBundleFailed(Md5(kA)); }));
         if (loader->IsDone()) loader->Dispose();
         return got;

@@ -5,8 +5,8 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "engine_lua/lua_engine.h"
 #include "core/setting.h"
+#include "engine_lua/lua_engine.h"
 #include "manager_fixture.h"
 
 using mrv::test::BundleSpec;

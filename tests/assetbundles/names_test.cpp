@@ -23,7 +23,8 @@ TEST(BundleNames, LogicalNameOfAssetPaths) {
         {"MapA/Sub", "mapa.sub.assetbundle"},
         {"Assets/Other/X", "assets.other.x.assetbundle"},  // kept whole, with the error line
     };
-    for (const auto& c : cases) EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName(c.in), c.out) << c.in;
     EXPECT_FALSE(AssetBundleUtility::AssetBundlePathToAssetBundleName("").has_value());
 }
 
@@ -69,7 +70,8 @@ TEST(AssetsMap, ConstructionNames) {
 
 TEST(AssetsMap, LinesFieldsAndLookups) {
     AssetsPathMapping m;
-    m.Initialize("a.assetbundle,X/y.bytes,extra\r\nb.assetbundle,Z/1.png\n\nshort\na.assetbundle,X/z.prefab\n");
+    m.Initialize(
+        "a.assetbundle,X/y.bytes,extra\r\nb.assetbundle,Z/1.png\n\nshort\na.assetbundle,X/z.prefab\n");
     std::string ab, asset;
     ASSERT_TRUE(m.MapAssetPath("X/y.bytes", ab, asset));
     EXPECT_EQ(ab, "a.assetbundle");

@@ -65,7 +65,8 @@ TEST_F(PackChecks, TheDocumentedLayoutPacksWithoutAConfigAndTheBootBundlesAreWho
               (std::vector<std::string>{"UIPackages/Login/Launcher/LauncherMain.lua.bytes"}));
     EXPECT_EQ(bundles.count("tables.assetbundle"), 1u);
     std::string report = FormatPackReport(s);
-    EXPECT_NE(report.find("mapa.assetbundle  (" + AssetBundleUtility::ConvertAssetBundleMd5Name("mapa.assetbundle")),
+    EXPECT_NE(report.find("mapa.assetbundle  (" +
+                          AssetBundleUtility::ConvertAssetBundleMd5Name("mapa.assetbundle")),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("  MapA/GameMain.lua.bytes\n"), std::string::npos) << report;
@@ -141,7 +142,8 @@ TEST_F(PackChecks, DependencyCyclesAndOutputsInsideTheSourceAreRefused) {
     Add("B/b.txt", "b");
     Config(R"({"dependencies": {"a.assetbundle": ["b.assetbundle"], "b.assetbundle": ["a.assetbundle"]}})");
     std::string error = Refused();
-    EXPECT_NE(error.find("cycle: a.assetbundle -> b.assetbundle -> a.assetbundle"), std::string::npos) << error;
+    EXPECT_NE(error.find("cycle: a.assetbundle -> b.assetbundle -> a.assetbundle"), std::string::npos)
+        << error;
 
     Config("{}");
     PackOptions o = Options();

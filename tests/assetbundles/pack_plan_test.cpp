@@ -17,7 +17,9 @@ struct SourceTree {
     mrv::test::TempRoots roots;
     fs::path src = roots.base / "src";
     fs::path assets = src / "AssetsPackage";
-    void Add(const std::string& rel, const std::string& bytes = "x") { mrv::test::TempRoots::Write((assets / rel).string(), bytes); }
+    void Add(const std::string& rel, const std::string& bytes = "x") {
+        mrv::test::TempRoots::Write((assets / rel).string(), bytes);
+    }
     void Config(const std::string& json) { mrv::test::TempRoots::Write((src / "pack.json").string(), json); }
 };
 
@@ -39,9 +41,9 @@ TEST(PackPlan, DefaultRuleIsOneBundlePerFolder) {
     PackPlan plan;
     std::string err;
     ASSERT_TRUE(MakePackPlan(t.assets, PackConfig{}, plan, err)) << err;
-    EXPECT_EQ(Names(plan), (std::vector<std::string>{"top_txt.assetbundle", "uipackages.login.assetbundle",
-                                                      "uipackages.main.assetbundle",
-                                                      "uipackages.main_panel.assetbundle"}));
+    EXPECT_EQ(Names(plan),
+              (std::vector<std::string>{"top_txt.assetbundle", "uipackages.login.assetbundle",
+                                        "uipackages.main.assetbundle", "uipackages.main_panel.assetbundle"}));
     const PlannedBundle* login = plan.FindByLogicalName("uipackages.login.assetbundle");
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->fileName, AssetBundleUtility::ConvertAssetBundleMd5Name("uipackages.login.assetbundle"));
@@ -67,8 +69,9 @@ TEST(PackPlan, RulesConfigDependenciesAndBackground) {
     EXPECT_EQ(cfg.versionFile, "v.txt");
     PackPlan plan;
     ASSERT_TRUE(MakePackPlan(t.assets, cfg, plan, err)) << err;
-    EXPECT_EQ(Names(plan), (std::vector<std::string>{"common.assetbundle", "lua.assetbundle",
-                                                      "maps.m1_bytes.assetbundle", "maps.m2_bytes.assetbundle"}));
+    EXPECT_EQ(Names(plan),
+              (std::vector<std::string>{"common.assetbundle", "lua.assetbundle", "maps.m1_bytes.assetbundle",
+                                        "maps.m2_bytes.assetbundle"}));
     EXPECT_EQ(plan.FindByLogicalName("lua.assetbundle")->assets.size(), 2u);
     EXPECT_EQ(plan.FindByLogicalName("common.assetbundle")->assets.size(), 1u);  // .meta ignored
     EXPECT_EQ(plan.FindByLogicalName("lua.assetbundle")->directDependencies,
@@ -110,7 +113,8 @@ TEST(PackPlan, BadInputIsACleanError) {
         PackConfig cfg;
         PackPlan plan;
         std::string err;
-        bool ok = LoadPackConfig((t.src / "pack.json").string(), cfg, err) && MakePackPlan(t.assets, cfg, plan, err);
+        bool ok = LoadPackConfig((t.src / "pack.json").string(), cfg, err) &&
+                  MakePackPlan(t.assets, cfg, plan, err);
         EXPECT_FALSE(ok) << c.config << " " << c.file;
         EXPECT_FALSE(err.empty());
     }

@@ -22,12 +22,12 @@ TEST(ResMapReader, ErrorsStopTheReadingAndKeepEarlierEntries) {
         const char* text;
         std::size_t kept;
     } cases[] = {
-        {"a,m,1\nb,m,x\nc,m,3\n", 1},           // size not a number
-        {"a,m,1\nb,m,2,256\nc,m,3\n", 1},       // flag out of range
-        {"a,m,1\nb,m,2,-1\n", 1},               // negative flag
-        {"a,m,1\nb,m,2\na,m,3\nd,m,4\n", 2},    // repeated name
-        {"a,m,99999999999\n", 0},               // size beyond 32 bits
-        {"a,m,\n", 0},                          // empty size
+        {"a,m,1\nb,m,x\nc,m,3\n", 1},         // size not a number
+        {"a,m,1\nb,m,2,256\nc,m,3\n", 1},     // flag out of range
+        {"a,m,1\nb,m,2,-1\n", 1},             // negative flag
+        {"a,m,1\nb,m,2\na,m,3\nd,m,4\n", 2},  // repeated name
+        {"a,m,99999999999\n", 0},             // size beyond 32 bits
+        {"a,m,\n", 0},                        // empty size
     };
     for (const auto& c : cases) {
         ResMap m;

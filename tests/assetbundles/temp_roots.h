@@ -19,7 +19,8 @@ struct TempRoots {
         base = std::filesystem::temp_directory_path() /
                ("mrv_ab_" + std::to_string(rd()) + "_" + std::to_string(rd()));
         std::filesystem::create_directories(base / "pkg" / AssetBundleConfig::AssetBundlesFolderName);
-        std::filesystem::create_directories(base / "data" / AssetBundleConfig::AssetBundlesDownloadFolderName);
+        std::filesystem::create_directories(base / "data" /
+                                            AssetBundleConfig::AssetBundlesDownloadFolderName);
         streaming = (base / "pkg").string();
         persistent = (base / "data").string();
         package = streaming + "/" + AssetBundleConfig::AssetBundlesFolderName;
@@ -35,8 +36,12 @@ struct TempRoots {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    void WritePackage(const std::string& name, const std::string& bytes) { Write(package + "/" + name, bytes); }
-    void WriteDownload(const std::string& name, const std::string& bytes) { Write(download + "/" + name, bytes); }
+    void WritePackage(const std::string& name, const std::string& bytes) {
+        Write(package + "/" + name, bytes);
+    }
+    void WriteDownload(const std::string& name, const std::string& bytes) {
+        Write(download + "/" + name, bytes);
+    }
 };
 
 }  // namespace mrv::test

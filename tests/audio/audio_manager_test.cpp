@@ -1,11 +1,11 @@
 // What creating the audio manager does: stored volumes, the looping 2D music player under it.
-#include <gtest/gtest.h>
+#include "audio/audio_manager.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "audio/audio_manager.h"
 #include "engine/application.h"
 #include "engine/player_prefs.h"
 #include "engine/transform.h"
@@ -58,7 +58,8 @@ namespace {
 
 // Volumes set in one run are what the next run's manager starts with.
 TEST(AudioManager, VolumesSetInOneRunAreReadInTheNext) {
-    auto file = std::filesystem::temp_directory_path() / ("mrv-audio-prefs-" + std::to_string(::getpid()) + ".json");
+    auto file =
+        std::filesystem::temp_directory_path() / ("mrv-audio-prefs-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
     {
         World world(Opts());

@@ -1,8 +1,9 @@
 // The audio source's playback clock: start delay, pause, end of clip, loop.
+#include "engine/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/audio_clip.h"
-#include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
 

@@ -1,14 +1,15 @@
+#include "binding/binding.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "binding/binding.h"
 #include "binding/test_types.h"
 
 namespace {
 
 class BindingTest : public ::testing::Test {
-protected:
+  protected:
     BindingTest() {
         demo::Register(reg);
         env.Install(reg);
@@ -178,7 +179,8 @@ TEST_F(BindingTest, LuaErrorsInCallbacksReachTheCaller) {
     auto bad = env.DoString("return function() return {} end")[0].As<std::function<int()>>();
     EXPECT_THROW(bad(), binding::LuaError);
     // Inside a host call the error becomes a Lua error again, with the callback's message.
-    EXPECT_NE(ErrorOf("CS.Demo.Node.Twice(function() error('inner') end, 1)").find("inner"), std::string::npos);
+    EXPECT_NE(ErrorOf("CS.Demo.Node.Twice(function() error('inner') end, 1)").find("inner"),
+              std::string::npos);
     // After Dispose the callback is inert.
     env.Dispose();
     EXPECT_THROW(cb(1), binding::LuaError);
@@ -192,12 +194,16 @@ TEST_F(BindingTest, ArgumentErrorsNameTheMemberAndTheTypes) {
     const ErrCase cases[] = {
         {"CS.Demo.Node():Add('x', 1)", "bad argument #1 to 'Demo.Node.Add' (number expected, got string)"},
         {"CS.Demo.Node():Add(1)", "bad argument #2 to 'Demo.Node.Add' (number expected, got no value)"},
-        {"CS.Demo.Node().Add(5, 1, 2)", "calling 'Demo.Node.Add' on bad self (Demo.Node expected, got number)"},
+        {"CS.Demo.Node().Add(5, 1, 2)",
+         "calling 'Demo.Node.Add' on bad self (Demo.Node expected, got number)"},
         {"CS.Demo.Node():Describe(true)",
-         "no overload of 'Demo.Node.Describe' takes (boolean); expected (integer), (string) or (integer, integer)"},
-        {"CS.Demo.Node():Paint(7)", "bad argument #1 to 'Demo.Node.Paint' (expected one of Red, Green, Blue, got 7)"},
+         "no overload of 'Demo.Node.Describe' takes (boolean); expected (integer), (string) or (integer, "
+         "integer)"},
+        {"CS.Demo.Node():Paint(7)",
+         "bad argument #1 to 'Demo.Node.Paint' (expected one of Red, Green, Blue, got 7)"},
         {"CS.Demo.Node():Paint('Pink')", "expected one of Red, Green, Blue, got 'Pink'"},
-        {"CS.Demo.Node():Join({'a', 2, {}})", "bad argument #1 to 'Demo.Node.Join' (element 3: string expected, got table)"},
+        {"CS.Demo.Node():Join({'a', 2, {}})",
+         "bad argument #1 to 'Demo.Node.Join' (element 3: string expected, got table)"},
         {"CS.Demo.Node().level = -1", "level must not be negative"},
         {"CS.Demo.Node().kind = 'x'", "'Demo.Node.kind' is read-only"},
         {"CS.Demo.Node().nope = 1", "'Demo.Node' has no member 'nope'"},
@@ -338,7 +344,8 @@ TEST_F(BindingTest, StackIsBalancedAfterEveryKindOfCall) {
         end
     )");
     EXPECT_EQ(lua_gettop(L), 0);
-    auto cb = env.DoString("return function(a) return a end")[0].As<std::function<std::string(std::string)>>();
+    auto cb =
+        env.DoString("return function(a) return a end")[0].As<std::function<std::string(std::string)>>();
     for (int i = 0; i < 10; ++i) cb("x");
     EXPECT_EQ(lua_gettop(L), 0);
 }

@@ -22,7 +22,7 @@ struct Vec2 {
 };
 
 class Listeners {
-public:
+  public:
     uint64_t AddListener(std::function<void(int)> f) {
         fns_[++next_] = std::move(f);
         return next_;
@@ -34,13 +34,13 @@ public:
     }
     size_t size() const { return fns_.size(); }
 
-private:
+  private:
     std::map<uint64_t, std::function<void(int)>> fns_;
     uint64_t next_ = 0;
 };
 
 class Node {
-public:
+  public:
     Node() = default;
     explicit Node(std::string n) : name(std::move(n)) {}
     virtual ~Node() = default;
@@ -81,12 +81,12 @@ public:
         return root;
     }
 
-private:
+  private:
     int level_ = 1;
 };
 
 class Leaf : public Node {
-public:
+  public:
     using Node::Node;
     std::string Kind() const override { return "Leaf"; }
     int leafOnly = 7;

@@ -49,7 +49,8 @@ TEST_F(CamerasAndJoystick, BgCameraSlidesHalfWayToTheParallaxPoint) {
         bg.target = hero.transform
     )");
     Frames(1);
-    EXPECT_EQ(Eval("bg.width == 12 and bg.sceneWidth == 32 and bg.sceneHeight == 30 and bg.picWidth == 12"), "true");
+    EXPECT_EQ(Eval("bg.width == 12 and bg.sceneWidth == 32 and bg.sceneHeight == 30 and bg.picWidth == 12"),
+              "true");
     EXPECT_EQ(Eval("tostring(bg.transform.position)"), "(6.00, 3.50, 3.00)");  // half way to (11, 5, 3)
     Frames(1);
     EXPECT_EQ(Eval("tostring(bg.transform.position)"), "(8.50, 4.25, 3.00)");
@@ -62,7 +63,8 @@ TEST_F(CamerasAndJoystick, BgCameraSlidesHalfWayToTheParallaxPoint) {
         SCOPED_TRACE(c.x);
         Run("hero.transform.position = E.Vector3(" + std::to_string(c.x) + ", 0, 0)");
         Frames(30);
-        EXPECT_EQ(Eval("string.format('%.1f', bg.transform.position.x)"), std::string(c.expected).substr(0, 4));
+        EXPECT_EQ(Eval("string.format('%.1f', bg.transform.position.x)"),
+                  std::string(c.expected).substr(0, 4));
     }
     // a scene no wider than the view: no slide instead of a division by zero
     Run("bg.sceneWidth = 12; hero.transform.position = E.Vector3(30, 0, 0)");
@@ -77,7 +79,8 @@ TEST_F(CamerasAndJoystick, FlyingCameraPansAndScrolls) {
     )");
     Frames(1);
     EXPECT_EQ(Eval("tostring(fly.transform.position)"), "(0.00, 0.00, 2.00)");  // 0.1 x 1000 x 0.02
-    Run("E.Input.SetAxis('Mouse ScrollWheel', 0); E.Input.mousePosition = E.Vector3(0, 0, 0); E.Input.SetMouseButton(2, true)");
+    Run("E.Input.SetAxis('Mouse ScrollWheel', 0); E.Input.mousePosition = E.Vector3(0, 0, 0); "
+        "E.Input.SetMouseButton(2, true)");
     Frames(1);
     Run("E.Input.mousePosition = E.Vector3(10, 20, 0)");
     Frames(1);
@@ -91,7 +94,7 @@ TEST_F(CamerasAndJoystick, FlyingCameraPansAndScrolls) {
 }
 
 class JoystickTest : public CharactersTest {
-protected:
+  protected:
     JoystickTest() {
         Run(R"(
             go = E.GameObject('joystick')
@@ -126,10 +129,12 @@ TEST_F(JoystickTest, DragIsClampedToTheRadiusAndPublishedEveryFrame) {
     EXPECT_EQ(Eval("tostring(joy.backGroundOriginLocalPostion)"), "(100.00, 100.00, 0.00)");
     EXPECT_EQ(Eval("Send('pointerDown', 0, 500, 300)"), "true");
     EXPECT_EQ(Eval("joy.IsDraging and joy.fingerId == 0 and #downs == 1 and downs[1].x == 500"), "true");
-    EXPECT_EQ(Eval("tostring(joy.backGround.position)"), "(500.00, 300.00, 0.00)");  // the pad jumps under the finger
+    EXPECT_EQ(Eval("tostring(joy.backGround.position)"),
+              "(500.00, 300.00, 0.00)");  // the pad jumps under the finger
     Run("Send('drag', 0, 800, 700)");
     EXPECT_EQ(Eval("tostring(joy.dir)"), "(60.00, 80.00)");
-    EXPECT_EQ(Eval("handle.activeSelf and string.format('%.2f', handle.transform.localEulerAngles.z)"), "323.13");
+    EXPECT_EQ(Eval("handle.activeSelf and string.format('%.2f', handle.transform.localEulerAngles.z)"),
+              "323.13");
     Frames(1);
     EXPECT_EQ(Eval("Last()"), "0.60 0.80");
     // a second finger is ignored until the first is released
@@ -139,7 +144,8 @@ TEST_F(JoystickTest, DragIsClampedToTheRadiusAndPublishedEveryFrame) {
     EXPECT_EQ(Eval("joy.IsDraging and #ups"), "0");
     Run("Send('pointerUp', 0, 810, 710)");
     EXPECT_EQ(Eval("joy.IsDraging or #ups ~= 1 or ups[1].x ~= 810"), "false");
-    EXPECT_EQ(Eval("tostring(joy.backGround.localPosition) .. tostring(joy.dir)"), "(100.00, 100.00, 0.00)(0.00, 0.00)");
+    EXPECT_EQ(Eval("tostring(joy.backGround.localPosition) .. tostring(joy.dir)"),
+              "(100.00, 100.00, 0.00)(0.00, 0.00)");
     EXPECT_EQ(Eval("handle.activeSelf"), "false");
     // right and middle mouse buttons (ids -2, -3) never take the joystick
     Run("Send('pointerDown', -2, 5, 5)");
@@ -147,14 +153,16 @@ TEST_F(JoystickTest, DragIsClampedToTheRadiusAndPublishedEveryFrame) {
 }
 
 TEST_F(JoystickTest, AxisMaskDisableAndStaticMode) {
-    Run("joy.activatedAxis = CS.Joystick.Direction.Horizontal; Send('pointerDown', 3, 0, 0); Send('drag', 3, 30, 40)");
+    Run("joy.activatedAxis = CS.Joystick.Direction.Horizontal; Send('pointerDown', 3, 0, 0); Send('drag', 3, "
+        "30, 40)");
     Frames(1);
     EXPECT_EQ(Eval("tostring(joy.dir) .. ' ' .. Last()"), "(30.00, 0.00) 0.30 0.00");  // not renormalised
     Run("joy.enabled = false");
     EXPECT_EQ(Eval("joy.IsDraging or #ups > 0 or joy.dir.x ~= 0"), "false");  // reset without OnPointerUp
     Run("joy.enabled = true; joy.DynamicJoystick = false");
     EXPECT_EQ(Eval("joyImage.raycastTarget == false and handleImage.raycastTarget == true"), "true");
-    Run("joy.backGround.localPosition = E.Vector3(7, 7, 0); joy.DynamicJoystick = true; joy.DynamicJoystick = false");
+    Run("joy.backGround.localPosition = E.Vector3(7, 7, 0); joy.DynamicJoystick = true; joy.DynamicJoystick "
+        "= false");
     EXPECT_EQ(Eval("tostring(joy.backGroundOriginLocalPostion)"), "(7.00, 7.00, 0.00)");
     Run("Send('pointerDown', 0, 300, 300)");
     EXPECT_EQ(Eval("tostring(joy.backGround.localPosition)"), "(7.00, 7.00, 0.00)");  // a static pad stays
@@ -175,14 +183,18 @@ TEST_F(JoystickTest, DirectionArrowTurnsWithTheValue) {
     const struct {
         const char* v;
         const char* angle;
-    } cases[] = {{"-1, 0", "-180.00"}, {"0, 1", "90.00"}, {"0, -1", "-90.00"}, {"1, 0", "-0.00"}, {"0, 0", "-0.00"}};
+    } cases[] = {
+        {"-1, 0", "-180.00"}, {"0, 1", "90.00"}, {"0, -1", "-90.00"}, {"1, 0", "-0.00"}, {"0, 0", "-0.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
-        EXPECT_EQ(Eval(std::string("string.format('%.2f', CS.DirectionArrow.AngleFor(E.Vector2(") + c.v + ")))"), c.angle);
+        EXPECT_EQ(
+            Eval(std::string("string.format('%.2f', CS.DirectionArrow.AngleFor(E.Vector2(") + c.v + ")))"),
+            c.angle);
     }
     Run("Send('pointerDown', 0, 0, 0); Send('drag', 0, 0, 50)");
     Frames(1);
-    EXPECT_EQ(Eval("arrowGo.activeSelf and string.format('%.2f', arrowGo.transform.localEulerAngles.z)"), "90.00");
+    EXPECT_EQ(Eval("arrowGo.activeSelf and string.format('%.2f', arrowGo.transform.localEulerAngles.z)"),
+              "90.00");
     Run("Send('pointerUp', 0, 0, 50)");
     EXPECT_EQ(Eval("arrowGo.activeSelf"), "false");
     Frames(1);  // a (0, 0) value leaves it hidden

@@ -13,7 +13,7 @@
 #include "kit/input_reader/input.h"
 
 class CharactersTest : public ::testing::Test {
-protected:
+  protected:
     static engine::WorldOptions Opts() {
         engine::WorldOptions o;
         o.loadPrefs = false;

@@ -9,7 +9,8 @@ namespace {
 using DemoPart = CharactersTest;
 
 TEST_F(DemoPart, PlayerWalksJumpsTwiceAndStepsUpWhileTheMonsterWanders) {
-    std::ifstream in(std::string(MRV_SOURCE_DIR) + "/content/demo/AssetsPackage/MapA/Demo/CharacterDemo.lua.bytes");
+    std::ifstream in(std::string(MRV_SOURCE_DIR) +
+                     "/content/demo/AssetsPackage/MapA/Demo/CharacterDemo.lua.bytes");
     std::stringstream text;
     text << in.rdbuf();
     ASSERT_FALSE(text.str().empty());

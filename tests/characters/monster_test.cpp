@@ -14,16 +14,22 @@ TEST_F(MonsterMotion, LandsThenIdlesForTheDrawnPauseThenRuns) {
         m.animator = anim
         assert(m.horiSpeed == 2 and m.w == 0.5 and m.fallingSpeedLimit == -50 and m.allowJump == 1)
     )");
-    EXPECT_TRUE(world.RunUntil([&] { return Eval("m.fsmState == CS.States.Idle and m.landState == CS.LandState.GROUNDED") == "true"; }, 100));
+    EXPECT_TRUE(world.RunUntil(
+        [&] {
+            return Eval("m.fsmState == CS.States.Idle and m.landState == CS.LandState.GROUNDED") == "true";
+        },
+        100));
     // landing: velocity (0, 0) from the Idle enter, then gravity of one step; y = top - 0.1
     EXPECT_EQ(Eval("Near(m.transform.position.y, -0.1, 1e-6) and m.velocity.x == 0"), "true");
     EXPECT_EQ(Eval("anim:GetFloat('velocityX')"), "0.0");
     // Each grounded step draws a pause; 2 s (draw 20..29) ends it only once stateTime exceeds 2.
-    Run("CS.MotionRandom.Queue(" + [] {
-        std::string s;
-        for (int i = 0; i < 200; ++i) s += (i ? ", " : "") + std::string("25");
-        return s;
-    }() + ")");
+    Run("CS.MotionRandom.Queue(" +
+        [] {
+            std::string s;
+            for (int i = 0; i < 200; ++i) s += (i ? ", " : "") + std::string("25");
+            return s;
+        }() +
+        ")");
     Run("m.stateTime = 0");
     int frames = 0;
     std::string seen;
@@ -61,7 +67,8 @@ TEST_F(MonsterMotion, PausesAreWholeSecondsFromTwoToSeven) {
     } cases[] = {{"51", "2"}, {"99", "2"}, {"50", "-2"}, {"0", "-2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queued);
-        Run(std::string("m = Body('MonsterController', 0, 0); CS.MotionRandom.Queue(") + c.queued + "); m:ChangeState(CS.States.Run)");
+        Run(std::string("m = Body('MonsterController', 0, 0); CS.MotionRandom.Queue(") + c.queued +
+            "); m:ChangeState(CS.States.Run)");
         EXPECT_EQ(Eval("m.velocity.x"), std::string(c.expected) + ".0");
     }
 }
@@ -96,8 +103,11 @@ TEST_F(MonsterMotion, ControllerAndColliderDifferOnRising) {
     Run("m.velocity = E.Vector2(0, 3); c:setVelocity(0, 3)");
     Frames(1);
     // the controller has no rule "rising makes ARISING": it stays on the ground
-    EXPECT_EQ(Eval("m.landState == CS.LandState.GROUNDED and Near(m.transform.position.y, -0.1, 1e-6)"), "true");
-    EXPECT_EQ(Eval("c.landState == CS.LandState.ARISING and Near(c.transform.position.y, -0.1 + 2 * 0.02, 1e-5)"), "true")
+    EXPECT_EQ(Eval("m.landState == CS.LandState.GROUNDED and Near(m.transform.position.y, -0.1, 1e-6)"),
+              "true");
+    EXPECT_EQ(
+        Eval("c.landState == CS.LandState.ARISING and Near(c.transform.position.y, -0.1 + 2 * 0.02, 1e-5)"),
+        "true")
         << Eval("c.transform.position.y");
 }
 
@@ -115,7 +125,8 @@ TEST_F(MonsterMotion, ColliderPushOutKeepsTheVelocity) {
     Frames(20);
     // pushed back to 0.05 beyond half the width from the hit point, then moved by one step again
     EXPECT_EQ(Eval("c.velocity.x == 3 and c.ray2 ~= nil"), "true");
-    EXPECT_EQ(Eval("Near(c.transform.position.x, 3 - 0.25 - 0.05 + 0.06, 1e-5)"), "true") << Eval("c.transform.position.x");
+    EXPECT_EQ(Eval("Near(c.transform.position.x, 3 - 0.25 - 0.05 + 0.06, 1e-5)"), "true")
+        << Eval("c.transform.position.x");
 }
 
 TEST_F(MonsterMotion, PlayerColliderWallsFallsAndFreezes) {
@@ -129,20 +140,24 @@ TEST_F(MonsterMotion, PlayerColliderWallsFallsAndFreezes) {
         assert(p.ladderState == CS.LadderState.NONE and CS.LadderState.LADDERING == 4)
     )");
     Frames(1);
-    EXPECT_EQ(Eval("Near(p.transform.position.x, 10.31, 1e-5) and p.ray1 ~= nil"), "true") << Eval("p.transform.position.x");
+    EXPECT_EQ(Eval("Near(p.transform.position.x, 10.31, 1e-5) and p.ray1 ~= nil"), "true")
+        << Eval("p.transform.position.x");
     // from rest: -1 per step, -10 after 0.2 s, and no faster
     Frames(9);
-    EXPECT_EQ(Eval("p.velocity.y == -10 and p:getLandState() == CS.LandState.FALLING"), "true") << Eval("p.velocity.y");
+    EXPECT_EQ(Eval("p.velocity.y == -10 and p:getLandState() == CS.LandState.FALLING"), "true")
+        << Eval("p.velocity.y");
     Frames(5);
     EXPECT_EQ(Eval("p.velocity.y"), "-10.0");
     Run("p.fsm = 6; p:setVelocity(5, 0); x0 = p.transform.position.x; y0 = p.transform.position.y");
     Frames(3);
-    EXPECT_EQ(Eval("p.transform.position.x == x0 and p.transform.position.y == y0 and p.velocity.y == -3"), "true");
+    EXPECT_EQ(Eval("p.transform.position.x == x0 and p.transform.position.y == y0 and p.velocity.y == -3"),
+              "true");
     Run("p.fsm = -1");
     Frames(1);
     EXPECT_EQ(Eval("Near(p.transform.position.x, x0 + 0.1, 1e-5)"), "true");
     // ground on "GroundCollider" lands it 0.05 below the top
-    Run("Box('GroundCollider', 0, y0 - 3, 100, 1); p.transform.position = E.Vector3(20, y0 - 2.2, 0); p:setVelocity(0, 0)");
+    Run("Box('GroundCollider', 0, y0 - 3, 100, 1); p.transform.position = E.Vector3(20, y0 - 2.2, 0); "
+        "p:setVelocity(0, 0)");
     EXPECT_TRUE(world.RunUntil([&] { return Eval("p.landState == CS.LandState.GROUNDED") == "true"; }, 60));
     EXPECT_EQ(Eval("Near(p.transform.position.y, y0 - 2.5 - 0.05, 1e-5)"), "true");
 }

@@ -26,17 +26,24 @@ TEST_F(PlayerMotion, FallsAndLandsInTheFirstStepAProbeHits) {
         int frame;
         const char* check;
     } cases[] = {
-        {1, "Near(s.y, 0.98) and s.vy == -1 and s.land == CS.LandState.FALLING and s.state == CS.States.Falling"},
+        {1,
+         "Near(s.y, 0.98) and s.vy == -1 and s.land == CS.LandState.FALLING and s.state == "
+         "CS.States.Falling"},
         {5, "Near(s.y, 0.70) and s.vy == -5"},
         {9, "Near(s.y, 0.10) and s.vy == -9"},
         {10, "Near(s.y, -0.10) and s.vy == -10 and s.land == CS.LandState.FALLING"},
-        {11, "Near(s.y, -0.10, 1e-6) and s.land == CS.LandState.GROUNDED and s.vy == -11 and s.state == CS.States.Falling"},
+        {11,
+         "Near(s.y, -0.10, 1e-6) and s.land == CS.LandState.GROUNDED and s.vy == -11 and s.state == "
+         "CS.States.Falling"},
         {12, "Near(s.y, -0.10, 1e-6) and s.state == CS.States.Idle and s.vy == -1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
-        EXPECT_EQ(Eval("(function() local s = trace[" + std::to_string(c.frame) + "] return " + c.check + " end)()"), "true")
-            << Eval("trace[" + std::to_string(c.frame) + "].y") << " " << Eval("trace[" + std::to_string(c.frame) + "].vy");
+        EXPECT_EQ(Eval("(function() local s = trace[" + std::to_string(c.frame) + "] return " + c.check +
+                       " end)()"),
+                  "true")
+            << Eval("trace[" + std::to_string(c.frame) + "].y") << " "
+            << Eval("trace[" + std::to_string(c.frame) + "].vy");
     }
     EXPECT_EQ(Eval("pc.ray2D ~= nil and pc.ray2D01 ~= nil and pc.ray2D02 ~= nil"), "true");
     EXPECT_EQ(Eval("pc.ray0 == nil and Near(pc.ray2D.point.y, -0.05)"), "true");
@@ -50,11 +57,14 @@ TEST_F(PlayerMotion, LedgesAndSlopesSnapToTheHighestHit) {
         slope = Body('PlayerController', 10, 0.06)
     )");
     Frames(2);
-    EXPECT_EQ(Eval("ledge.landState == CS.LandState.GROUNDED and ledge.ray2D == nil and ledge.ray2D01 == nil"), "true");
+    EXPECT_EQ(
+        Eval("ledge.landState == CS.LandState.GROUNDED and ledge.ray2D == nil and ledge.ray2D01 == nil"),
+        "true");
     EXPECT_EQ(Eval("ledge.ray2D02 ~= nil and Near(ledge.transform.position.y, -0.05, 1e-6)"), "true");
     // centre 0 and right +0.1 hit (the left, at -0.1, is below the probe's reach): y = 0.1 - 0.05
     EXPECT_EQ(Eval("slope.landState == CS.LandState.GROUNDED"), "true");
-    EXPECT_EQ(Eval("Near(slope.transform.position.y, 0.05, 1e-5)"), "true") << Eval("slope.transform.position.y");
+    EXPECT_EQ(Eval("Near(slope.transform.position.y, 0.05, 1e-5)"), "true")
+        << Eval("slope.transform.position.y");
 }
 
 TEST_F(PlayerMotion, WalkingOffALedgeFalls) {
@@ -81,10 +91,13 @@ TEST_F(PlayerMotion, WalkingOffALedgeFalls) {
     EXPECT_EQ(Eval("pc.landState == CS.LandState.FALLING and pc.fsmState == CS.States.WALK"), "true");
     // the step that lost the ground zeroed velocity.y before gravity: -1 after it
     EXPECT_EQ(Eval("pc.velocity.y"), "-1.0");
-    // the last probe with a hit was at x = 0.19 (left probe at -0.01); the one at 0.33 missed, then the step moved
+    // the last probe with a hit was at x = 0.19 (left probe at -0.01); the one at 0.33 missed, then the step
+    // moved
     EXPECT_EQ(Eval("Near(pc.transform.position.x, 0.47)"), "true") << Eval("pc.transform.position.x");
     Frames(1);
-    EXPECT_EQ(Eval("pc.fsmState == CS.States.Falling and pc.velocity.x == 7 and pc.transform.localScale.x == 1"), "true");
+    EXPECT_EQ(
+        Eval("pc.fsmState == CS.States.Falling and pc.velocity.x == 7 and pc.transform.localScale.x == 1"),
+        "true");
 }
 
 TEST_F(PlayerMotion, KeyboardWalksAndTheJoystickDecidesRunning) {
@@ -100,14 +113,21 @@ TEST_F(PlayerMotion, KeyboardWalksAndTheJoystickDecidesRunning) {
         int frames;
         const char* expected;
     } cases[] = {
-        {"E.Input.SetAxis('Horizontal', -1)", 5, "pc.fsmState == CS.States.WALK and pc.velocity.x == -7 and pc.transform.localScale.x == -1"},
-        {"E.Input.SetAxis('Horizontal', 0)", 1, "pc.fsmState == CS.States.Idle and pc.velocity.x == 0 and skel.AnimationName == 'idle'"},
-        {"pc.joystickVelocity = E.Vector2(0.7, 0)", 1, "pc.fsmState == CS.States.Run and Near(pc.velocity.x, 4.9) and skel.AnimationName == 'walk'"},
-        {"pc.joystickVelocity = E.Vector2(0.5, 0)", 1, "pc.fsmState == CS.States.WALK and pc.velocity.x == 3.5"},
-        {"pc.joystickVelocity = E.Vector2(0.7, 0)", 3, "pc.fsmState == CS.States.WALK and Near(pc.velocity.x, 4.9)"},
+        {"E.Input.SetAxis('Horizontal', -1)", 5,
+         "pc.fsmState == CS.States.WALK and pc.velocity.x == -7 and pc.transform.localScale.x == -1"},
+        {"E.Input.SetAxis('Horizontal', 0)", 1,
+         "pc.fsmState == CS.States.Idle and pc.velocity.x == 0 and skel.AnimationName == 'idle'"},
+        {"pc.joystickVelocity = E.Vector2(0.7, 0)", 1,
+         "pc.fsmState == CS.States.Run and Near(pc.velocity.x, 4.9) and skel.AnimationName == 'walk'"},
+        {"pc.joystickVelocity = E.Vector2(0.5, 0)", 1,
+         "pc.fsmState == CS.States.WALK and pc.velocity.x == 3.5"},
+        {"pc.joystickVelocity = E.Vector2(0.7, 0)", 3,
+         "pc.fsmState == CS.States.WALK and Near(pc.velocity.x, 4.9)"},
         {"pc.joystickVelocity = E.Vector2(1, 0)", 1, "pc.fsmState == CS.States.Run and pc.velocity.x == 7"},
-        {"pc.joystickVelocity = E.Vector2(0.3, 0)", 2, "pc.fsmState == CS.States.Run and Near(pc.velocity.x, 2.1)"},
-        {"pc.joystickVelocity = E.Vector2(0, 0)", 1, "pc.fsmState == CS.States.Idle and pc.transform.localScale.x == 1"},
+        {"pc.joystickVelocity = E.Vector2(0.3, 0)", 2,
+         "pc.fsmState == CS.States.Run and Near(pc.velocity.x, 2.1)"},
+        {"pc.joystickVelocity = E.Vector2(0, 0)", 1,
+         "pc.fsmState == CS.States.Idle and pc.transform.localScale.x == 1"},
         // the keyboard wins over the joystick for the speed; never Run without the joystick
         {"E.Input.SetAxis('Horizontal', 1)", 10, "pc.fsmState == CS.States.WALK and pc.velocity.x == 7"},
     };
@@ -133,15 +153,18 @@ TEST_F(PlayerMotion, JumpsAreCountedUntilLanding) {
     // ground jump: Arising with 6 up, minus one step of gravity
     EXPECT_EQ(Eval("pc.fsmState == CS.States.Arising and pc.jumpNumber == 1 and pc.velocity.y == 5"), "true")
         << Eval("pc.velocity.y");
-    EXPECT_EQ(Eval("pc.landState == CS.LandState.ARISING and Near(pc.transform.position.y, 0.05, 1e-5)"), "true");
+    EXPECT_EQ(Eval("pc.landState == CS.LandState.ARISING and Near(pc.transform.position.y, 0.05, 1e-5)"),
+              "true");
     Frames(1);
     EXPECT_EQ(Eval("pc.velocity.y"), "4.0");  // the press is gone after one step
     Run("E.Input.PressButton('Jump')");
     Frames(1);
-    EXPECT_EQ(Eval("pc.jumpNumber == 2 and pc.velocity.y == 9"), "true") << Eval("pc.velocity.y");  // 4 + 6 - 1
+    EXPECT_EQ(Eval("pc.jumpNumber == 2 and pc.velocity.y == 9"), "true")
+        << Eval("pc.velocity.y");  // 4 + 6 - 1
     Run("E.Input.PressButton('Jump')");
     Frames(1);
-    EXPECT_EQ(Eval("pc.jumpNumber == 2 and pc.velocity.y == 8"), "true") << Eval("pc.velocity.y");  // a third does nothing
+    EXPECT_EQ(Eval("pc.jumpNumber == 2 and pc.velocity.y == 8"), "true")
+        << Eval("pc.velocity.y");  // a third does nothing
     EXPECT_TRUE(world.RunUntil([&] { return Eval("pc.fsmState == CS.States.Idle") == "true"; }, 200));
     EXPECT_EQ(Eval("pc.jumpNumber == 0 and pc.landState == CS.LandState.GROUNDED"), "true");
     // a mid-air jump from Falling goes back to Arising
@@ -167,7 +190,9 @@ TEST_F(PlayerMotion, FallingSpeedLimitAndOtherStates) {
     EXPECT_EQ(Eval("CS.States.Dead"), "40");
     EXPECT_EQ(Eval("CS.States.SecondJump"), "38");
     Run("pc:onJump(7)");
-    EXPECT_EQ(Eval("pc.fsmState == CS.States.Arising and pc.landState == CS.LandState.ARISING and pc.velocity.y == 6"), "true");
+    EXPECT_EQ(Eval("pc.fsmState == CS.States.Arising and pc.landState == CS.LandState.ARISING and "
+                   "pc.velocity.y == 6"),
+              "true");
     EXPECT_EQ(Eval("E.Physics2D.GetIgnoreLayerCollision(6, 8)"), "true");
 }
 

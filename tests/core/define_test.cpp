@@ -1,8 +1,9 @@
 // Define's key table comes from the settings, six 16-bit characters.
+#include "core/define.h"
+
 #include <gtest/gtest.h>
 
 #include "core/build_settings.h"
-#include "core/define.h"
 
 TEST(Define, TableIsTheSettingAsSixCharacters) {
     std::string setting = mrv::BuildSettings::GetString("scrambler_key_oooo");

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> B(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // Each read operation on paths that have nothing to read: no result, and a log line only for a file that
 // exists but cannot be read.
@@ -23,7 +25,8 @@ TEST_F(GameUtilityTest, ReadsOfBadPaths) {
         std::string path;
         bool logs;
     };
-    const Case cases[] = {{"", false}, {P("missing.txt"), false}, {P("folder"), false}, {"/proc/self/mem", true}};
+    const Case cases[] = {
+        {"", false}, {P("missing.txt"), false}, {P("folder"), false}, {"/proc/self/mem", true}};
     for (const auto& c : cases) {
         const size_t before = Errors().size();
         EXPECT_EQ(GameUtility::SafeReadAllBytes(c.path), std::nullopt) << c.path;
@@ -33,20 +36,27 @@ TEST_F(GameUtilityTest, ReadsOfBadPaths) {
         ASSERT_EQ(errors.size() - before, c.logs ? 3u : 0u) << c.path;
         if (!c.logs) continue;
         EXPECT_EQ(errors[before].rfind("SafeReadAllBytes failed! path = " + c.path + " with err = ", 0), 0u);
-        EXPECT_EQ(errors[before + 1].rfind("SafeReadAllLines failed! path = " + c.path + " with err = ", 0), 0u);
-        EXPECT_EQ(errors[before + 2].rfind("SafeReadAllText failed! path = " + c.path + " with err = ", 0), 0u);
+        EXPECT_EQ(errors[before + 1].rfind("SafeReadAllLines failed! path = " + c.path + " with err = ", 0),
+                  0u);
+        EXPECT_EQ(errors[before + 2].rfind("SafeReadAllText failed! path = " + c.path + " with err = ", 0),
+                  0u);
     }
 }
 
 TEST_F(GameUtilityTest, ReadsDecodeByteOrderMarksAndSplitLines) {
     Put("plain.txt", "one\r\ntwo\nthree\rfour\n");
-    EXPECT_EQ(GameUtility::SafeReadAllLines(P("plain.txt")), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(GameUtility::SafeReadAllLines(P("plain.txt")),
+              (std::vector<std::string>{"one", "two", "three", "four"}));
     Put("blank.txt", "a\n\nb");
     EXPECT_EQ(GameUtility::SafeReadAllLines(P("blank.txt")), (std::vector<std::string>{"a", "", "b"}));
-    Put("bom8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9");
+    Put("bom8.txt",
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9");
     EXPECT_EQ(GameUtility::SafeReadAllText(P("bom8.txt")), "caf\xC3\xA9");
     // "hé😀" in UTF-16 little and big endian.
-    Put("u16le.txt", std::string("\xFF\xFE" "h\0\xE9\0\x3D\xD8\x00\xDE", 10));
+    Put("u16le.txt", std::string("\xFF\xFE"
+                                 "h\0\xE9\0\x3D\xD8\x00\xDE",
+                                 10));
     Put("u16be.txt", std::string("\xFE\xFF\0h\0\xE9\xD8\x3D\xDE\x00", 10));
     EXPECT_EQ(GameUtility::SafeReadAllText(P("u16le.txt")), "h\xC3\xA9\xF0\x9F\x98\x80");
     EXPECT_EQ(GameUtility::SafeReadAllText(P("u16be.txt")), "h\xC3\xA9\xF0\x9F\x98\x80");
@@ -92,7 +102,8 @@ TEST_F(GameUtilityTest, WritesToBadPaths) {
         ASSERT_EQ(errors.size() - before, c.logs ? 2u : 0u) << c.path;
         if (!c.logs) continue;
         EXPECT_EQ(errors[before].rfind("SafeWriteAllLines failed! path = " + c.path + " with err = ", 0), 0u);
-        EXPECT_EQ(errors[before + 1].rfind("SafeWriteAllText failed! path = " + c.path + " with err = ", 0), 0u);
+        EXPECT_EQ(errors[before + 1].rfind("SafeWriteAllText failed! path = " + c.path + " with err = ", 0),
+                  0u);
     }
     EXPECT_TRUE(fs::is_directory(P("folder")));
     EXPECT_EQ(Slurp(P("plain")), "x");
@@ -101,7 +112,7 @@ TEST_F(GameUtilityTest, WritesToBadPaths) {
 // A write that fails half-way (here: the file-size limit) leaves the old file whole and no temporary file.
 TEST_F(GameUtilityTest, FailedWriteLeavesOldFileIntact) {
     Put("catalogue.txt", "old catalogue");
-    struct rlimit saved{};
+    struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
@@ -117,7 +128,8 @@ TEST_F(GameUtilityTest, FailedWriteLeavesOldFileIntact) {
     EXPECT_EQ(Slurp(P("catalogue.txt")), "old catalogue");
     EXPECT_TRUE(TempLeftovers(root_).empty());
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0].rfind("SafeWriteAllText failed! path = " + P("catalogue.txt") + " with err = ", 0), 0u);
+    EXPECT_EQ(Errors()[0].rfind("SafeWriteAllText failed! path = " + P("catalogue.txt") + " with err = ", 0),
+              0u);
 }
 
 // A reader running beside repeated writes sees one whole version or the other, never a mix or a cut.
@@ -166,12 +178,13 @@ TEST_F(GameUtilityTest, CopyFile) {
     fs::create_directories(P("folder"));
     const std::pair<std::string, std::string> silent[] = {
         {"", P("a")}, {P("src.txt"), ""}, {P("missing"), P("a")}, {P("folder"), P("a")}};
-    for (const auto& [from, to] : silent) EXPECT_FALSE(GameUtility::SafeCopyFile(from, to)) << from << " " << to;
+    for (const auto& [from, to] : silent)
+        EXPECT_FALSE(GameUtility::SafeCopyFile(from, to)) << from << " " << to;
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(GameUtility::SafeCopyFile(P("src.txt"), P("folder")));
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0].rfind("SafeCopyFile failed! formFile = " + P("src.txt") + ", toFile = " + P("folder") +
-                                    ", with err = ",
+    EXPECT_EQ(Errors()[0].rfind("SafeCopyFile failed! formFile = " + P("src.txt") +
+                                    ", toFile = " + P("folder") + ", with err = ",
                                 0),
               0u);
 }
@@ -196,7 +209,8 @@ TEST_F(GameUtilityTest, RenameFile) {
     EXPECT_FALSE(GameUtility::SafeRenameFile(P("c.txt"), ""));
     const auto errors = Errors();
     ASSERT_EQ(errors.size(), 3u);
-    for (const auto& e : errors) EXPECT_EQ(e.rfind("SafeRenameFile failed! path = " + P("c.txt") + " with err: ", 0), 0u) << e;
+    for (const auto& e : errors)
+        EXPECT_EQ(e.rfind("SafeRenameFile failed! path = " + P("c.txt") + " with err: ", 0), 0u) << e;
     EXPECT_EQ(Slurp(P("c.txt")), "c");
 }
 

@@ -20,8 +20,8 @@ TEST(GameUtilityPaths, SeparatorsSwap) {
 
 TEST(GameUtilityPaths, FileExtensionIsLowerCasedWithDot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/b.PNG", ".png"},  {"x.tar.GZ", ".gz"}, {"dir\\f.TxT", ".txt"}, {"noext", ""},
-        {"a.b/c", ""},        {"file.", ""},       {".bashrc", ".bashrc"}, {"", ""},
+        {"a/b.PNG", ".png"}, {"x.tar.GZ", ".gz"}, {"dir\\f.TxT", ".txt"}, {"noext", ""},
+        {"a.b/c", ""},       {"file.", ""},       {".bashrc", ".bashrc"}, {"", ""},
     };
     for (const auto& [path, ext] : cases) EXPECT_EQ(GameUtility::GetFileExtension(path), ext) << path;
 }
@@ -46,7 +46,8 @@ TEST_F(GameUtilityTest, ExtensionFilterComparesLowerCasedExtensions) {
     Put("sub/deeper/c.png", "3");
     Put("sub/noext", "4");
     const std::vector<std::string> png{".png"};
-    EXPECT_EQ(GameUtility::GetSpecifyFilesInFolder(root_, png, false), (Files{P("a.PNG"), P("sub/deeper/c.png")}));
+    EXPECT_EQ(GameUtility::GetSpecifyFilesInFolder(root_, png, false),
+              (Files{P("a.PNG"), P("sub/deeper/c.png")}));
     EXPECT_EQ(GameUtility::GetSpecifyFilesInFolder(root_, png, true), (Files{P("b.jpg"), P("sub/noext")}));
     EXPECT_EQ(GameUtility::GetAllFilesInFolder(root_)->size(), 4u);
     // An empty list (not "no list") keeps nothing.
@@ -83,7 +84,9 @@ TEST_F(GameUtilityTest, ListingBadFolders) {
         const auto errors = Errors();
         ASSERT_EQ(errors.size() - before, c.logs ? 3u : 0u) << c.path;
         if (c.logs) {
-            EXPECT_EQ(errors[before].rfind("GetSpecifyFilesInFolder failed! path = " + c.path + " with err = ", 0), 0u)
+            EXPECT_EQ(
+                errors[before].rfind("GetSpecifyFilesInFolder failed! path = " + c.path + " with err = ", 0),
+                0u)
                 << errors[before];
             EXPECT_EQ(errors[before + 2].rfind("GetAllDirsInFolder failed! path = " + c.path, 0), 0u);
         }

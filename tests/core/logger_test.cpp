@@ -1,16 +1,17 @@
 // Logger, LoggerHelper (hook, re-entry guard, cross-thread queue) and the log console fpsPrint.
+#include "core/logger.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "core/fps_print.h"
-#include "core/logger.h"
 #include "core/logger_helper.h"
 #include "engine/application.h"
 #include "engine/debug.h"
@@ -37,7 +38,7 @@ struct ErrorTap {
 };
 
 class Logging : public ::testing::Test {
-protected:
+  protected:
     static WorldOptions Opts() {
         WorldOptions o;
         o.loadPrefs = false;
@@ -198,7 +199,7 @@ struct TempDir {
 };
 
 class Console : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Debug::SetConsoleOutput(false);
         Application::SetPersistentDataPath(dir.path.string());
@@ -220,7 +221,8 @@ TEST_F(Console, CapturesAndTrims) {
     Debug::Write(LogType::Error, "AsyncUploadManager: Failed to close file archive xyz", "s");
     EXPECT_TRUE(console->Messages().empty());
     EXPECT_TRUE(console->Exceptions().empty());
-    Debug::Write(LogType::Log, "AsyncUploadManager: Failed to close file archive", "s");  // only errors are ignored
+    Debug::Write(LogType::Log, "AsyncUploadManager: Failed to close file archive",
+                 "s");  // only errors are ignored
     EXPECT_EQ(console->Messages().size(), 1u);
     Debug::Write(LogType::Error, "bad", "trace");
     ASSERT_EQ(console->Exceptions().size(), 1u);
@@ -243,9 +245,8 @@ TEST_F(Console, CapturesAndTrims) {
 
 TEST_F(Console, SecondConsoleIsRefused) {
     int multi = 0;
-    uint64_t id = Debug::AddLogListener([&](const std::string& c, const std::string&, LogType) {
-        multi += c == "multi instance!";
-    });
+    uint64_t id = Debug::AddLogListener(
+        [&](const std::string& c, const std::string&, LogType) { multi += c == "multi instance!"; });
     auto second = GameObject::Create("x")->AddComponent<fpsPrint>();
     Debug::RemoveLogListener(id);
     EXPECT_EQ(multi, 1);

@@ -70,26 +70,29 @@ TEST_F(CoreExports, CoroutineSystemRunsLuaFunctionsAsFrameTasks) {
     EXPECT_EQ(Eval("tracked.isDone"), "true");
     // A failing task ends and is logged with its traceback; the host goes on.
     LogCapture log;
-    env.DoString("bad = CS.CoroutineSystem.Instance:CreatCoroutine(function() coroutine.yield() error('boom') end)");
+    env.DoString(
+        "bad = CS.CoroutineSystem.Instance:CreatCoroutine(function() coroutine.yield() error('boom') end)");
     world.RunFrames(2);
     EXPECT_EQ(Eval("bad.isDone"), "true");
     bool logged = false;
-    for (const auto& l : log.Texts(engine::LogType::Exception)) logged |= l.find("boom") != std::string::npos && l.find("traceback") != std::string::npos;
+    for (const auto& l : log.Texts(engine::LogType::Exception))
+        logged |= l.find("boom") != std::string::npos && l.find("traceback") != std::string::npos;
     EXPECT_TRUE(logged);
-    EXPECT_NE(ErrorOf("CS.CoroutineSystem.Instance:CreatCoroutine(5)").find("frame task or function expected"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf("CS.CoroutineSystem.Instance:CreatCoroutine(5)").find("frame task or function expected"),
+        std::string::npos);
 }
 
 TEST_F(CoreExports, HostFrameTasksStartOnceAndReportDone) {
     binding::Registry extra;
     int steps = 0;
-    extra.Function("Test.ThreeFrames", [&steps]() {
-        return engine::Task::FromStep([&steps] { return ++steps >= 3; });
-    });
+    extra.Function("Test.ThreeFrames",
+                   [&steps]() { return engine::Task::FromStep([&steps] { return ++steps >= 3; }); });
     env.Install(extra);
     env.DoString("t = CS.Test.ThreeFrames(); h = CS.CoroutineSystem.Instance:CreatCoroutine(t)");
     EXPECT_EQ(Eval("t.started"), "true");
-    EXPECT_NE(ErrorOf("CS.CoroutineSystem.Instance:CreatCoroutine(t)").find("already started"), std::string::npos);
+    EXPECT_NE(ErrorOf("CS.CoroutineSystem.Instance:CreatCoroutine(t)").find("already started"),
+              std::string::npos);
     world.RunFrames(4);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(Eval("h.isDone"), "true");

@@ -54,13 +54,15 @@ TEST_F(EngineExports, ObjectsTransformsAndComponents) {
         SCOPED_TRACE(c.expr);
         EXPECT_EQ(Eval(c.expr), c.expected);
     }
-    EXPECT_NE(ErrorOf("child:AddComponent(CS.Engine.Vector3)").find("not a component type"), std::string::npos);
+    EXPECT_NE(ErrorOf("child:AddComponent(CS.Engine.Vector3)").find("not a component type"),
+              std::string::npos);
     EXPECT_NE(ErrorOf("child:AddComponent('Nope')").find("unknown type 'Nope'"), std::string::npos);
     EXPECT_NE(ErrorOf("child:AddComponent(CS.Engine.Behaviour)").find("cannot be added as a component"),
               std::string::npos);
-    EXPECT_NE(ErrorOf("root.transform.position = 5")
-                  .find("bad argument #1 to 'Engine.Transform.position' (Engine.Vector3 expected, got number)"),
-              std::string::npos)
+    EXPECT_NE(
+        ErrorOf("root.transform.position = 5")
+            .find("bad argument #1 to 'Engine.Transform.position' (Engine.Vector3 expected, got number)"),
+        std::string::npos)
         << ErrorOf("root.transform.position = 5");
 }
 
@@ -78,7 +80,8 @@ TEST_F(EngineExports, DestroyedObjectsReadAsNullAndIgnoreCalls) {
     EXPECT_EQ(Eval("go.name"), "nil");
     EXPECT_EQ(Eval("go:AddComponent(CS.Engine.Button)"), "nil");
     EXPECT_EQ(Eval("t.position"), "nil");
-    EXPECT_EQ(ErrorOf("go:SetActive(true); t.position = CS.Engine.Vector3(1, 1, 1); go.name = 'x'"), "(no error)");
+    EXPECT_EQ(ErrorOf("go:SetActive(true); t.position = CS.Engine.Vector3(1, 1, 1); go.name = 'x'"),
+              "(no error)");
     EXPECT_EQ(Eval("CS.Engine.GameObject.Find('doomed')"), "nil");
 }
 

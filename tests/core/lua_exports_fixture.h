@@ -6,9 +6,9 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "engine_lua/lua_engine.h"
 #include "engine/debug.h"
 #include "engine/world.h"
+#include "engine_lua/lua_engine.h"
 
 // Collects the engine's log lines while it lives.
 struct LogCapture {
@@ -25,7 +25,7 @@ struct LogCapture {
 };
 
 class LuaExportsTest : public ::testing::Test {
-protected:
+  protected:
     static engine::WorldOptions Opts() {
         engine::WorldOptions o;
         o.loadPrefs = false;

@@ -1,4 +1,6 @@
 // Component and plain singletons, and the shared frame-task runner.
+#include "core/singleton.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "core/coroutine_system.h"
 #include "core/fps_print.h"
 #include "core/mono_singleton.h"
-#include "core/singleton.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
 
@@ -35,7 +36,7 @@ struct Plain : Singleton<Plain> {
 };
 
 class Singletons : public ::testing::Test {
-protected:
+  protected:
     static WorldOptions Opts() {
         WorldOptions o;
         o.loadPrefs = false;
@@ -79,7 +80,7 @@ TEST_F(Singletons, ExistingActiveComponentIsUsedWhereItIs) {
     auto holder = GameObject::Create("holder");
     holder->SetActive(false);
     auto placed = holder->AddComponent<AudioThing>();
-    holder->SetActive(true);  // its creation handler stores it
+    holder->SetActive(true);          // its creation handler stores it
     AudioThing::mInstance = nullptr;  // as if it had been placed with the scene content
     EXPECT_EQ(AudioThing::Instance(), placed);
     EXPECT_FALSE(placed->transform()->parent());
@@ -135,7 +136,9 @@ Task Ticker(int* n) {
     }
 }
 
-Task Short() { co_return; }
+Task Short() {
+    co_return;
+}
 
 TEST_F(Singletons, CoroutineSystemTracksOnlyWhatCreatStarted) {
     auto cs = CoroutineSystem::Instance();

@@ -12,21 +12,23 @@
 #include "engine/debug.h"
 
 class GameUtilityTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/mrv-gu-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
-        listener_ = engine::Debug::AddLogListener([this](const std::string& msg, const std::string&, engine::LogType t) {
-            if (t != engine::LogType::Error) return;
-            std::lock_guard lock(mutex_);
-            errors_.push_back(msg);
-        });
+        listener_ = engine::Debug::AddLogListener(
+            [this](const std::string& msg, const std::string&, engine::LogType t) {
+                if (t != engine::LogType::Error) return;
+                std::lock_guard lock(mutex_);
+                errors_.push_back(msg);
+            });
     }
     void TearDown() override {
         engine::Debug::RemoveLogListener(listener_);
         std::error_code ec;
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(root_, ec);
     }
 
@@ -47,13 +49,14 @@ protected:
     std::vector<std::string> TempLeftovers(const std::string& dir) const {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().string());
+            if (e.path().filename().string().find(".tmp-") != std::string::npos)
+                out.push_back(e.path().string());
         return out;
     }
 
     std::string root_;
 
-private:
+  private:
     uint64_t listener_ = 0;
     std::mutex mutex_;
     std::vector<std::string> errors_;

@@ -21,7 +21,7 @@ struct Flag {
 };
 
 class FrameTasks : public ::testing::Test {
-protected:
+  protected:
     static WorldOptions Opts() {
         WorldOptions o;
         o.loadPrefs = false;
@@ -269,7 +269,8 @@ TEST_F(FrameTasks, FrameHooksRunAtTheirPhases) {
     world.AddFrameHook(FramePhase::AfterLateUpdate, [&] { log.push_back("afterLate"); });
     world.AddFrameHook(FramePhase::EndOfFrame, [&] { log.push_back("end"); });
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"start", "Update", "afterUpdate", "LateUpdate", "afterLate", "end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"start", "Update", "afterUpdate", "LateUpdate", "afterLate", "end"}));
     world.RemoveFrameHook(id);
     log.clear();
     world.Step();

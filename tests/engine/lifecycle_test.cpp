@@ -32,7 +32,7 @@ struct Recorder : Behaviour {
 struct Other : Behaviour {};
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     WorldOptions Opts() {
         WorldOptions o;
         o.loadPrefs = false;
@@ -59,7 +59,8 @@ TEST_F(Lifecycle, HooksRunInEngineOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
     log.clear();
     world.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate", "a:OnGUI"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate", "a:OnGUI"}));
     log.clear();
     world.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate", "a:OnGUI"}));
@@ -262,8 +263,10 @@ TEST_F(Lifecycle, InvokeRepeatingOnGameTime) {
     auto go = GameObject::Create("x");
     auto b = go->AddComponent<Other>();
     int calls = 0, once = 0;
-    b->InvokeRepeating("tick", [&] { ++calls; }, 1.0f, 1.0f);
-    b->Invoke("once", [&] { ++once; }, 0.5f);
+    b->InvokeRepeating(
+        "tick", [&] { ++calls; }, 1.0f, 1.0f);
+    b->Invoke(
+        "once", [&] { ++once; }, 0.5f);
     EXPECT_TRUE(b->IsInvoking("tick"));
     world.RunFor(3.5);
     EXPECT_EQ(calls, 3);
@@ -272,7 +275,8 @@ TEST_F(Lifecycle, InvokeRepeatingOnGameTime) {
     b->CancelInvoke("tick");
     world.RunFor(2);
     EXPECT_EQ(calls, 3);
-    b->InvokeRepeating("tick", [&] { ++calls; }, 0, 1);
+    b->InvokeRepeating(
+        "tick", [&] { ++calls; }, 0, 1);
     Object::Destroy(go);
     world.RunFor(2);
     EXPECT_EQ(calls, 4);  // ran once in the frame it was destroyed, never again

@@ -23,8 +23,8 @@ namespace {
 struct TempDir {
     fs::path path;
     TempDir() {
-        path = fs::temp_directory_path() /
-               ("mrv_engine_" + std::to_string(getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        path = fs::temp_directory_path() / ("mrv_engine_" + std::to_string(getpid()) + "_" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::create_directories(path);
     }
     ~TempDir() { fs::remove_all(path); }
@@ -105,15 +105,13 @@ TEST(Prefs, SaveIsAtomicAndReloads) {
 TEST(Prefs, DamagedFileIsReportedKeptAsideAndIgnored) {
     TempDir dir;
     Application::SetPersistentDataPath(dir.path.string());
-    const char* damaged[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}", "\xff\xfe garbage"};
+    const char* damaged[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}",
+                             "\xff\xfe garbage"};
     for (const char* text : damaged) {
-        {
-            std::ofstream(dir.path / kPrefsFileName) << text;
-        }
+        { std::ofstream(dir.path / kPrefsFileName) << text; }
         int errors = 0;
-        uint64_t id = Debug::AddLogListener([&](const std::string&, const std::string&, LogType t) {
-            errors += t == LogType::Error;
-        });
+        uint64_t id = Debug::AddLogListener(
+            [&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
         World world;
         Debug::RemoveLogListener(id);
         EXPECT_EQ(errors, 1) << text;
@@ -145,7 +143,8 @@ struct Panel : Behaviour {
         toggle = GUI::Toggle(Rect(1, 2, 3, 4), toggle, "Switch");
         if (GUI::Button(Rect(0, 0, 10, 10), "Press")) ++clicks;
         text = GUILayout::TextField(text);
-        GUI::Window(7, Rect(0, 0, 100, 100), [](int) { GUILayout::Label("inside"); }, "Win");
+        GUI::Window(
+            7, Rect(0, 0, 100, 100), [](int) { GUILayout::Label("inside"); }, "Win");
     }
 };
 

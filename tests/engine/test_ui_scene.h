@@ -14,7 +14,7 @@
 namespace uitest {
 
 class UIScene : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<engine::World> world;
     engine::Ref<engine::GameObject> canvasGo;
     engine::Ref<engine::Canvas> canvas;

@@ -24,7 +24,7 @@ inline void WaitRunning(httplib::Server& s) {
 }
 
 class TestServer {
-public:
+  public:
     TestServer() {
         server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello world", "text/plain");
@@ -45,7 +45,8 @@ public:
             res.status = 500;
             res.set_content("boom", "text/plain");
         });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server_.Get("/redirect",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
         });
@@ -72,7 +73,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     void Release() {
         {
             std::lock_guard lock(mutex_);
@@ -81,7 +84,7 @@ public:
         cv_.notify_all();
     }
 
-private:
+  private:
     void WaitReleased() {
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
@@ -97,7 +100,7 @@ private:
 
 // Answers every connection with a header promising 1000 bytes, sends 10 and closes: a dropped connection.
 class DroppingServer {
-public:
+  public:
     DroppingServer() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -117,7 +120,7 @@ public:
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/drop"; }
 
-private:
+  private:
     void Run() {
         for (;;) {
             int c = ::accept(fd_, nullptr, nullptr);

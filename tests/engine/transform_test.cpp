@@ -15,7 +15,7 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 }
 
 class Transforms : public ::testing::Test {
-protected:
+  protected:
     static WorldOptions Opts() {
         WorldOptions o;
         o.loadPrefs = false;

@@ -137,8 +137,12 @@ TEST_F(UIEvents, InputFieldTakesTypedTextWithinItsLimit) {
     EXPECT_EQ(input->text(), "");
     es->Click(EventSystem::ScreenCenter(go));
     EXPECT_TRUE(input->isFocused());
-    es->TypeText("ab\xE4\xB8\xAD" "cde");  // a, b, a Chinese character, c; the rest is over the limit
-    EXPECT_EQ(input->text(), "ab\xE4\xB8\xAD" "c");
+    es->TypeText(
+        "ab\xE4\xB8\xAD"
+        "cde");  // a, b, a Chinese character, c; the rest is over the limit
+    EXPECT_EQ(input->text(),
+              "ab\xE4\xB8\xAD"
+              "c");
     EXPECT_EQ(text->text(), input->text());
     EXPECT_EQ(changes.size(), 4u);
     es->TypeText("\b\b");
@@ -179,18 +183,22 @@ TEST_F(UIEvents, EventTriggerSeesEnterDownUpClickExitInOrder) {
     // A drag that ends on the pressed object itself still clicks it.
     seen.clear();
     es->Drag(c, c + Vector2(30, 0), 3);
-    EXPECT_EQ(seen, std::vector<std::string>({"enter", "down", "begin", "drag", "drag", "drag", "up", "click", "end"}));
+    EXPECT_EQ(seen, std::vector<std::string>(
+                        {"enter", "down", "begin", "drag", "drag", "drag", "up", "click", "end"}));
     // Released over another object: that one gets the drop, no click happens.
     auto other = Node("other", {300, 0}, {100, 100});
     other->AddComponent<Image>();
     std::vector<std::string> otherSeen;
     auto otherTrig = other->AddComponent<EventTrigger>();
-    otherTrig->triggers[EventTriggerType::Drop].AddListener([&](BaseEventData&) { otherSeen.push_back("drop"); });
-    otherTrig->triggers[EventTriggerType::PointerClick].AddListener([&](BaseEventData&) { otherSeen.push_back("click"); });
+    otherTrig->triggers[EventTriggerType::Drop].AddListener(
+        [&](BaseEventData&) { otherSeen.push_back("drop"); });
+    otherTrig->triggers[EventTriggerType::PointerClick].AddListener(
+        [&](BaseEventData&) { otherSeen.push_back("click"); });
     es->PointerMove({1, 1});
     seen.clear();
     es->Drag(c, EventSystem::ScreenCenter(other), 2);
-    EXPECT_EQ(seen, std::vector<std::string>({"enter", "down", "exit", "begin", "drag", "drag", "up", "end"}));
+    EXPECT_EQ(seen,
+              std::vector<std::string>({"enter", "down", "exit", "begin", "drag", "drag", "up", "end"}));
     EXPECT_EQ(otherSeen, std::vector<std::string>({"drop"}));
 }
 

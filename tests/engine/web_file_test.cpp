@@ -17,12 +17,11 @@ using webtest::PumpUntilDone;
 namespace {
 
 class WebRequestFile : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("mrv_webfile_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("mrv_webfile_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -42,7 +41,8 @@ TEST_F(WebRequestFile, FileUrlsAndPlainPathsReadTheSameBytes) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
     auto p = Write("a b.bin", content);
     std::string encoded = (dir / "a%20b.bin").string();
-    for (const auto& url : {p.string(), "file://" + p.string(), "file://" + encoded, "FILE://" + p.string()}) {
+    for (const auto& url :
+         {p.string(), "file://" + p.string(), "file://" + encoded, "FILE://" + p.string()}) {
         auto r = WebRequest::Get(url);
         r->SendWebRequest();
         ASSERT_TRUE(PumpUntilDone(*r)) << url;
@@ -63,7 +63,8 @@ TEST_F(WebRequestFile, EmptyFileIsASuccessWithNoBytes) {
 }
 
 TEST_F(WebRequestFile, MissingFileAndFolderAreConnectionErrors) {
-    for (const auto& url : {"file://" + (dir / "nope.txt").string(), (dir / "nope.txt").string(), dir.string()}) {
+    for (const auto& url :
+         {"file://" + (dir / "nope.txt").string(), (dir / "nope.txt").string(), dir.string()}) {
         auto r = WebRequest::Get(url);
         r->SendWebRequest();
         ASSERT_TRUE(PumpUntilDone(*r));

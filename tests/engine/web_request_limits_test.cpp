@@ -1,7 +1,6 @@
 // Limits of web requests: a body larger than allowed is refused (at once when announced), the MD5 of a body
 // comes from the network thread, and a group runs at most its limit of transfers at once.
 #include <gtest/gtest.h>
-
 #include <openssl/evp.h>
 
 #include <filesystem>
@@ -104,7 +103,8 @@ TEST(WebRequestLimits, GroupRunsAtMostItsLimitAndStartsTheNextAsOneEnds) {
     for (int i = 0; i < 50; ++i) {
         engine::BackgroundPoll::PollAll();
         ASSERT_LE(running(), 2);
-        for (auto& r : quick) ASSERT_FALSE(r->transferStarted()) << "a third transfer ran beside two held ones";
+        for (auto& r : quick)
+            ASSERT_FALSE(r->transferStarted()) << "a third transfer ran beside two held ones";
     }
     // Ending one held transfer lets the queued ones through, still two at a time.
     held[0]->Abort();

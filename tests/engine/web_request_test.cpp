@@ -1,12 +1,12 @@
+#include "engine/web_request.h"
+
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
-#include "engine/web_request.h"
 #include "test_web_server.h"
 
 namespace fs = std::filesystem;
@@ -18,13 +18,12 @@ using webtest::PumpUntilDone;
 namespace {
 
 class WebRequestHttp : public ::testing::Test {
-protected:
+  protected:
     webtest::TestServer server;
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("mrv_web_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("mrv_web_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -36,8 +35,8 @@ protected:
     size_t FileCount() const {
         size_t n = 0;
         std::error_code ec;  // temporaries may vanish while we look
-        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(dir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_regular_file(ec)) ++n;
         return n;
     }
@@ -67,7 +66,8 @@ TEST_F(WebRequestHttp, LargeBodyArrivesIntact) {
     ASSERT_TRUE(PumpUntilDone(*r));
     ASSERT_EQ(r->result(), WebRequestResult::Success);
     ASSERT_EQ(r->data().size(), 3u * 1024 * 1024);
-    for (size_t i = 0; i < r->data().size(); i += 4099) ASSERT_EQ(r->data()[i], static_cast<uint8_t>(i * 7 + 3));
+    for (size_t i = 0; i < r->data().size(); i += 4099)
+        ASSERT_EQ(r->data()[i], static_cast<uint8_t>(i * 7 + 3));
 }
 
 TEST_F(WebRequestHttp, TextDropsByteOrderMarkButDataKeepsIt) {
@@ -249,8 +249,8 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert, name);
     ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
 

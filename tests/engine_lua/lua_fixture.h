@@ -9,7 +9,7 @@
 #include "engine_lua/lua_engine.h"
 
 class EngineLuaTest : public ::testing::Test {
-protected:
+  protected:
     static engine::WorldOptions Opts() {
         engine::WorldOptions o;
         o.loadPrefs = false;

@@ -6,7 +6,7 @@
 namespace {
 
 class Physics2DLua : public EngineLuaTest {
-protected:
+  protected:
     Physics2DLua() {
         engine::LayerMask::SetLayerName(9, "Map");
         engine::LayerMask::SetLayerName(10, "EdgeCollider");
@@ -39,8 +39,12 @@ TEST_F(Physics2DLua, LayersAndMasks) {
         {"E.LayerMask.GetMask('Map', 'EdgeCollider')", "1536"},
         {"E.LayerMask.GetMask('Nope')", "0"},
         {"E.Physics2D.GetIgnoreLayerCollision(6, 8)", "false"},
-        {"(function() E.Physics2D.IgnoreLayerCollision(6, 8) return E.Physics2D.GetIgnoreLayerCollision(8, 6) end)()", "true"},
-        {"(function() E.Physics2D.IgnoreLayerCollision(6, 8, false) return E.Physics2D.GetIgnoreLayerCollision(6, 8) end)()", "false"},
+        {"(function() E.Physics2D.IgnoreLayerCollision(6, 8) return E.Physics2D.GetIgnoreLayerCollision(8, "
+         "6) end)()",
+         "true"},
+        {"(function() E.Physics2D.IgnoreLayerCollision(6, 8, false) return "
+         "E.Physics2D.GetIgnoreLayerCollision(6, 8) end)()",
+         "false"},
         {"E.Physics2D.GetIgnoreLayerCollision(6, 40)", "false"},
     };
     for (const auto& c : cases) {
@@ -161,7 +165,8 @@ TEST_F(Physics2DLua, BodiesMoveInTheFixedSteps) {
     )");
     world.RunFrames(1);  // 1/50 s: one fixed step
     EXPECT_EQ(Eval("string.format('%.4f', body.velocity.y)"), "-0.1962");
-    EXPECT_EQ(Eval("string.format('%.4f %.1f', crate.transform.position.y, crate.transform.position.z)"), "2.9961 5.0");
+    EXPECT_EQ(Eval("string.format('%.4f %.1f', crate.transform.position.y, crate.transform.position.z)"),
+              "2.9961 5.0");
     EXPECT_EQ(Eval("string.format('%.2f', kin.transform.position.x)"), "0.04");
     world.RunFrames(150);
     // the crate rests on the ground (its half height above the top, within the engine's skin)

@@ -14,7 +14,8 @@
 #include "host/road_log.h"
 
 TEST(DemoAudio, TheRoadRecordsTheMusicAndSoundsItPlayed) {
-    auto wav = std::filesystem::temp_directory_path() / ("mrv-demo-audio-" + std::to_string(getpid()) + ".wav");
+    auto wav =
+        std::filesystem::temp_directory_path() / ("mrv-demo-audio-" + std::to_string(getpid()) + ".wav");
     mrv::DemoOptions o;
     o.content = MRV_SOURCE_DIR "/content/demo";
     o.virtualClock = true;
@@ -48,7 +49,8 @@ TEST(DemoAudio, TheRoadRecordsTheMusicAndSoundsItPlayed) {
         peak = std::max(peak, v);
     }
     // The game started when the last 1.5 s of game time began: silence before it.
-    EXPECT_GE(firstSound + static_cast<size_t>(44100 * 1.6), frames) << "silence while the road boots and updates";
+    EXPECT_GE(firstSound + static_cast<size_t>(44100 * 1.6), frames)
+        << "silence while the road boots and updates";
     EXPECT_GT(firstSound, 0u);
     EXPECT_LT(firstSound, frames) << "something played";
     EXPECT_GT(peak, 0.05f);

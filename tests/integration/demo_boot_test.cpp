@@ -16,14 +16,14 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "audio/audio_manager.h"
-#include "host/game_launch.h"
-#include "host/host.h"
-#include "host/road_log.h"
 #include "binding/lua_env.h"
 #include "core/coroutine_system.h"
 #include "core/logger_helper.h"
 #include "engine/debug.h"
 #include "engine/time.h"
+#include "host/game_launch.h"
+#include "host/host.h"
+#include "host/road_log.h"
 #include "lua/lua_manager.h"
 #include "platform/channel_manager.h"
 
@@ -50,7 +50,7 @@ return LauncherMain
 )";
 
 class Boot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         char tmpl[] = "/tmp/mrv-boot-XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
@@ -77,10 +77,12 @@ protected:
     void SetUp() override {
         data_ = root_ / ("data-" + std::to_string(++counter_));
         mrv::RoadLog::Clear();
-        listener_ = engine::Debug::AddLogListener([this](const std::string& c, const std::string&, engine::LogType) {
-            if (!engine::Debug::IsMainThread()) return;  // the timing lines are written on the main thread
-            lines_.push_back({c, engine::Time::realtimeSinceStartupAsDouble()});
-        });
+        listener_ =
+            engine::Debug::AddLogListener([this](const std::string& c, const std::string&, engine::LogType) {
+                if (!engine::Debug::IsMainThread())
+                    return;  // the timing lines are written on the main thread
+                lines_.push_back({c, engine::Time::realtimeSinceStartupAsDouble()});
+            });
     }
     void TearDown() override { engine::Debug::RemoveLogListener(listener_); }
 
@@ -178,9 +180,10 @@ TEST_F(Boot, RestartRunsTheSequenceAgainOnTheSameSingletons) {
     ASSERT_TRUE(RunLauncher(*host, 1));
     auto& w = host->world();
     auto counts = [&] {
-        return std::vector<size_t>{w.FindObjectsOfType<LuaManager>().size(), w.FindObjectsOfType<AudioManager>().size(),
-                                   w.FindObjectsOfType<LoggerHelper>().size(),
-                                   w.FindObjectsOfType<AssetBundleManager>().size(), w.FindObjectsOfType<GameLaunch>().size()};
+        return std::vector<size_t>{
+            w.FindObjectsOfType<LuaManager>().size(), w.FindObjectsOfType<AudioManager>().size(),
+            w.FindObjectsOfType<LoggerHelper>().size(), w.FindObjectsOfType<AssetBundleManager>().size(),
+            w.FindObjectsOfType<GameLaunch>().size()};
     };
     const std::vector<size_t> once{1, 1, 1, 1, 1};
     EXPECT_EQ(counts(), once);
@@ -198,8 +201,9 @@ TEST_F(Boot, RestartRunsTheSequenceAgainOnTheSameSingletons) {
     EXPECT_EQ(LuaManager::Instance().get(), lua.get());
     EXPECT_TRUE(lua->isStarted);
     auto abm = AssetBundleManager::Instance();
-    EXPECT_TRUE(abm->IsAssetBundleResident(GameLaunch::kLoginBundle) ||
-                abm->IsAssetBundleResident(AssetBundleUtility::ConvertAssetBundleMd5Name(GameLaunch::kLoginBundle)));
+    EXPECT_TRUE(
+        abm->IsAssetBundleResident(GameLaunch::kLoginBundle) ||
+        abm->IsAssetBundleResident(AssetBundleUtility::ConvertAssetBundleMd5Name(GameLaunch::kLoginBundle)));
 
     // The first scene again while the same environment lives on: the launcher runs again all the same.
     w.LoadScene(0);
@@ -242,7 +246,8 @@ TEST_F(Boot, RestartStopsWhatTheOldScriptsScheduledAndClosesTheirEnvironment) {
     // Nothing holds the old environment any more: it is closed.
     EXPECT_EQ(lua->RetiredEnvCount(), 0u);
     EXPECT_TRUE(old.expired());
-    EXPECT_FALSE(CoroutineSystem::Instance()->coroutines.empty());  // the tracked handle stays with its owner, ended
+    EXPECT_FALSE(
+        CoroutineSystem::Instance()->coroutines.empty());  // the tracked handle stays with its owner, ended
     for (const auto& h : CoroutineSystem::Instance()->coroutines) EXPECT_TRUE(h->isDone());
 }
 
@@ -258,11 +263,11 @@ TEST_F(Boot, TimingLinesMeasureTheirStepsOnTheVirtualClock) {
     ASSERT_TRUE(Timing("AssetBundleManager Initialize use ", abmMs, t3));
     ASSERT_TRUE(Timing("LuaManager StartHotfix use ", luaMs, t7));
     auto ms = [](double s) { return std::llround(s * 1000); };
-    EXPECT_EQ(appMs, ms(t1));              // from step 0
-    EXPECT_EQ(nameMs, ms(t2 - t1));        // from step 1
-    EXPECT_EQ(abmMs, ms(t3 - t2));         // from step 2
+    EXPECT_EQ(appMs, ms(t1));        // from step 0
+    EXPECT_EQ(nameMs, ms(t2 - t1));  // from step 1
+    EXPECT_EQ(abmMs, ms(t3 - t2));   // from step 2
     for (long long v : {appMs, nameMs, abmMs, luaMs}) EXPECT_EQ(v % 250, 0) << v;
-    EXPECT_GE(appMs, 250);                 // a file read ends in a later frame
+    EXPECT_GE(appMs, 250);  // a file read ends in a later frame
     // Steps 5 to 7: two bundle loads (a frame each at least), after step 4's one-frame wait.
     EXPECT_GE(luaMs, 500);
     EXPECT_LE(luaMs, ms(t7 - t3 - dt));

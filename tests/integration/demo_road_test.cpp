@@ -1,8 +1,9 @@
 // The demo's whole road on real servers on loopback: pack 1.0.0 and 1.0.1, boot, update, restart into the
 // new content, start the game.
+#include "host/demo_road.h"
+
 #include <gtest/gtest.h>
 
-#include "host/demo_road.h"
 #include "engine/debug.h"
 
 TEST(DemoRoad, BootUpdateRestartAndGameStartOnTheNewContent) {

@@ -55,7 +55,8 @@ TEST(LuaApiDocs, EveryRegistrationInstalls) {
         assert(CS.Engine.GameObject and CS.Engine.Vector3 and CS.Logger and CS.AESUtil)
         assert(type(require('pb').encode) == 'function')
         return CS.Engine.Vector3(1, 2, 3).y
-    )", "check");
+    )",
+                          "check");
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].As<double>(), 2.0);
     EXPECT_EQ(lua_gettop(env.L()), 0);

@@ -30,7 +30,8 @@ TEST(LuaApiReference, NamesSentencesAndReturnsInTheDocument) {
     mrv::RegisterAllExports(r);
     std::string doc = binding::ApiDocument(r, luamods::ModulesMarkdown());
     for (const char* want : {
-             "static `SetGameObjectActive(go: Engine.GameObject, isActive: boolean)` — Changes go's own active flag",
+             "static `SetGameObjectActive(go: Engine.GameObject, isActive: boolean)` — Changes go's own "
+             "active flag",
              "static `MD5(source: string) -> string` — MD5 of the text's UTF-8 bytes. Returns 32 lower-case",
              "```lua\nlocal H = CS.LuaHelper",
          })
@@ -41,11 +42,12 @@ TEST(LuaApiReference, StubsAndLuacheckConfigAreLuaThatNamesTheExports) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
     std::string stubs = r.LuaStubs();
-    for (const char* want : {"---@class CS.LuaHelper", "---@class CS.Engine.Transform : CS.Engine.Component",
-                             "---@param go CS.Engine.GameObject\n---@param isActive boolean\n"
-                             "function CS.LuaHelper.SetGameObjectActive(go, isActive) end",
-                             "---@field position CS.Engine.Vector3", "function CS.Engine.GameObject:SetActive(",
-                             "---@enum CS.Engine.RuntimePlatform"})
+    for (const char* want :
+         {"---@class CS.LuaHelper", "---@class CS.Engine.Transform : CS.Engine.Component",
+          "---@param go CS.Engine.GameObject\n---@param isActive boolean\n"
+          "function CS.LuaHelper.SetGameObjectActive(go, isActive) end",
+          "---@field position CS.Engine.Vector3", "function CS.Engine.GameObject:SetActive(",
+          "---@enum CS.Engine.RuntimePlatform"})
         EXPECT_NE(stubs.find(want), std::string::npos) << want;
     // Both files are plain Lua: the stubs load (and define CS) and the luacheck configuration runs.
     binding::LuaEnv env;

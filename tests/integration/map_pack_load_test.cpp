@@ -11,12 +11,12 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "binding/binding.h"
-#include "host/lua_exports.h"
 #include "core/coroutine_system.h"
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/web_poll.h"
 #include "engine/world.h"
+#include "host/lua_exports.h"
 #include "world_map/map_manager.h"
 
 namespace fs = std::filesystem;

@@ -131,8 +131,8 @@ TEST_F(UpdateBackgroundEmbedded, PauseStopsNewDownloadsUntilResume) {
     bg->pause();
     // Transfers already started may finish on the server; nothing new starts.
     size_t left = bg->needDownloadList.size();
-    int started = static_cast<int>(bg->DownLoadedList.size() + bg->downloadingRequest.size() +
-                                   bg->durablePending());
+    int started =
+        static_cast<int>(bg->DownLoadedList.size() + bg->downloadingRequest.size() + bg->durablePending());
     world->RunFrames(60);
     EXPECT_EQ(bg->needDownloadList.size(), left);
     EXPECT_LE(server->CountRequests("/bg"), started);

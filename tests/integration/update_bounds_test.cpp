@@ -39,7 +39,8 @@ class UpdateBounds : public UpdateFixture {
 };
 
 TEST_F(UpdateBounds, BodyLargerThanItsListedSizeIsRefusedAtOnceByBothUpdaters) {
-    Files files = {{"fore.assetbundle", std::string(1000, 'f')}, {"back.assetbundle", std::string(1200, 'b')}};
+    Files files = {{"fore.assetbundle", std::string(1000, 'f')},
+                   {"back.assetbundle", std::string(1200, 'b')}};
     Publish("1.0.1", files, {"back.assetbundle"});
     // The server now answers with far more than the map lists.
     WriteFile(ServerFile("1.0.1", "fore.assetbundle"), std::string(8 << 20, 'x'));
@@ -67,9 +68,9 @@ TEST_F(UpdateBounds, LeftoversOfAKilledRunAreSweptAtStart) {
     // A process number that is not running: the highest allowed is far below it.
     const std::string dead = ".x.assetbundle.tmp-2147483646-3";
     const std::string own = ".y.assetbundle.tmp-" + std::to_string(::getpid()) + "-1";
-    for (const std::string& n : {std::string("a.assetbundle.mrvpart"), std::string("sub/b.assetbundle.mrvpart"),
-                                 dead, std::string("sub/") + dead, own, std::string("keep.assetbundle"),
-                                 std::string(".hidden")})
+    for (const std::string& n :
+         {std::string("a.assetbundle.mrvpart"), std::string("sub/b.assetbundle.mrvpart"), dead,
+          std::string("sub/") + dead, own, std::string("keep.assetbundle"), std::string(".hidden")})
         WriteFile(root + "/" + n, "left");
     WriteFile(dataRoot + "/" + std::string(".load_localversion_map.txt.tmp-2147483646-1"), "left");
     auto u = MakeUpdater("1.0.1");
@@ -128,8 +129,10 @@ TEST_F(UpdateBounds, VersionTextIsTrimmedAndCheckedAndItsAttemptsAreSpacedOnGame
 
 TEST_F(UpdateBounds, FilesThatKeepFailingGiveTheirSlotsToTheRest) {
     Files files;
-    for (int i = 0; i < 15; ++i) files["bad" + std::to_string(i) + ".assetbundle"] = std::string(100 + i, 'b');
-    for (int i = 0; i < 30; ++i) files["good" + std::to_string(i) + ".assetbundle"] = std::string(200 + i, 'g');
+    for (int i = 0; i < 15; ++i)
+        files["bad" + std::to_string(i) + ".assetbundle"] = std::string(100 + i, 'b');
+    for (int i = 0; i < 30; ++i)
+        files["good" + std::to_string(i) + ".assetbundle"] = std::string(200 + i, 'g');
     Publish("1.0.1", files);
     for (int i = 0; i < 15; ++i)
         srv().SetFault("/v1.0.1/bad" + std::to_string(i) + ".assetbundle", ContentServer::Fault::NotFound);
@@ -185,7 +188,8 @@ TEST_F(UpdateBounds, AFileEntersTheRecordOnlyOnceItsBatchIsDurable) {
         return 0;
     };
     u->StartCheckUpdate();
-    ASSERT_TRUE(world->RunUntil([&] { return u->downloadingRequest.empty() && u->durablePending() == 2; }, 600));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return u->downloadingRequest.empty() && u->durablePending() == 2; }, 600));
     {
         std::unique_lock l(lock);
         ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(20), [&] { return syncs >= 1; }));
@@ -209,7 +213,8 @@ TEST_F(UpdateBounds, AFileEntersTheRecordOnlyOnceItsBatchIsDurable) {
 
 TEST_F(UpdateBounds, RefusedNamesAreReportedWithinABoundAndCutShort) {
     std::string text;
-    for (int i = 0; i < 1000; ++i) text += "../" + std::to_string(i) + std::string(5000, 'a') + ",0123,10,0\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "../" + std::to_string(i) + std::string(5000, 'a') + ",0123,10,0\n";
     WriteFile(ServerFile("1.0.1", "res_map.txt"), text);
     auto u = MakeUpdater("1.0.1");
     auto task = u->StartCoroutine(u->GetHostManifest("res_map.txt", true));

@@ -1,5 +1,4 @@
 #include "integration/update_servers.h"
-#include "support/loopback_ports.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/loopback_ports.h"
 
 extern char** environ;
 
@@ -81,8 +82,8 @@ class NginxServer : public UpdateServer {
                 << "  client_body_temp_path " << prefix_ << "/tmp_body;\n  proxy_temp_path " << prefix_
                 << "/tmp_proxy;\n  fastcgi_temp_path " << prefix_ << "/tmp_fcgi;\n  uwsgi_temp_path "
                 << prefix_ << "/tmp_uwsgi;\n  scgi_temp_path " << prefix_ << "/tmp_scgi;\n"
-                << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root
-                << ";\n    include " << MRV_SOURCE_DIR << "/deploy/nginx/mrv-updates.locations;\n  }\n}\n";
+                << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root << ";\n    include "
+                << MRV_SOURCE_DIR << "/deploy/nginx/mrv-updates.locations;\n  }\n}\n";
             std::string bin = NginxBinary(), conf = prefix_ + "/nginx.conf";
             std::vector<char*> argv = {bin.data(),     const_cast<char*>("-c"),
                                        conf.data(),    const_cast<char*>("-p"),

@@ -26,12 +26,14 @@ struct Outcome {
 // The child must not return into the test framework: it catches exceptions thrown by a test body, so a
 // throw there would never be uncaught. A noexcept boundary makes an escaping exception reach
 // std::terminate exactly as it does in the host's own frames.
-void RunUncaught(const std::function<void()>& crash) noexcept { crash(); }
+void RunUncaught(const std::function<void()>& crash) noexcept {
+    crash();
+}
 
 // Runs `crash` in a forked child with the reporter started; returns how it died and the report.
 Outcome RunChild(const std::function<void()>& crash, bool exceptions) {
-    fs::path dir = fs::temp_directory_path() / ("mrv_crash_" + std::to_string(getpid()) + "_" +
-                                                std::to_string(std::rand()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("mrv_crash_" + std::to_string(getpid()) + "_" + std::to_string(std::rand()));
     fs::remove_all(dir);
     pid_t pid = fork();
     if (pid == 0) {

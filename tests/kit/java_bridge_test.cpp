@@ -1,3 +1,5 @@
+#include "kit/java_bridge/java_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -5,7 +7,6 @@
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
-#include "kit/java_bridge/java_bridge.h"
 #include "kit/java_bridge/java_stand_in.h"
 
 using kit::JavaBridge;
@@ -16,7 +17,7 @@ using kit::JavaValue;
 namespace {
 
 class JavaBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         JavaStandIn::Reset();
         while (JavaBridge::PendingMessages()) JavaBridge::DeliverMessages();

@@ -1,14 +1,15 @@
+#include "kit/ui_toolkit/ui_toolkit.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/world.h"
-#include "kit/ui_toolkit/ui_toolkit.h"
 
 using namespace kit::ui;
 
 namespace {
 
 class UIToolkit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::WorldOptions o;
         o.loadPrefs = false;
@@ -30,7 +31,8 @@ struct TableLoader : Loader {
     int freed = 0;
     void LoadExternal() override {
         auto it = table.find(url());
-        if (it == table.end()) OnExternalLoadFailed();
+        if (it == table.end())
+            OnExternalLoadFailed();
         else {
             it->second->AddRef();
             OnExternalLoadSuccess(it->second, engine::Rect(1, 2, 3, 4));

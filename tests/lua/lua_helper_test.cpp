@@ -1,10 +1,9 @@
 // LuaHelper and UIEventListener from Lua: taps and drags come from the built-in UI's event system, the
 // rest is called and checked by the script itself.
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "binding/binding.h"
@@ -35,9 +34,10 @@ class LuaHelperTest : public ::testing::Test {
         canvasGo = engine::GameObject::Create("Canvas");
         canvasGo->AddComponent<engine::Canvas>();
         es = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        tap = engine::Debug::AddLogListener([this](const std::string& c, const std::string&, engine::LogType t) {
-            if (t == engine::LogType::Exception || t == engine::LogType::Error) errors.push_back(c);
-        });
+        tap = engine::Debug::AddLogListener(
+            [this](const std::string& c, const std::string&, engine::LogType t) {
+                if (t == engine::LogType::Exception || t == engine::LogType::Error) errors.push_back(c);
+            });
     }
     ~LuaHelperTest() override {
         engine::Debug::RemoveLogListener(tap);

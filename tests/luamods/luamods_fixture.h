@@ -8,7 +8,7 @@
 #include "luamods/luamods.h"
 
 class LuaModsTest : public ::testing::Test {
-protected:
+  protected:
     LuaModsTest() { luamods::AddBuiltins(env); }
     // Value of a Lua expression as text.
     std::string Eval(const std::string& expr) {

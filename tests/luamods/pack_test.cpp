@@ -11,8 +11,9 @@ TEST_F(PackTest, RoundTripsNumbersAndStrings) {
                          255, 65535, 4294967295, 1.5, 1/3, 'a', '', 'héllo\0x')
         r = table.pack(pack.unpack('<i1 i2 i4 i8 u1 u2 u4 f d s1 s2 s4', data))
     )");
-    const char* expected[] = {"-128", "-32768", "-2147483648", "-9223372036854775808", "255", "65535",
-                              "4294967295", "1.5", "0.33333333333333", "a", ""};
+    const char* expected[] = {"-128",  "-32768",     "-2147483648", "-9223372036854775808", "255",
+                              "65535", "4294967295", "1.5",         "0.33333333333333",     "a",
+                              ""};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(Eval("r[" + std::to_string(i + 1) + "]"), expected[i]) << i;
     EXPECT_EQ(Eval("r[12] == 'héllo\\0x'"), "true");
     // The last result is the position after the data.
@@ -26,7 +27,8 @@ TEST_F(PackTest, ByteOrderAndPositions) {
     EXPECT_EQ(Eval("pack.pack('<u2', 0x0102) == '\\2\\1'"), "true");
     EXPECT_EQ(Eval("pack.pack('>u4 <u2', 1, 1) == '\\0\\0\\0\\1\\1\\0'"), "true");
     // Reading from a position, chained.
-    env.DoString("d = pack.pack('u1 u1 u1', 7, 8, 9); a, n = pack.unpack('u1', d, 2); b = pack.unpack('u1', d, n)");
+    env.DoString(
+        "d = pack.pack('u1 u1 u1', 7, 8, 9); a, n = pack.unpack('u1', d, 2); b = pack.unpack('u1', d, n)");
     EXPECT_EQ(Eval("a * 10 + b"), "89");
     // A 64-bit unsigned keeps its bit pattern.
     EXPECT_EQ(Eval("pack.unpack('u8', pack.pack('i8', -1))"), "-1");

@@ -55,7 +55,7 @@ std::string DescriptorSet() {
 }
 
 class PbTest : public LuaModsTest {
-protected:
+  protected:
     PbTest() {
         env.DoString("pb = require('pb')");
         env.Global().Set("descriptors", DescriptorSet());
@@ -132,7 +132,7 @@ TEST_F(PbTest, BadInputFailsCleanly) {
     std::string nested;  // child { child { ... } } 90 deep: protobuf reads it, the module refuses it
     for (int i = 0; i < 90; ++i) {
         std::string len;
-        for (size_t n = nested.size(); ; n >>= 7) {
+        for (size_t n = nested.size();; n >>= 7) {
             len += static_cast<char>((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
             if (n <= 0x7f) break;
         }

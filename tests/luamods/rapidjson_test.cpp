@@ -3,7 +3,7 @@
 namespace {
 
 class RapidJsonTest : public LuaModsTest {
-protected:
+  protected:
     RapidJsonTest() { env.DoString("json = require('rapidjson')"); }
 };
 
@@ -83,7 +83,8 @@ TEST_F(RapidJsonTest, BadInputFailsCleanly) {
     EXPECT_NE(ErrorOf("json.encode(math.huge)").find("non-finite"), std::string::npos);
     EXPECT_EQ(Eval("json.encode(json.decode('1.7976931348623157e308'))"), "1.7976931348623157e308");
     // Values JSON cannot hold are errors when encoding.
-    EXPECT_NE(ErrorOf("json.encode(function() end)").find("cannot encode a value of type function"), std::string::npos);
+    EXPECT_NE(ErrorOf("json.encode(function() end)").find("cannot encode a value of type function"),
+              std::string::npos);
     EXPECT_NE(ErrorOf("json.encode(0/0)").find("non-finite"), std::string::npos);
     EXPECT_NE(ErrorOf("t = {} t.self = t json.encode(t)").find("or a cycle"), std::string::npos);
     EXPECT_NE(ErrorOf("json.encode(json.array({a = 1}))").find("non-sequence keys"), std::string::npos);

@@ -1,11 +1,11 @@
 // Frame cutting and inflation without sockets, the checksum, the pool, queues and semaphore.
-#include <gtest/gtest.h>
+#include "net/frame_cutter.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <thread>
 
-#include "net/frame_cutter.h"
 #include "net/message_queue.h"
 #include "net/qd_semaphore.h"
 #include "net/qd_tcp_network.h"
@@ -23,7 +23,9 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
     return out;
 }
 
-std::string Text(const Message& m) { return m.bytes ? std::string(m.bytes->begin(), m.bytes->end()) : "<null>"; }
+std::string Text(const Message& m) {
+    return m.bytes ? std::string(m.bytes->begin(), m.bytes->end()) : "<null>";
+}
 
 }  // namespace
 
@@ -63,11 +65,13 @@ TEST(FrameCutter, TableOfSingleFrames) {
         {"empty other id dropped", BuildFrame(7, ""), 0, 0, 0, ""},
         {"compressed", BuildFrame(9, text, true), 1, 9, 1000, text},
         {"max id", BuildFrame(65535, "z"), 1, 65535, 1, "z"},
-        {"compress flag 2 is plain", [] {
+        {"compress flag 2 is plain",
+         [] {
              auto f = BuildFrame(4, "raw");
              f[4] = 2;
              return f;
-         }(), 1, 4, 3, "raw"},
+         }(),
+         1, 4, 3, "raw"},
     };
     for (auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -144,7 +148,7 @@ TEST(FrameCutter, AdlerTrailerIsNotChecked) {
 TEST(Checksum, CoversByCheckLenBodyBytesWithAlternatingKeys) {
     Networks::QdTcpNetwork net;
     std::vector<uint8_t> frame = BuildFrame(1, "\x01\x02\x03");  // 9 bytes
-    EXPECT_EQ(net.YHCode(frame, 6), 0);  // byCheckLen 0 until SetParam
+    EXPECT_EQ(net.YHCode(frame, 6), 0);                          // byCheckLen 0 until SetParam
     net.SetParam(0x10, 0x20, 4);
     EXPECT_EQ(net.YHCode(frame, 6), (0x10 ^ 1) + (0x20 ^ 2) + (0x10 ^ 3));
     net.SetParam(0xFF, 0xFF, 2);
@@ -240,7 +244,7 @@ TEST(MessageQueues, MoveInOrderAndDisposeOnce) {
     q.Dispose();
     EXPECT_TRUE(q.Empty());
     q.Add(Message(4, 0, std::nullopt));  // still usable
-    q.Dispose();                          // later calls do nothing
+    q.Dispose();                         // later calls do nothing
     EXPECT_FALSE(q.Empty());
 
     Networks::SendMessageQueue sq;

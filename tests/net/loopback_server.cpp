@@ -168,7 +168,9 @@ size_t Recorder::Messages() const {
     return n;
 }
 
-size_t Recorder::Events() const { return items.size() - Messages(); }
+size_t Recorder::Events() const {
+    return items.size() - Messages();
+}
 
 const Recorder::Item* Recorder::FirstEvent(const std::string& handler) const {
     for (const auto& i : items)

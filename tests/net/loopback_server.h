@@ -17,7 +17,7 @@
 namespace nettest {
 
 class Peer {
-public:
+  public:
     explicit Peer(int fd) : mFd(fd) {}
     bool Write(const std::vector<uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
     bool Write(const uint8_t* data, size_t len);
@@ -32,12 +32,12 @@ public:
     void Close();
     int fd() const { return mFd; }
 
-private:
+  private:
     int mFd;
 };
 
 class LoopbackServer {
-public:
+  public:
     using Session = std::function<void(Peer&)>;
     explicit LoopbackServer(bool ipv6 = false);
     ~LoopbackServer();
@@ -48,7 +48,7 @@ public:
     void JoinSessions();
     int Accepted() const { return mAccepted.load(); }
 
-private:
+  private:
     void Loop();
     int mFd = -1;
     int mPort = 0;
@@ -68,12 +68,12 @@ std::vector<uint8_t> Concat(const std::vector<std::vector<uint8_t>>& parts);
 struct Recorder {
     struct Item {
         bool isEvent;
-        int32_t id;      // message id, or event result
-        int32_t len;     // message length
-        bool nullBytes;  // message bytes were null
-        std::string text;  // body as text, or the event message
+        int32_t id;           // message id, or event result
+        int32_t len;          // message length
+        bool nullBytes;       // message bytes were null
+        std::string text;     // body as text, or the event message
         std::string handler;  // "OnConnect" / "OnClosed" for events
-        int update;      // which UpdateNetwork call delivered it
+        int update;           // which UpdateNetwork call delivered it
     };
     std::vector<Item> items;
     int updates = 0;

@@ -9,9 +9,9 @@
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "engine_lua/lua_engine.h"
 #include "demo_game.pb.h"
 #include "engine/world.h"
+#include "engine_lua/lua_engine.h"
 #include "loopback_server.h"
 #include "luamods/luamods.h"
 #include "net/demo_game_server.h"

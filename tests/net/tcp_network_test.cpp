@@ -1,6 +1,5 @@
 // The TCP client against a scripted loopback peer: delivery, framing across reads, events and their codes.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include "core/build_settings.h"
@@ -20,7 +19,8 @@ struct Client {
     QdTcpNetwork net;
     Recorder rec;
 
-    explicit Client(std::function<void(Peer&, int)> session, bool ipv6 = false, int32_t receiveBuffer = 524288)
+    explicit Client(std::function<void(Peer&, int)> session, bool ipv6 = false,
+                    int32_t receiveBuffer = 524288)
         : server(ipv6), net(102400, receiveBuffer) {
         server.OnAccept(std::move(session));
         rec.Attach(net);
@@ -46,10 +46,12 @@ struct Client {
 TEST(TcpNetwork, ConnectsOverIpv4AndIpv6AndDeliversFramesInOrder) {
     for (bool v6 : {false, true}) {
         SCOPED_TRACE(v6 ? "ipv6" : "ipv4");
-        Client c([](Peer& p, int) {
-            p.Write(Concat({Frame(1, "alpha"), Frame(2, "beta")}));
-            p.WaitForClose();
-        }, v6);
+        Client c(
+            [](Peer& p, int) {
+                p.Write(Concat({Frame(1, "alpha"), Frame(2, "beta")}));
+                p.WaitForClose();
+            },
+            v6);
         ASSERT_TRUE(c.WaitMessages(2));
         auto* connect = c.rec.FirstEvent("OnConnect");
         ASSERT_NE(connect, nullptr);
@@ -87,8 +89,8 @@ TEST(TcpNetwork, MessagesOfOneReadArriveInTheSameUpdateBeforeTheClosedEvent) {
 }
 
 TEST(TcpNetwork, FramesSplitAtEveryByteAreDeliveredWhole) {
-    auto stream = Concat({Frame(3, "split body"), Frame(20001, ""), Frame(4, std::string(300, 'z'), true),
-                          Frame(5, "tail")});
+    auto stream = Concat(
+        {Frame(3, "split body"), Frame(20001, ""), Frame(4, std::string(300, 'z'), true), Frame(5, "tail")});
     std::vector<size_t> cuts;
     for (size_t i = 1; i < stream.size(); ++i) cuts.push_back(i);
     Client c([&](Peer& p, int) {
@@ -165,10 +167,12 @@ TEST(TcpNetwork, BadOrOversizedCompressedBodyEndsTheConnection) {
 }
 
 TEST(TcpNetwork, FrameLargerThanTheReceiveBufferEndsTheConnection) {
-    Client c([](Peer& p, int) {
-        p.Write(Concat({Frame(1, "fits"), Frame(2, std::string(100, 'x'))}));
-        p.WaitForClose();
-    }, false, 64);
+    Client c(
+        [](Peer& p, int) {
+            p.Write(Concat({Frame(1, "fits"), Frame(2, std::string(100, 'x'))}));
+            p.WaitForClose();
+        },
+        false, 64);
     ASSERT_TRUE(c.WaitEvent("OnClosed"));
     auto* closed = c.rec.FirstEvent("OnClosed");
     EXPECT_EQ(closed->id, ESocketError::ERROR_4);
@@ -343,7 +347,10 @@ TEST(TcpNetwork, CloseAndDisposeWhileConnectingOrConnectedJoinEverything) {
         net.Connect();
         if (round % 2) PumpUntil(net, rec, [&] { return rec.FirstEvent("OnConnect") != nullptr; });
         net.SendMessage(Frame(1, "x"));
-        if (round % 3 == 0) net.Dispose(); else net.Close();
+        if (round % 3 == 0)
+            net.Dispose();
+        else
+            net.Close();
         net.UpdateNetwork();
         EXPECT_EQ(net.Status(), SOCKSTAT::CLOSED);
         ASSERT_NE(rec.FirstEvent("OnClosed"), nullptr);
@@ -378,7 +385,8 @@ TEST(TcpNetwork, DefaultInflateLimitStopsABodyThatExpandsTooFar) {
     uLongf cap = compressBound(zeros.size());
     std::string packed(cap, '\0');
     ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &cap,
-                        reinterpret_cast<const Bytef*>(zeros.data()), zeros.size(), 9), Z_OK);
+                        reinterpret_cast<const Bytef*>(zeros.data()), zeros.size(), 9),
+              Z_OK);
     packed.resize(cap);
     ASSERT_LT(packed.size(), 65535u);
     auto bomb = Frame(77, packed);

@@ -16,7 +16,7 @@ namespace {
 
 // Sees the pending events and the receive queue from inside.
 class ProbeNet : public Networks::QdTcpNetwork {
-public:
+  public:
     using QdTcpNetwork::QdTcpNetwork;
     size_t PendingCloses() {
         std::lock_guard lock(mNetworkEvtLock);
@@ -85,7 +85,8 @@ TEST(TcpBounds, FullReceiveQueueStopsReadingAndEachUpdateDeliversABoundedBatch) 
     LoopbackServer server;
     server.OnAccept([&](Peer& p, int) {
         std::vector<std::vector<uint8_t>> frames;
-        for (int i = 0; i < kFrames; ++i) frames.push_back(Frame(uint16_t(1 + i % 60000), std::string(4, 'x')));
+        for (int i = 0; i < kFrames; ++i)
+            frames.push_back(Frame(uint16_t(1 + i % 60000), std::string(4, 'x')));
         p.Write(Concat(frames));
         p.WaitForClose();
     });
@@ -101,7 +102,8 @@ TEST(TcpBounds, FullReceiveQueueStopsReadingAndEachUpdateDeliversABoundedBatch) 
     EXPECT_LE(net.Queued(), 1000u + 409u);
 
     std::map<int, int> perUpdate;
-    ASSERT_TRUE(PumpUntil(net, rec, [&] { return rec.Messages() == size_t(kFrames); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(PumpUntil(
+        net, rec, [&] { return rec.Messages() == size_t(kFrames); }, std::chrono::seconds(120)));
     int expected = 0;
     bool inOrder = true;
     for (const auto& i : rec.items) {

@@ -32,9 +32,15 @@ uint32_t Mix(uint32_t x) {
     x *= 0x846ca68b;
     return x ^ (x >> 16);
 }
-size_t BodySize(uint32_t seq) { return 1 + Mix(seq) % 160; }
-uint8_t BodyByte(uint32_t seq, size_t j) { return uint8_t(Mix(seq) + j * 131u); }
-uint16_t IdOf(uint32_t seq) { return uint16_t(seq % 60000 + 1); }
+size_t BodySize(uint32_t seq) {
+    return 1 + Mix(seq) % 160;
+}
+uint8_t BodyByte(uint32_t seq, size_t j) {
+    return uint8_t(Mix(seq) + j * 131u);
+}
+uint16_t IdOf(uint32_t seq) {
+    return uint16_t(seq % 60000 + 1);
+}
 
 std::vector<uint8_t> MakeFrame(uint32_t seq) {
     std::vector<uint8_t> f(6 + BodySize(seq));
@@ -91,8 +97,10 @@ TEST(TcpStress, MillionFramesEachWayInOrderWithRandomSplits) {
                 }
                 mrv::CutFrames(buf.data(), held, 1 << 20, out);
                 for (auto& m : out) {
-                    if (m.msgId != IdOf(next) || !m.bytes || !BodyMatches(next, m.bytes->data(), m.bytes->size())) {
-                        if (!serverBad.exchange(true)) serverError = "frame " + std::to_string(next) + " differs";
+                    if (m.msgId != IdOf(next) || !m.bytes ||
+                        !BodyMatches(next, m.bytes->data(), m.bytes->size())) {
+                        if (!serverBad.exchange(true))
+                            serverError = "frame " + std::to_string(next) + " differs";
                     }
                     if (m.bytes) CustomDataStruct::StreamBufferPool::RecycleBuffer(std::move(*m.bytes));
                     ++next;
@@ -143,7 +151,8 @@ TEST(TcpStress, MillionFramesEachWayInOrderWithRandomSplits) {
 
     uint32_t sent = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while ((clientGot < total || serverGot < total) && !closed && std::chrono::steady_clock::now() < deadline) {
+    while ((clientGot < total || serverGot < total) && !closed &&
+           std::chrono::steady_clock::now() < deadline) {
         net.UpdateNetwork();
         if (connected) {
             // Keep at most ~20000 frames in flight so the send queue stays small.

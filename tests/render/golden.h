@@ -10,7 +10,9 @@
 
 namespace golden {
 
-inline std::string Path(const std::string& name) { return std::string(MRV_SOURCE_DIR) + "/tests/render/golden/" + name; }
+inline std::string Path(const std::string& name) {
+    return std::string(MRV_SOURCE_DIR) + "/tests/render/golden/" + name;
+}
 
 // Pixels whose channels differ by more than `channelTolerance`, as a share of all pixels.
 inline double DifferentShare(const engine::FrameImage& a, const engine::FrameImage& b, int channelTolerance) {

@@ -1,16 +1,17 @@
 // Small scenes built from Lua, drawn offscreen and compared with stored frames; a few pixels checked by
 // value so that a wrong stored frame cannot hide a wrong place.
+#include "render/golden.h"
+
 #include <filesystem>
 
 #include "engine/application.h"
 #include "engine/render/screen_capture.h"
-#include "render/golden.h"
 #include "render/render_lua_fixture.h"
 
 namespace {
 
 class GoldenTest : public RenderLuaTest {
-protected:
+  protected:
     GoldenTest() { engine::Screen::SetResolution(160, 120); }
     ~GoldenTest() override { engine::Screen::SetResolution(1334, 750); }
     engine::FrameImage Frame() {
@@ -69,7 +70,7 @@ TEST_F(GoldenTest, SpritesThroughTheMainCamera) {
     EXPECT_EQ(Rgb(golden::Pixel(f, 117, 48)), "49,77,121");  // just outside: the background
     EXPECT_EQ(Rgb(golden::Pixel(f, 36, 84)), "0,0,255");     // flipped: blue on the left
     EXPECT_EQ(Rgb(golden::Pixel(f, 52, 84)), "0,255,0");
-    const uint8_t* half = golden::Pixel(f, 32, 36);          // half red over the background
+    const uint8_t* half = golden::Pixel(f, 32, 36);  // half red over the background
     EXPECT_NEAR(half[0], (255 + 49) / 2, 3);
     EXPECT_NEAR(half[2], 121 / 2, 3);
     golden::Expect(f, "sprites.png");
@@ -169,7 +170,8 @@ TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
       local mat = E.Material(E.Shader.Find("Unlit/Texture"))
       mat.mainTexture = solid(4, 4, E.Color.red)
       mr.sharedMaterial = mat
-      E.ScreenCapture.CaptureScreenshot(")lua" + path + R"lua(")
+      E.ScreenCapture.CaptureScreenshot(")lua" +
+        path + R"lua(")
     )lua");
     EXPECT_FALSE(std::filesystem::exists(path)) << "written at the end of the frame, not at once";
     world.Step();

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool OnPath(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string ReadText(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -21,7 +23,8 @@ std::string ReadText(const std::filesystem::path& p) {
 }
 
 TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
-    if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    if (!OnPath("xvfb-run") || !OnPath("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
     std::filesystem::path out = std::filesystem::path(MRV_BINARY_DIR) / "play_xvfb";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
@@ -30,9 +33,11 @@ TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
     // The key goes down once the window exists and stays down; the scene counts its own steps and quits.
     // The X and GL libraries keep allocations to the end of the process: not leaks of ours.
     std::ofstream(out / "run.sh") << "set -e\n"
-                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv << "' play --script '" << scene
-                                  << "' --width 320 --height 240 --final-shot '" << (out / "play.png").string()
-                                  << "' > '" << (out / "play.log").string() << "' 2>&1 &\n"
+                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv
+                                  << "' play --script '" << scene
+                                  << "' --width 320 --height 240 --final-shot '"
+                                  << (out / "play.png").string() << "' > '" << (out / "play.log").string()
+                                  << "' 2>&1 &\n"
                                   << "pid=$!\n"
                                   << "wid=$(xdotool search --sync --name 'mrv play' | head -n 1)\n"
                                   << "xdotool mousemove --window \"$wid\" 20 20\n"
@@ -53,7 +58,8 @@ TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
     EXPECT_EQ(window.width, 320);
     EXPECT_EQ(window.height, 240);
     double differ = golden::DifferentShare(window, headless, 40);
-    EXPECT_LE(differ, 0.01) << differ * 100 << "% of the pixels differ between the window and the headless frame";
+    EXPECT_LE(differ, 0.01) << differ * 100
+                            << "% of the pixels differ between the window and the headless frame";
     // The hero stands where it walked to: 2 units right of its start at 24 px per unit, centre (136, 120).
     const uint8_t* p = golden::Pixel(window, 136, 120);
     EXPECT_GT(p[0], 200) << "no hero at its end place";

@@ -9,7 +9,7 @@
 #include "engine_lua/lua_engine.h"
 
 class RenderLuaTest : public ::testing::Test {
-protected:
+  protected:
     static engine::WorldOptions Opts() {
         engine::WorldOptions o;
         o.loadPrefs = false;

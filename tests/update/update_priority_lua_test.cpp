@@ -1,7 +1,6 @@
 // The updater's priority files, driven from Lua the way the launcher drives it: the server folder is a
 // file:// address, the resource map lists the four priority bundles among others.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>

@@ -8,11 +8,14 @@ namespace {
 
 std::vector<uint8_t> Hex(const std::string& h) {
     std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < h.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
     return out;
 }
 
-std::vector<uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> B(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // Expected values computed once, outside this code, from the definition of the derivation:
 //
@@ -52,12 +55,12 @@ TEST(PasswordDeriveBytes, MatchesIndependentVectors) {
 TEST(Aes256Cbc, NistVector) {
     const auto key = Hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
     const auto iv = Hex("000102030405060708090a0b0c0d0e0f");
-    const auto plain = Hex(
-        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-    const auto expected = Hex(
-        "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
-        "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
+    const auto plain =
+        Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+            "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const auto expected =
+        Hex("f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+            "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
     const auto cipher = mrv::Aes256CbcEncrypt(std::span<const uint8_t, 32>(key.data(), 32),
                                               std::span<const uint8_t, 16>(iv.data(), 16), plain);
     ASSERT_EQ(cipher.size(), 80u);
@@ -77,8 +80,9 @@ TEST(AESUtil, KnownCiphertexts) {
 }
 
 TEST(AESUtil, RoundTrips) {
-    for (const std::string& s : {std::string("a"), std::string(15, 'b'), std::string(16, 'c'), std::string(1000, 'd'),
-                                std::string("\0\x01\x02", 3), std::string("密码 😀")}) {
+    for (const std::string& s :
+         {std::string("a"), std::string(15, 'b'), std::string(16, 'c'), std::string(1000, 'd'),
+          std::string("\0\x01\x02", 3), std::string("密码 😀")}) {
         EXPECT_EQ(AESUtil::AESDecrypt(AESUtil::AESEncrypt(std::string_view(s), "k"), "k"), s);
         const auto cipher = AESUtil::AESEncrypt(B(s), "another key");
         EXPECT_EQ(cipher.size() % 16, 0u);
@@ -125,7 +129,8 @@ TEST(Base64, RoundTripAndRejects) {
     EXPECT_EQ(mrv::Base64Encode(B("fo")), "Zm8=");
     EXPECT_EQ(mrv::Base64Encode(B("foobar")), "Zm9vYmFy");
     EXPECT_EQ(mrv::Base64Decode("Zm9v\nYmE="), B("fooba"));
-    for (const char* bad : {"Zg=", "Z===", "Zm=v", "Zg==Zg==", "Zm9*"}) EXPECT_EQ(mrv::Base64Decode(bad), std::nullopt) << bad;
+    for (const char* bad : {"Zg=", "Z===", "Zm=v", "Zg==Zg==", "Zm9*"})
+        EXPECT_EQ(mrv::Base64Decode(bad), std::nullopt) << bad;
 }
 
 }  // namespace

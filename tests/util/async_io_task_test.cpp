@@ -11,7 +11,9 @@
 
 namespace {
 
-std::vector<uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> B(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(AsyncIOTask, ReadsWholeFiles) {
     TempFolder tmp;
@@ -58,7 +60,8 @@ TEST(AsyncIOTask, FailuresEndUpInTheTask) {
     AsyncIOTask io;
     EXPECT_THROW(io.Read(tmp.P("missing")).get(), std::runtime_error);
     bool called = false;
-    EXPECT_THROW(io.Read(tmp.P("missing"), [&](std::vector<uint8_t>) { called = true; }).get(), std::runtime_error);
+    EXPECT_THROW(io.Read(tmp.P("missing"), [&](std::vector<uint8_t>) { called = true; }).get(),
+                 std::runtime_error);
     EXPECT_FALSE(called);
     EXPECT_THROW(io.Read(tmp.root()).get(), std::runtime_error);
     auto throwing = [](std::vector<uint8_t>) { throw std::logic_error("callback failed"); };

@@ -1,4 +1,6 @@
 // The data utilities as the scripts use them.
+#include "util/lua_util.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,12 +9,11 @@
 
 #include "binding/binding.h"
 #include "util/hash_util.h"
-#include "util/lua_util.h"
 
 namespace {
 
 class UtilExports : public ::testing::Test {
-protected:
+  protected:
     UtilExports() {
         mrv::RegisterUtil(reg);
         env.Install(reg);

@@ -52,21 +52,26 @@ TEST(QvModJSON, NumbersIgnoreTheLocale) {
     const std::string saved = old ? old : "C";
     // A locale with a decimal comma, when the machine has one.
     const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    EXPECT_EQ(QvModJSON::jsonDecode("[1.5, -0.25e2, 1E3, 1e-400]"), JsonValue(JsonArray{1.5, -25.0, 1000.0, 0.0}));
+    EXPECT_EQ(QvModJSON::jsonDecode("[1.5, -0.25e2, 1E3, 1e-400]"),
+              JsonValue(JsonArray{1.5, -25.0, 1000.0, 0.0}));
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1.5, 0.1, 1e21, -0.0})), "[1.5,0.1,1e+21,-0]");
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!comma) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked in the C locale only";
 }
 
 TEST(QvModJSON, EncodesEscapes) {
-    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("q\"b\\/\b\f\n\r\t\x01\x7f")), R"("q\"b\\/\b\f\n\r\t\u0001\u007f")");
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("q\"b\\/\b\f\n\r\t\x01\x7f")),
+              R"("q\"b\\/\b\f\n\r\t\u0001\u007f")");
     // Above code 126: "\u" and four lowercase hex digits; beyond the first plane, a surrogate pair.
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("\xC3\xA9\xE4\xB8\x96\xF0\x9F\x98\x80")),
               R"("\u00e9\u4e16\ud83d\ude00")");
     // Bytes that are not UTF-8 become the replacement character.
-    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("a\xFF" "b")), R"("a\ufffdb")");
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue("a\xFF"
+                                              "b")),
+              R"("a\ufffdb")");
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue()), "null");
-    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonObject{{"b", true}, {"a", JsonArray{}}})), R"({"a":[],"b":true})");
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonObject{{"b", true}, {"a", JsonArray{}}})),
+              R"({"a":[],"b":true})");
 }
 
 TEST(QvModJSON, RoundTrips) {
@@ -93,7 +98,10 @@ TEST(QvModJSON, MalformedUtf8ReadsAsReplacementCharacters) {
     const struct {
         std::string text, expected;
     } cases[] = {
-        {"\"a\xFF" "b\"", "a\xEF\xBF\xBD" "b"},
+        {"\"a\xFF"
+         "b\"",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"\"\xC3\"", "\xEF\xBF\xBD"},
         {"\"\xE4\xB8\x96\xEF\xBF\xBD\"", "\xE4\xB8\x96\xEF\xBF\xBD"},
         {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -139,7 +147,8 @@ TEST(QvModJSON, DocumentMembersAreInKeyOrderAndARepeatedKeyKeepsItsLastValue) {
 
 TEST(QvModJSON, NonFiniteNumbersCannotBeWritten) {
     EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
-    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1, std::numeric_limits<double>::infinity()})), std::nullopt);
+    EXPECT_EQ(QvModJSON::jsonEncode(JsonValue(JsonArray{1, std::numeric_limits<double>::infinity()})),
+              std::nullopt);
 }
 
 struct BadCase {
@@ -151,24 +160,24 @@ TEST(QvModJSON, ErrorsGiveTheFailingIndex) {
     const BadCase cases[] = {
         {"", 0},
         {"   ", 3},
-        {"{\"a\":1", 6},          // unterminated object
-        {"[1,2", 4},              // unterminated array
-        {"[1,]", 3},              // a comma before the end
+        {"{\"a\":1", 6},  // unterminated object
+        {"[1,2", 4},      // unterminated array
+        {"[1,]", 3},      // a comma before the end
         {"[,1]", 1},
-        {"{\"a\" 1}", 5},         // no colon
-        {"{a:1}", 1},             // key not a string
+        {"{\"a\" 1}", 5},  // no colon
+        {"{a:1}", 1},      // key not a string
         {"{\"a\":1,}", 7},
         {"[1 2]", 3},
-        {"\"abc", 4},             // unterminated string
-        {"\"a\\qb\"", 2},         // unknown escape
+        {"\"abc", 4},      // unterminated string
+        {"\"a\\qb\"", 2},  // unknown escape
         {"\"\\u12G4\"", 1},
-        {"\"a\nb\"", 2},          // raw control character
+        {"\"a\nb\"", 2},  // raw control character
         {"tru", 0},
         {"nul", 0},
         {"[falsy]", 1},
         {"-", 0},
         {"[1.2.3]", 1},
-        {"1e999", 0},             // out of range
+        {"1e999", 0},  // out of range
         {"[5021e305]", 1},
         {"[1e5e]", 1},
         {"}", 0},

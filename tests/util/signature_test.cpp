@@ -1,10 +1,11 @@
+#include "util/signature.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "util/base64.h"
-#include "util/signature.h"
 
 namespace {
 

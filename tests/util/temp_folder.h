@@ -8,7 +8,7 @@
 #include <string>
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char tmpl[] = "/tmp/mrv-util-XXXXXX";
         if (::mkdtemp(tmpl)) root_ = tmpl;
@@ -28,6 +28,6 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-private:
+  private:
     std::string root_;
 };

@@ -1,12 +1,13 @@
 // The world map as the scripts see it: a Lua chunk loads a map through CS.MRV.MapManager and asks every
 // part, the indexers included.
+#include "world_map/lua_world_map.h"
+
 #include <fstream>
 
 #include "binding/binding.h"
 #include "core/lua_core.h"
 #include "engine_lua/lua_engine.h"
 #include "map_bundles.h"
-#include "world_map/lua_world_map.h"
 #include "world_map/map_manager.h"
 
 namespace mrv::test {

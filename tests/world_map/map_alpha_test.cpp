@@ -1,7 +1,8 @@
+#include "world_map/map_alpha.h"
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "world_map/map_alpha.h"
 #include "world_map/map_files.h"
 
 using MRV::MapAlpha;

@@ -1,10 +1,11 @@
+#include "world_map/map_block.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "reference_search.h"
 #include "test_support.h"
-#include "world_map/map_block.h"
 #include "world_map/map_files.h"
 
 using MRV::GridPoint;

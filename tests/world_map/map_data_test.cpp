@@ -1,8 +1,9 @@
+#include "world_map/map_data.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include "test_support.h"
-#include "world_map/map_data.h"
 
 using MRV::MapData;
 using mrv::test::ErrorLines;

@@ -1,6 +1,8 @@
 // The map manager loading the four map files from real bundle files, and the map sprite cache.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+#include "world_map/map_manager.h"
+
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "map_bundles.h"
 #include "world_map/map_data_manager.h"
 #include "world_map/map_files.h"
-#include "world_map/map_manager.h"
 
 namespace mrv::test {
 namespace {

@@ -26,13 +26,13 @@ struct Cell {
 };
 
 class Cells {
-public:
+  public:
     Cell* Make(int m, int n, Cell* parent, int g, int h, int key = 0) {
         m_cells.push_back(std::make_unique<Cell>(Cell{m, n, parent, g, h, WrapAdd(g, h), key}));
         return m_cells.back().get();
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<Cell>> m_cells;
 };
 
@@ -55,8 +55,8 @@ inline std::optional<MRV::PointArray> Collect(Cell* dest) {
 }
 
 // The block grid's A* search.
-inline std::optional<MRV::PointArray> BlockRouter(const MRV::MapBlock& grid, int startm, int startn, int targetm,
-                                                  int targetn, long long* expansions = nullptr) {
+inline std::optional<MRV::PointArray> BlockRouter(const MRV::MapBlock& grid, int startm, int startn,
+                                                  int targetm, int targetn, long long* expansions = nullptr) {
     const int W = grid.Width(), H = grid.Height();
     if (startm < 0 || startn < 0 || startm >= W || startn >= H) return std::nullopt;
     if (targetm < 0 || targetn < 0 || targetm >= W || targetn >= H) return std::nullopt;
@@ -86,7 +86,8 @@ inline std::optional<MRV::PointArray> BlockRouter(const MRV::MapBlock& grid, int
                 if (grid.IsBlocked(m, n)) continue;
                 const int k = m + W * n;
                 if (closeDict.count(k) || openDictKey.count(k)) continue;
-                const int step = (dm != 0 && dn != 0) ? MRV::MapBlock::FACTOR_DIAGONAL : MRV::MapBlock::FACTOR;
+                const int step =
+                    (dm != 0 && dn != 0) ? MRV::MapBlock::FACTOR_DIAGONAL : MRV::MapBlock::FACTOR;
                 Cell* cell = cells.Make(m, n, current, current->gVal + step, heuristic(m, n));
                 if (m == target->m && n == target->n) {
                     destination = cell;
@@ -106,7 +107,8 @@ inline std::optional<MRV::PointArray> BlockRouter(const MRV::MapBlock& grid, int
 // The spot search over the graph of `spots`, testing start and target on `grid`.
 inline std::optional<MRV::PointArray> SpotRouter(const MRV::MapSpotPath& spots, const MRV::MapBlock* grid,
                                                  const MRV::SFinderPointer* startPointer,
-                                                 const MRV::SFinderPointer* targetPointer, int endx, int endy) {
+                                                 const MRV::SFinderPointer* targetPointer, int endx,
+                                                 int endy) {
     if (!startPointer || !targetPointer) return std::nullopt;
     auto blocked = [&](int m, int n) { return !grid || grid->IsBlocked(m, n); };
     if (blocked(startPointer->fPointX, startPointer->fPointY) ||
@@ -114,7 +116,8 @@ inline std::optional<MRV::PointArray> SpotRouter(const MRV::MapSpotPath& spots, 
         return std::nullopt;
     Cells cells;
     Cell* start = cells.Make(startPointer->fPointX, startPointer->fPointY, nullptr, 0, 0, startPointer->key);
-    Cell* target = cells.Make(targetPointer->fPointX, targetPointer->fPointY, nullptr, 0, 0, targetPointer->key);
+    Cell* target =
+        cells.Make(targetPointer->fPointX, targetPointer->fPointY, nullptr, 0, 0, targetPointer->key);
     start->hVal = Manhattan(start->m, start->n, target->m, target->n);
     start->fVal = start->hVal;
 
@@ -132,7 +135,8 @@ inline std::optional<MRV::PointArray> SpotRouter(const MRV::MapSpotPath& spots, 
             if (closeDict.count(id) || openDictKey.count(id)) continue;
             auto p = spots.FindSpot(id);
             if (!p) continue;
-            const int h = p->iImportantIndex != 0 ? 1 : Manhattan(p->fPointX, p->fPointY, target->m, target->n);
+            const int h =
+                p->iImportantIndex != 0 ? 1 : Manhattan(p->fPointX, p->fPointY, target->m, target->n);
             const int g = WrapAdd(current->gVal, Manhattan(current->m, current->n, p->fPointX, p->fPointY));
             Cell* cell = cells.Make(p->fPointX, p->fPointY, current, g, h, id);
             if (CellDistance(cell->m, cell->n, endx, endy) <= 6.0f ||
@@ -150,7 +154,8 @@ inline std::optional<MRV::PointArray> SpotRouter(const MRV::MapSpotPath& spots, 
 }
 
 // Spots ordered by distance to (x, y), equal distances in scan order.
-inline std::vector<std::shared_ptr<MRV::SFinderPointer>> ByDistance(const MRV::MapSpotPath& spots, int x, int y) {
+inline std::vector<std::shared_ptr<MRV::SFinderPointer>> ByDistance(const MRV::MapSpotPath& spots, int x,
+                                                                    int y) {
     auto all = spots.Spots();
     std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
         return CellDistance(a->fPointX, a->fPointY, x, y) < CellDistance(b->fPointX, b->fPointY, x, y);

@@ -11,16 +11,17 @@
 namespace mrv::test {
 
 class ErrorLines {
-public:
+  public:
     ErrorLines() {
-        m_id = engine::Debug::AddLogListener([this](const std::string& text, const std::string&, engine::LogType t) {
-            if (t == engine::LogType::Error) lines.push_back(text);
-        });
+        m_id = engine::Debug::AddLogListener(
+            [this](const std::string& text, const std::string&, engine::LogType t) {
+                if (t == engine::LogType::Error) lines.push_back(text);
+            });
     }
     ~ErrorLines() { engine::Debug::RemoveLogListener(m_id); }
     std::vector<std::string> lines;
 
-private:
+  private:
     uint64_t m_id;
 };
 

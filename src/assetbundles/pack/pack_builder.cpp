@@ -72,7 +72,8 @@ bool VersionParts(const std::string& v, long (&out)[3]) {
 }
 
 std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     std::size_t b = s.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     return b == std::string::npos ? std::string() : s.substr(b);
 }
@@ -95,7 +96,8 @@ bool RemoveStale(const fs::path& folder, const std::set<std::string>& keep, std:
     std::error_code ec;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && !keep.count(it->path().filename().string())) stale.push_back(it->path());
+        if (it->is_regular_file(ec) && !keep.count(it->path().filename().string()))
+            stale.push_back(it->path());
     std::sort(stale.begin(), stale.end());
     for (const auto& f : stale) {
         if (!fs::remove(f, ec) || ec) {
@@ -135,8 +137,8 @@ std::string FormatPackReport(const PackSummary& summary) {
         }
         for (const auto& a : b.assets) out += "  " + a + "\n";
     }
-    out += std::to_string(summary.report.size()) + " bundles, " + std::to_string(summary.assets) + " assets, " +
-           std::to_string(total) + " bytes of bundles\n";
+    out += std::to_string(summary.report.size()) + " bundles, " + std::to_string(summary.assets) +
+           " assets, " + std::to_string(total) + " bytes of bundles\n";
     return out;
 }
 
@@ -193,7 +195,8 @@ bool CheckPackOptions(const PackOptions& o, std::string& error) {
     // An output inside the source would be packed into the next build as content.
     for (const auto& [flag, out] : {std::pair{"--package", o.packageOut}, std::pair{"--server", o.serverOut}})
         if (IsInside(o.source, out)) {
-            error = std::string(flag) + " " + out.string() + " lies inside the source folder " + o.source.string();
+            error = std::string(flag) + " " + out.string() + " lies inside the source folder " +
+                    o.source.string();
             return false;
         }
     return true;

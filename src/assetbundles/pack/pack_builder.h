@@ -25,8 +25,8 @@ struct PackOptions {
 
 struct BundleReport {
     std::string logicalName, fileName;
-    uint64_t size = 0;  // bytes as written
-    uint8_t flag = 0;   // 1: background set
+    uint64_t size = 0;                      // bytes as written
+    uint8_t flag = 0;                       // 1: background set
     std::vector<std::string> assets;        // package paths
     std::vector<std::string> dependencies;  // logical names of the direct dependencies
 };
@@ -37,7 +37,7 @@ struct PackSummary {
     uint64_t sourceBytes = 0;
     uint64_t outputBytes = 0;  // bytes of every file written to the package folder
     double seconds = 0;
-    bool signedMap = false;  // "res_map.txt.sig" written
+    bool signedMap = false;            // "res_map.txt.sig" written
     std::vector<std::string> removed;  // files of an earlier build no longer part of this one
     std::vector<BundleReport> report;  // content bundles in logical-name order
 };

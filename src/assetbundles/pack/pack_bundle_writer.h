@@ -24,6 +24,7 @@ bool WriteContentBundle(const PlannedBundle& bundle, const PackPlan& plan, std::
                         std::string& error);
 bool WriteTextBundle(const std::string& assetPath, const std::string& text, std::vector<uint8_t>& out,
                      std::string& error);
-bool WriteManifestBundle(const std::vector<ManifestEntry>& entries, std::vector<uint8_t>& out, std::string& error);
+bool WriteManifestBundle(const std::vector<ManifestEntry>& entries, std::vector<uint8_t>& out,
+                         std::string& error);
 
 }  // namespace mrv::pack

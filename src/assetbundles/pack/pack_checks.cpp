@@ -18,15 +18,19 @@ constexpr const char* kScriptBundle = "mapa.assetbundle";
 constexpr const char* kLauncherBundle = "uipackages.login.assetbundle";
 constexpr const char* kLauncherPath = "UIPackages/Login/Launcher/LauncherMain.lua.bytes";
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool IsScript(const std::string& packagePath) {
-    return AssetBundleUtility::EndsWith(packagePath, ".lua.bytes") || AssetBundleUtility::EndsWith(packagePath, ".lua");
+    return AssetBundleUtility::EndsWith(packagePath, ".lua.bytes") ||
+           AssetBundleUtility::EndsWith(packagePath, ".lua");
 }
 
 int LineOfOffset(const std::vector<uint8_t>& bytes, std::size_t offset) {
     offset = std::min(offset, bytes.size());
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 }  // namespace
@@ -48,8 +52,8 @@ bool CheckLuaSource(const std::string& packagePath, const std::vector<uint8_t>& 
     }
     // "=PATH" makes Lua's own message read "PATH:LINE: ...".
     std::string chunk = "=" + packagePath;
-    if (luaL_loadbufferx(L.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunk.c_str(), "bt") ==
-        LUA_OK)
+    if (luaL_loadbufferx(L.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunk.c_str(),
+                         "bt") == LUA_OK)
         return true;
     const char* msg = lua_tostring(L.get(), -1);
     error = msg ? msg : packagePath + ": the script does not compile";
@@ -108,8 +112,10 @@ bool CheckBootBundles(const PackPlan& plan, std::string& error) {
             }
             if (!IsScript(a.packagePath)) continue;
             const char* want = nullptr;
-            if (StartsWith(a.packagePath, "MapA/")) want = kScriptBundle;
-            else if (StartsWith(a.packagePath, "UIPackages/Login/")) want = kLauncherBundle;
+            if (StartsWith(a.packagePath, "MapA/"))
+                want = kScriptBundle;
+            else if (StartsWith(a.packagePath, "UIPackages/Login/"))
+                want = kLauncherBundle;
             if (want && b.logicalName != want) {
                 error = a.packagePath + " goes into " + b.logicalName + ", but the boot loads only " + want +
                         ": make the folder one bundle (rule mode \"single\" in pack.json)";

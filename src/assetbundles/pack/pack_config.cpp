@@ -39,7 +39,8 @@ bool ReadStringList(const rapidjson::Value& v, std::vector<std::string>& out, co
 BundleMode PackConfig::ModeFor(const std::string& folderPackagePath, std::string* ruleFolder) const {
     const BundleRule* best = nullptr;
     for (const auto& r : rules)
-        if (IsUnder(folderPackagePath, r.folder) && (!best || r.folder.size() > best->folder.size())) best = &r;
+        if (IsUnder(folderPackagePath, r.folder) && (!best || r.folder.size() > best->folder.size()))
+            best = &r;
     if (ruleFolder) *ruleFolder = best ? best->folder : std::string();
     return best ? best->mode : BundleMode::Folder;
 }
@@ -59,7 +60,8 @@ bool PackConfig::IsIgnored(const std::string& fileName) const {
     for (const auto& i : ignore) {
         if (!i.empty() && i.front() == '*') {
             std::string suf = i.substr(1);
-            if (fileName.size() >= suf.size() && fileName.compare(fileName.size() - suf.size(), suf.size(), suf) == 0)
+            if (fileName.size() >= suf.size() &&
+                fileName.compare(fileName.size() - suf.size(), suf.size(), suf) == 0)
                 return true;
         } else if (i == fileName) {
             return true;
@@ -116,7 +118,8 @@ bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error
                 for (auto m = r.MemberBegin(); m != r.MemberEnd(); ++m) {
                     std::string k = m->name.GetString();
                     if (k != "folder" && k != "mode")
-                        return fail(where + ": unknown key \"" + k + "\" (a rule has \"folder\" and \"mode\")");
+                        return fail(where + ": unknown key \"" + k +
+                                    "\" (a rule has \"folder\" and \"mode\")");
                 }
                 if (r.HasMember("mode") && !r["mode"].IsString())
                     return fail(where + ".mode: must be one of folder, single, file");
@@ -124,10 +127,14 @@ bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error
                 rule.folder = r["folder"].GetString();
                 while (!rule.folder.empty() && rule.folder.back() == '/') rule.folder.pop_back();
                 std::string mode = r.HasMember("mode") ? r["mode"].GetString() : "folder";
-                if (mode == "folder") rule.mode = BundleMode::Folder;
-                else if (mode == "single") rule.mode = BundleMode::Single;
-                else if (mode == "file") rule.mode = BundleMode::File;
-                else return fail("rule mode \"" + mode + "\" is not one of folder, single, file");
+                if (mode == "folder")
+                    rule.mode = BundleMode::Folder;
+                else if (mode == "single")
+                    rule.mode = BundleMode::Single;
+                else if (mode == "file")
+                    rule.mode = BundleMode::File;
+                else
+                    return fail("rule mode \"" + mode + "\" is not one of folder, single, file");
                 out.rules.push_back(rule);
             }
         } else if (key == "dependencies") {
@@ -142,9 +149,11 @@ bool LoadPackConfig(const std::string& path, PackConfig& out, std::string& error
         } else if (key == "ignore") {
             if (!ReadStringList(v, out.ignore, "ignore", error)) return fail(error);
         } else if (key == "version_file") {
-            if (!v.IsString() || v.GetStringLength() == 0) return fail("\"version_file\" must be a file name");
+            if (!v.IsString() || v.GetStringLength() == 0)
+                return fail("\"version_file\" must be a file name");
             out.versionFile = v.GetString();
-            if (out.versionFile.find('/') != std::string::npos || out.versionFile.find("..") != std::string::npos)
+            if (out.versionFile.find('/') != std::string::npos ||
+                out.versionFile.find("..") != std::string::npos)
                 return fail("\"version_file\" must be a plain file name");
         } else {
             return fail("unknown key \"" + key + "\"");

@@ -36,7 +36,8 @@ bool WriteFileBytes(const fs::path& p, const void* data, std::size_t size, std::
     tmp += ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out || (size && !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))) {
+        if (!out ||
+            (size && !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))) {
             error = "cannot write " + p.string();
             fs::remove(tmp, ec);
             return false;

@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 namespace mrv::pack {
 
 const PlannedBundle* PackPlan::FindByLogicalName(const std::string& logical) const {
-    auto it = std::lower_bound(bundles.begin(), bundles.end(), logical,
-                               [](const PlannedBundle& b, const std::string& n) { return b.logicalName < n; });
+    auto it =
+        std::lower_bound(bundles.begin(), bundles.end(), logical,
+                         [](const PlannedBundle& b, const std::string& n) { return b.logicalName < n; });
     return it != bundles.end() && it->logicalName == logical ? &*it : nullptr;
 }
 
@@ -39,7 +40,7 @@ bool CollectSourceFiles(const fs::path& assetsRoot, const PackConfig& config,
     }
     std::set<fs::path> onPath;  // real folders being walked: a link back into one is a loop
     std::function<bool(const fs::path&, const std::string&)> walk = [&](const fs::path& dir,
-                                                                       const std::string& rel) -> bool {
+                                                                        const std::string& rel) -> bool {
         fs::path real = fs::canonical(dir, ec);
         if (ec) {
             error = "cannot read " + dir.string() + ": " + ec.message();
@@ -50,7 +51,8 @@ bool CollectSourceFiles(const fs::path& assetsRoot, const PackConfig& config,
             return false;
         }
         std::vector<fs::directory_entry> entries;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(*it);
         if (ec) {
             error = "cannot walk " + dir.string() + ": " + ec.message();
             return false;
@@ -90,8 +92,8 @@ bool CollectSourceFiles(const fs::path& assetsRoot, const PackConfig& config,
                 return false;
             }
             if (childRel == AssetBundleConfig::AssetsPathMapFileName) {
-                error = std::string(AssetBundleConfig::AssetsPathMapFileName) + " is made by the build; remove it from " +
-                        assetsRoot.string();
+                error = std::string(AssetBundleConfig::AssetsPathMapFileName) +
+                        " is made by the build; remove it from " + assetsRoot.string();
                 return false;
             }
             files.emplace_back(childRel, e.path());
@@ -119,15 +121,19 @@ bool MakePackPlan(const fs::path& assetsRoot, const PackConfig& config, PackPlan
     std::map<std::string, PlannedBundle> byLogical;
     std::map<std::string, std::string> keyOfLogical;
     for (const auto& [rel, path] : files) {
-        std::string folder = rel.find('/') == std::string::npos ? std::string() : rel.substr(0, rel.rfind('/'));
+        std::string folder =
+            rel.find('/') == std::string::npos ? std::string() : rel.substr(0, rel.rfind('/'));
         std::string ruleFolder;
         BundleMode mode = config.ModeFor(folder, &ruleFolder);
         std::string key;
-        if (mode == BundleMode::File || folder.empty()) key = rel;
-        else if (mode == BundleMode::Single) key = ruleFolder.empty() ? rel : ruleFolder;
-        else key = folder;
-        std::string logical =
-            *AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath(key));
+        if (mode == BundleMode::File || folder.empty())
+            key = rel;
+        else if (mode == BundleMode::Single)
+            key = ruleFolder.empty() ? rel : ruleFolder;
+        else
+            key = folder;
+        std::string logical = *AssetBundleUtility::AssetBundlePathToAssetBundleName(
+            AssetBundleUtility::PackagePathToAssetsPath(key));
         auto [kit, fresh] = keyOfLogical.emplace(logical, key);
         if (!fresh && kit->second != key) {
             error = "\"" + kit->second + "\" and \"" + key + "\" both give the bundle name " + logical;

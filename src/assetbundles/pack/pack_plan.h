@@ -13,20 +13,20 @@
 namespace mrv::pack {
 
 struct PlannedAsset {
-    std::string packagePath;         // "UIPackages/Login/Main.prefab"
-    std::filesystem::path source;    // file on disk
+    std::string packagePath;       // "UIPackages/Login/Main.prefab"
+    std::filesystem::path source;  // file on disk
     uint64_t size = 0;
 };
 
 struct PlannedBundle {
-    std::string logicalName;         // "uipackages.login.assetbundle"
-    std::string fileName;            // md5 of the logical name + ".assetbundle"
+    std::string logicalName;                   // "uipackages.login.assetbundle"
+    std::string fileName;                      // md5 of the logical name + ".assetbundle"
     std::vector<PlannedAsset> assets;          // sorted by package path
     std::set<std::string> directDependencies;  // bundle file names
 };
 
 struct PackPlan {
-    std::vector<PlannedBundle> bundles;               // sorted by logical name
+    std::vector<PlannedBundle> bundles;                // sorted by logical name
     std::map<std::string, std::size_t> bundleOfAsset;  // package path -> index in bundles
     uint64_t totalSourceBytes = 0;
 

@@ -131,7 +131,9 @@ void Animation::Start() {
     if (playAutomatically && clip) Play();
 }
 
-void Animation::Update() { Advance(Time::deltaTime()); }
+void Animation::Update() {
+    Advance(Time::deltaTime());
+}
 
 void Animation::Advance(float dt) {
     auto* go = gameObjectPtr();
@@ -150,8 +152,9 @@ void Animation::Advance(float dt) {
         if (s->fadeRate_ > 0) {
             float step = s->fadeRate_ * dt;
             s->weight = s->weight < s->fadeTarget_ ? std::min(s->fadeTarget_, s->weight + step)
-                                                    : std::max(s->fadeTarget_, s->weight - step);
-            if (std::fabs(s->weight - s->fadeTarget_) < 1e-5f) s->weight = s->fadeTarget_;  // float sums of frame times
+                                                   : std::max(s->fadeTarget_, s->weight - step);
+            if (std::fabs(s->weight - s->fadeTarget_) < 1e-5f)
+                s->weight = s->fadeTarget_;  // float sums of frame times
             if (s->weight == s->fadeTarget_) s->fadeRate_ = 0;
         }
     }

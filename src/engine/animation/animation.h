@@ -12,7 +12,7 @@
 namespace engine {
 
 class AnimationState {
-public:
+  public:
     std::string name;
     Ref<AnimationClip> clip;
     float time = 0;  // unwrapped seconds of play
@@ -25,14 +25,14 @@ public:
     float normalizedTime() const { return length() > 0 ? time / length() : 0; }
     void SetNormalizedTime(float t) { time = t * length(); }
 
-private:
+  private:
     friend class Animation;
     float fadeTarget_ = 0;
     float fadeRate_ = 0;  // weight per second towards the target; 0: no fade
 };
 
 class Animation : public Behaviour {
-public:
+  public:
     Ref<AnimationClip> clip;  // the default clip
     bool playAutomatically = true;
     WrapMode wrapMode = WrapMode::Default;
@@ -58,7 +58,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     WrapMode ModeOf(const AnimationState& s) const;
     void Advance(float dt);
     std::vector<std::shared_ptr<AnimationState>> states_;

@@ -9,7 +9,8 @@ float EvaluateKeys(const std::vector<Keyframe>& keys, float t) {
     if (keys.empty()) return 0;
     if (!(t > keys.front().time)) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float dt = b.time - a.time;
@@ -18,10 +19,13 @@ float EvaluateKeys(const std::vector<Keyframe>& keys, float t) {
     float s = (t - a.time) / dt;
     float s2 = s * s, s3 = s2 * s;
     float m0 = a.outTangent * dt, m1 = b.inTangent * dt;
-    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * m1;
+    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * b.value +
+           (s3 - s2) * m1;
 }
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+    SetKeys(std::move(keys));
+}
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     if (t0 == t1) return AnimationCurve({Keyframe{t0, v0, 0, 0}});
@@ -38,8 +42,10 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-    keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
                keys.end());
     std::erase_if(keys, [](const Keyframe& k) { return !std::isfinite(k.time); });
     keys_ = std::move(keys);
@@ -47,7 +53,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 
 int AnimationCurve::AddKey(Keyframe k) {
     if (!std::isfinite(k.time)) return -1;
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), k.time, [](const Keyframe& x, float t) { return x.time < t; });
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), k.time,
+                               [](const Keyframe& x, float t) { return x.time < t; });
     if (it != keys_.end() && it->time == k.time) return -1;
     return static_cast<int>(keys_.insert(it, k) - keys_.begin());
 }
@@ -66,5 +73,7 @@ int AnimationCurve::MoveKey(int index, Keyframe k) {
 }  // namespace engine
 
 namespace engine {
-float AnimationCurveData::Evaluate(float t) const { return EvaluateKeys(keys, t); }
+float AnimationCurveData::Evaluate(float t) const {
+    return EvaluateKeys(keys, t);
+}
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 float EvaluateKeys(const std::vector<Keyframe>& keys, float t);
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys);
     // A straight line between two keys (tangents along the line).
@@ -29,7 +29,7 @@ public:
     void SetKeys(std::vector<Keyframe> keys);
     int length() const { return static_cast<int>(keys_.size()); }
 
-private:
+  private:
     std::vector<Keyframe> keys_;
 };
 

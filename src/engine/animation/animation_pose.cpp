@@ -29,7 +29,9 @@ Target Parse(const std::string& property, int& axis) {
     return Target::None;
 }
 
-float& Axis(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float& Axis(Vector3& v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ void AnimationPose::Apply(GameObject& root, float layerWeight) const {
             case Target::Active:
                 if (a >= 0.5f) t->gameObjectPtr()->SetActive(value > 0.5f);
                 break;
-            case Target::None: break;
+            case Target::None:
+                break;
         }
     }
 }
@@ -106,7 +109,8 @@ float WrapClipTime(float time, float length, WrapMode mode) {
             if (t < 0) t += 2 * length;
             return t <= length ? t : 2 * length - t;
         }
-        default: return std::clamp(time, 0.0f, length);
+        default:
+            return std::clamp(time, 0.0f, length);
     }
 }
 

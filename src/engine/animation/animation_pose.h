@@ -13,7 +13,7 @@ class AvatarMask;
 class GameObject;
 
 class AnimationPose {
-public:
+  public:
     void Clear() { entries_.clear(); }
     bool empty() const { return entries_.empty(); }
     // The clip's curves at `time` (already wrapped), weighted; curves outside `mask` are left out.
@@ -22,7 +22,7 @@ public:
     // The blended value of a property (NaN when the pose does not animate it).
     float Value(const std::string& path, const std::string& property) const;
 
-private:
+  private:
     struct Entry {
         std::string path, property;
         float sum = 0, weight = 0;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class AvatarMask : public Object {
-public:
+  public:
     void AddTransformPath(const std::string& path, bool active = true);
     void RemoveTransformPath(const std::string& path);
     int transformCount() const { return static_cast<int>(paths_.size()); }
@@ -18,7 +18,7 @@ public:
     // Whether a curve on `path` passes the mask.
     bool Allows(const std::string& path) const;
 
-private:
+  private:
     struct Entry {
         std::string path;
         bool active;

@@ -22,9 +22,13 @@ void Collect(const Playable& p, float weight, AnimationPose& pose, int depth) {
 
 }  // namespace
 
-bool Playable::IsValid() const { return !destroyed_ && !graph_.expired() && graph_.lock()->IsValid(); }
+bool Playable::IsValid() const {
+    return !destroyed_ && !graph_.expired() && graph_.lock()->IsValid();
+}
 
-void Playable::SetTime(double t) { time_ = std::isfinite(t) ? t : 0; }
+void Playable::SetTime(double t) {
+    time_ = std::isfinite(t) ? t : 0;
+}
 
 void Playable::SetInputCount(int n) {
     n = std::clamp(n, 0, 1024);
@@ -44,8 +48,8 @@ void Playable::SetInputWeight(int port, float w) {
     if (port >= 0 && port < GetInputCount()) weights_[static_cast<size_t>(port)] = w;
 }
 
-std::shared_ptr<AnimationClipPlayable> AnimationClipPlayable::Create(const std::shared_ptr<PlayableGraph>& graph,
-                                                                     const Ref<AnimationClip>& clip) {
+std::shared_ptr<AnimationClipPlayable> AnimationClipPlayable::Create(
+    const std::shared_ptr<PlayableGraph>& graph, const Ref<AnimationClip>& clip) {
     if (!graph || !graph->IsValid()) return nullptr;
     auto p = std::make_shared<AnimationClipPlayable>();
     p->clip_ = clip;
@@ -60,11 +64,12 @@ bool AnimationClipPlayable::IsDone() const {
 
 float AnimationClipPlayable::ClipTime() const {
     if (!clip_) return 0;
-    return WrapClipTime(static_cast<float>(time_), clip_->length(), clip_->isLooping() ? WrapMode::Loop : WrapMode::Once);
+    return WrapClipTime(static_cast<float>(time_), clip_->length(),
+                        clip_->isLooping() ? WrapMode::Loop : WrapMode::Once);
 }
 
-std::shared_ptr<AnimationMixerPlayable> AnimationMixerPlayable::Create(const std::shared_ptr<PlayableGraph>& graph,
-                                                                       int inputCount) {
+std::shared_ptr<AnimationMixerPlayable> AnimationMixerPlayable::Create(
+    const std::shared_ptr<PlayableGraph>& graph, int inputCount) {
     if (!graph || !graph->IsValid()) return nullptr;
     auto p = std::make_shared<AnimationMixerPlayable>();
     p->SetInputCount(inputCount);
@@ -72,9 +77,8 @@ std::shared_ptr<AnimationMixerPlayable> AnimationMixerPlayable::Create(const std
     return p;
 }
 
-std::shared_ptr<AnimationPlayableOutput> AnimationPlayableOutput::Create(const std::shared_ptr<PlayableGraph>& graph,
-                                                                         const std::string& name,
-                                                                         const Ref<GameObject>& target) {
+std::shared_ptr<AnimationPlayableOutput> AnimationPlayableOutput::Create(
+    const std::shared_ptr<PlayableGraph>& graph, const std::string& name, const Ref<GameObject>& target) {
     if (!graph || !graph->IsValid()) return nullptr;
     auto o = std::make_shared<AnimationPlayableOutput>();
     o->graph_ = graph;
@@ -112,7 +116,9 @@ void PlayableGraph::Play() {
     if (!destroyed_) playing_ = true;
 }
 
-void PlayableGraph::Stop() { playing_ = false; }
+void PlayableGraph::Stop() {
+    playing_ = false;
+}
 
 void PlayableGraph::Destroy() {
     if (destroyed_) return;
@@ -135,7 +141,8 @@ void PlayableGraph::Destroy() {
 
 bool PlayableGraph::Connect(const std::shared_ptr<Playable>& source, int sourcePort,
                             const std::shared_ptr<Playable>& dest, int destPort) {
-    if (destroyed_ || !source || !dest || !source->IsValid() || !dest->IsValid() || source == dest) return false;
+    if (destroyed_ || !source || !dest || !source->IsValid() || !dest->IsValid() || source == dest)
+        return false;
     if (sourcePort != 0 || destPort < 0) return false;
     if (destPort >= dest->GetInputCount()) dest->SetInputCount(destPort + 1);
     if (dest->inputs_[static_cast<size_t>(destPort)]) return false;  // the port is taken

@@ -18,7 +18,7 @@ class World;
 enum class PlayState { Paused = 0, Playing = 1 };
 
 class Playable {
-public:
+  public:
     virtual ~Playable() = default;
     bool IsValid() const;
     bool IsNull() const { return !IsValid(); }
@@ -40,7 +40,7 @@ public:
     void SetInputWeight(int port, float w);
     std::shared_ptr<PlayableGraph> GetGraph() const { return graph_.lock(); }
 
-protected:
+  protected:
     friend class PlayableGraph;
     std::weak_ptr<PlayableGraph> graph_;
     std::vector<std::shared_ptr<Playable>> inputs_;
@@ -52,7 +52,7 @@ protected:
 };
 
 class AnimationClipPlayable : public Playable {
-public:
+  public:
     static std::shared_ptr<AnimationClipPlayable> Create(const std::shared_ptr<PlayableGraph>& graph,
                                                          const Ref<AnimationClip>& clip);
     Ref<AnimationClip> GetAnimationClip() const { return clip_; }
@@ -61,20 +61,21 @@ public:
     // Seconds into the clip for the playable's time (looping clips wrap, others hold their end).
     float ClipTime() const;
 
-private:
+  private:
     Ref<AnimationClip> clip_;
 };
 
 class AnimationMixerPlayable : public Playable {
-public:
+  public:
     static std::shared_ptr<AnimationMixerPlayable> Create(const std::shared_ptr<PlayableGraph>& graph,
                                                           int inputCount = 0);
 };
 
 class AnimationPlayableOutput {
-public:
+  public:
     static std::shared_ptr<AnimationPlayableOutput> Create(const std::shared_ptr<PlayableGraph>& graph,
-                                                           const std::string& name, const Ref<GameObject>& target);
+                                                           const std::string& name,
+                                                           const Ref<GameObject>& target);
     const std::string& name() const { return name_; }
     Ref<GameObject> GetTarget() const { return target_; }
     void SetTarget(const Ref<GameObject>& t) { target_ = t; }
@@ -82,7 +83,7 @@ public:
     void SetSourcePlayable(const std::shared_ptr<Playable>& p) { source_ = p; }
     bool IsOutputValid() const { return !graph_.expired() && !destroyed_; }
 
-private:
+  private:
     friend class PlayableGraph;
     std::weak_ptr<PlayableGraph> graph_;
     std::string name_;
@@ -92,7 +93,7 @@ private:
 };
 
 class PlayableGraph : public std::enable_shared_from_this<PlayableGraph> {
-public:
+  public:
     ~PlayableGraph();
     static std::shared_ptr<PlayableGraph> Create(std::string name = "");
     const std::string& GetEditorName() const { return name_; }
@@ -105,8 +106,8 @@ public:
     // Advances by `dt` seconds and applies the outputs (the frame hook calls it with the frame delta).
     void Evaluate(float dt = 0);
 
-    bool Connect(const std::shared_ptr<Playable>& source, int sourcePort, const std::shared_ptr<Playable>& dest,
-                 int destPort);
+    bool Connect(const std::shared_ptr<Playable>& source, int sourcePort,
+                 const std::shared_ptr<Playable>& dest, int destPort);
     void Disconnect(const std::shared_ptr<Playable>& dest, int destPort);
     int GetOutputCount() const { return static_cast<int>(outputs_.size()); }
     std::shared_ptr<AnimationPlayableOutput> GetOutput(int index) const;
@@ -116,7 +117,7 @@ public:
     void Adopt(const std::shared_ptr<Playable>& p);
     void Adopt(const std::shared_ptr<AnimationPlayableOutput>& o) { outputs_.push_back(o); }
 
-private:
+  private:
     PlayableGraph() = default;
     void Advance(Playable& p, double dt, uint64_t pass);
     std::string name_;

@@ -7,16 +7,20 @@
 
 namespace engine {
 
-void AnimationClip::SetCurve(const std::string& path, const std::string& property, std::vector<Keyframe> keys) {
+void AnimationClip::SetCurve(const std::string& path, const std::string& property,
+                             std::vector<Keyframe> keys) {
     auto& cs = data_.curves;
     std::erase_if(cs, [&](const AnimationCurveData& c) { return c.path == path && c.property == property; });
     if (keys.empty()) return;
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& x, const Keyframe& y) { return x.time < y.time; });
     if (keys.back().time > data_.length) data_.length = keys.back().time;
     cs.push_back({path, property, std::move(keys)});
 }
 
-void AnimationClip::ClearCurves() { data_.curves.clear(); }
+void AnimationClip::ClearCurves() {
+    data_.curves.clear();
+}
 
 void AnimationClip::AddEvent(AnimationEventData e) {
     auto pos = std::upper_bound(data_.events.begin(), data_.events.end(), e.time,

@@ -17,8 +17,8 @@ struct Keyframe {
 };
 
 struct AnimationCurveData {
-    std::string path;      // object path under the animated root, "" for the root
-    std::string property;  // e.g. "m_LocalPosition.x"
+    std::string path;            // object path under the animated root, "" for the root
+    std::string property;        // e.g. "m_LocalPosition.x"
     std::vector<Keyframe> keys;  // sorted by time
     // Cubic Hermite between keys (engine/animation/animation_curve.cpp), constant outside them.
     float Evaluate(float t) const;
@@ -45,7 +45,7 @@ struct AnimationClipData {
 };
 
 class AnimationClip : public Object {
-public:
+  public:
     explicit AnimationClip(AnimationClipData data) : data_(std::move(data)) {}
     AnimationClip() = default;
     float length() const { return data_.length; }
@@ -61,13 +61,15 @@ public:
     // no keys removes it. The clip lasts at least until the last key of its curves.
     void SetCurve(const std::string& path, const std::string& property, std::vector<Keyframe> keys);
     void ClearCurves();
-    bool isLooping() const { return data_.wrapMode == WrapMode::Loop || data_.wrapMode == WrapMode::PingPong; }
+    bool isLooping() const {
+        return data_.wrapMode == WrapMode::Loop || data_.wrapMode == WrapMode::PingPong;
+    }
     const std::vector<AnimationCurveData>& curves() const { return data_.curves; }
     const std::vector<AnimationEventData>& events() const { return data_.events; }
     void AddEvent(AnimationEventData e);
     const AnimationClipData& data() const { return data_; }
 
-private:
+  private:
     AnimationClipData data_;
 };
 

@@ -20,8 +20,10 @@ float Sample(const uint8_t* p, int bits, bool isFloat) {
         return static_cast<float>(d);
     }
     switch (bits) {
-        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16: return static_cast<int16_t>(p[0] | (p[1] << 8)) / 32768.0f;
+        case 8:
+            return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 16:
+            return static_cast<int16_t>(p[0] | (p[1] << 8)) / 32768.0f;
         case 24: {
             int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
             if (v & 0x800000) v -= 0x1000000;
@@ -88,12 +90,15 @@ bool DecodeWav(std::span<const uint8_t> file, AudioData& out, std::string& error
         return false;
     }
     bool isFloat = format == 3;
-    bool validBits = isFloat ? (bits == 32 || bits == 64) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    bool validBits =
+        isFloat ? (bits == 32 || bits == 64) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     if ((format != 1 && format != 3) || !validBits) {
-        error = "unsupported WAV encoding (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
+        error = "unsupported WAV encoding (format " + std::to_string(format) + ", " + std::to_string(bits) +
+                " bits)";
         return false;
     }
-    if (channels < 1 || channels > kMaxAudioChannels || rate < 1 || rate > static_cast<uint32_t>(kMaxAudioFrequency)) {
+    if (channels < 1 || channels > kMaxAudioChannels || rate < 1 ||
+        rate > static_cast<uint32_t>(kMaxAudioFrequency)) {
         error = "WAV channels or rate out of range";
         return false;
     }
@@ -129,9 +134,13 @@ Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channe
     return Ref<AudioClip>(std::move(clip));
 }
 
-int AudioClip::samples() const { return static_cast<int>(data_.samples.size() / data_.channels); }
+int AudioClip::samples() const {
+    return static_cast<int>(data_.samples.size() / data_.channels);
+}
 
-float AudioClip::length() const { return static_cast<float>(samples()) / static_cast<float>(data_.frequency); }
+float AudioClip::length() const {
+    return static_cast<float>(samples()) / static_cast<float>(data_.frequency);
+}
 
 bool AudioClip::GetData(std::vector<float>& out, int offsetSamples) const {
     if (IsDestroyed() || offsetSamples < 0 || offsetSamples > samples()) return false;

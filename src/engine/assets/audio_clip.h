@@ -27,7 +27,7 @@ bool DecodeOgg(std::span<const uint8_t> file, AudioData& out, std::string& error
 bool DecodeAudio(std::span<const uint8_t> file, AudioData& out, std::string& error);
 
 class AudioClip : public Object {
-public:
+  public:
     explicit AudioClip(AudioData data);
     // A silent clip of `lengthSamples` frames (tests, generated sounds); null for bad arguments.
     static Ref<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
@@ -44,7 +44,7 @@ public:
     // Grows with every SetData: sound outputs upload the samples again.
     uint64_t version() const { return version_; }
 
-private:
+  private:
     AudioData data_;
     uint64_t version_ = 0;
 };

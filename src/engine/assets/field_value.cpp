@@ -68,18 +68,33 @@ FieldValue FieldValue::List(std::vector<FieldValue> items) {
 void FieldValue::Encode(ByteWriter& w) const {
     w.U8(static_cast<uint8_t>(kind));
     switch (kind) {
-        case Kind::Null: break;
-        case Kind::Bool: w.Bool(boolean); break;
-        case Kind::Int: w.I64(integer); break;
-        case Kind::Float: w.F64(number); break;
+        case Kind::Null:
+            break;
+        case Kind::Bool:
+            w.Bool(boolean);
+            break;
+        case Kind::Int:
+            w.I64(integer);
+            break;
+        case Kind::Float:
+            w.F64(number);
+            break;
         case Kind::String:
-        case Kind::AssetRef: w.Str(text); break;
-        case Kind::Vector2: w.F32(vector[0]), w.F32(vector[1]); break;
-        case Kind::Vector3: w.F32(vector[0]), w.F32(vector[1]), w.F32(vector[2]); break;
+        case Kind::AssetRef:
+            w.Str(text);
+            break;
+        case Kind::Vector2:
+            w.F32(vector[0]), w.F32(vector[1]);
+            break;
+        case Kind::Vector3:
+            w.F32(vector[0]), w.F32(vector[1]), w.F32(vector[2]);
+            break;
         case Kind::Vector4:
             for (float f : vector) w.F32(f);
             break;
-        case Kind::ObjectRef: w.I32(node); break;
+        case Kind::ObjectRef:
+            w.I32(node);
+            break;
         case Kind::List:
             w.U32(static_cast<uint32_t>(list.size()));
             for (const auto& v : list) v.Encode(w);
@@ -97,18 +112,33 @@ bool FieldValue::Decode(ByteReader& r, int depth) {
     }
     kind = static_cast<Kind>(k);
     switch (kind) {
-        case Kind::Null: break;
-        case Kind::Bool: boolean = r.Bool(); break;
-        case Kind::Int: integer = r.I64(); break;
-        case Kind::Float: number = r.F64(); break;
+        case Kind::Null:
+            break;
+        case Kind::Bool:
+            boolean = r.Bool();
+            break;
+        case Kind::Int:
+            integer = r.I64();
+            break;
+        case Kind::Float:
+            number = r.F64();
+            break;
         case Kind::String:
-        case Kind::AssetRef: text = r.Str(); break;
-        case Kind::Vector2: vector[0] = r.F32(), vector[1] = r.F32(); break;
-        case Kind::Vector3: vector[0] = r.F32(), vector[1] = r.F32(), vector[2] = r.F32(); break;
+        case Kind::AssetRef:
+            text = r.Str();
+            break;
+        case Kind::Vector2:
+            vector[0] = r.F32(), vector[1] = r.F32();
+            break;
+        case Kind::Vector3:
+            vector[0] = r.F32(), vector[1] = r.F32(), vector[2] = r.F32();
+            break;
         case Kind::Vector4:
             for (float& f : vector) f = r.F32();
             break;
-        case Kind::ObjectRef: node = r.I32(); break;
+        case Kind::ObjectRef:
+            node = r.I32();
+            break;
         case Kind::List: {
             if (depth >= kMaxDepth) {
                 r.Fail("field lists nested too deep");

@@ -19,9 +19,9 @@ struct FieldValue {
         String = 4,
         Vector2 = 5,
         Vector3 = 6,
-        Vector4 = 7,   // also colours (r, g, b, a)
-        AssetRef = 8,  // another asset, by asset path
-        ObjectRef = 9, // an object of the same prefab, by node index
+        Vector4 = 7,    // also colours (r, g, b, a)
+        AssetRef = 8,   // another asset, by asset path
+        ObjectRef = 9,  // an object of the same prefab, by node index
         List = 10,
     };
     Kind kind = Kind::Null;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Material::Material(std::string shaderName) { data_.shaderName = std::move(shaderName); }
+Material::Material(std::string shaderName) {
+    data_.shaderName = std::move(shaderName);
+}
 Material::Material(MaterialData data) : data_(std::move(data)) {}
 
 Ref<Material> Material::CreateCopy(const Material& source) {
@@ -16,7 +18,9 @@ Ref<Material> Material::CreateCopy(const Material& source) {
 
 float Material::GetFloat(const std::string& name) const {
     auto it = data_.properties.find(name);
-    return it != data_.properties.end() && it->second.kind == MaterialProperty::Kind::Float ? it->second.number : 0;
+    return it != data_.properties.end() && it->second.kind == MaterialProperty::Kind::Float
+               ? it->second.number
+               : 0;
 }
 
 void Material::SetFloat(const std::string& name, float v) {
@@ -29,7 +33,8 @@ void Material::SetFloat(const std::string& name, float v) {
 
 Color Material::GetColor(const std::string& name) const {
     auto it = data_.properties.find(name);
-    if (it == data_.properties.end() || it->second.kind != MaterialProperty::Kind::Color) return Color(0, 0, 0, 0);
+    if (it == data_.properties.end() || it->second.kind != MaterialProperty::Kind::Color)
+        return Color(0, 0, 0, 0);
     const auto& v = it->second.vector;
     return {v[0], v[1], v[2], v[3]};
 }
@@ -46,7 +51,8 @@ Vector4f Material::GetVector(const std::string& name) const {
     auto it = data_.properties.find(name);
     if (it == data_.properties.end()) return {};
     auto k = it->second.kind;
-    return k == MaterialProperty::Kind::Vector || k == MaterialProperty::Kind::Color ? it->second.vector : Vector4f{};
+    return k == MaterialProperty::Kind::Vector || k == MaterialProperty::Kind::Color ? it->second.vector
+                                                                                     : Vector4f{};
 }
 
 void Material::SetVector(const std::string& name, Vector4f v) {
@@ -74,8 +80,9 @@ void Material::SetTexture(const std::string& name, Ref<Texture2D> tex) {
 
 std::string Material::GetTexturePath(const std::string& name) const {
     auto it = data_.properties.find(name);
-    return it != data_.properties.end() && it->second.kind == MaterialProperty::Kind::Texture ? it->second.texturePath
-                                                                                               : std::string();
+    return it != data_.properties.end() && it->second.kind == MaterialProperty::Kind::Texture
+               ? it->second.texturePath
+               : std::string();
 }
 
 std::vector<std::string> Material::GetPropertyNames() const {
@@ -92,12 +99,16 @@ void MaterialData::Encode(ByteWriter& w) const {
         w.Str(name);
         w.U8(static_cast<uint8_t>(p.kind));
         switch (p.kind) {
-            case MaterialProperty::Kind::Float: w.F32(p.number); break;
+            case MaterialProperty::Kind::Float:
+                w.F32(p.number);
+                break;
             case MaterialProperty::Kind::Color:
             case MaterialProperty::Kind::Vector:
                 for (float f : p.vector) w.F32(f);
                 break;
-            case MaterialProperty::Kind::Texture: w.Str(p.texturePath); break;
+            case MaterialProperty::Kind::Texture:
+                w.Str(p.texturePath);
+                break;
         }
     }
 }
@@ -116,11 +127,14 @@ bool MaterialData::Decode(ByteReader& r, std::string& error) {
             break;
         }
         p.kind = static_cast<MaterialProperty::Kind>(kind);
-        if (p.kind == MaterialProperty::Kind::Float) p.number = r.F32();
-        else if (p.kind == MaterialProperty::Kind::Texture) p.texturePath = r.Str();
+        if (p.kind == MaterialProperty::Kind::Float)
+            p.number = r.F32();
+        else if (p.kind == MaterialProperty::Kind::Texture)
+            p.texturePath = r.Str();
         else
             for (float& f : p.vector) f = r.F32();
-        if (r.ok() && !properties.emplace(std::move(name), std::move(p)).second) r.Fail("material property repeated");
+        if (r.ok() && !properties.emplace(std::move(name), std::move(p)).second)
+            r.Fail("material property repeated");
     }
     if (!r.ok()) error = "material: " + r.error();
     return r.ok();

@@ -36,7 +36,7 @@ struct MaterialData {
 };
 
 class Material : public Object {
-public:
+  public:
     explicit Material(std::string shaderName);
     explicit Material(MaterialData data);
     // A copy with the same shader, properties and textures (a new instance id).
@@ -66,7 +66,7 @@ public:
     void SetMainColor(Color c) { SetColor("_Color", c); }
     const MaterialData& data() const { return data_; }
 
-private:
+  private:
     MaterialData data_;
     std::map<std::string, Ref<Texture2D>> textures_;
 };

@@ -94,7 +94,8 @@ bool MeshData::Validate(std::string& error) const {
     }
     for (const auto& b : boneWeights)
         for (int k = 0; k < 4; ++k)
-            if (b.weight[k] != 0 && (b.boneIndex[k] < 0 || static_cast<size_t>(b.boneIndex[k]) >= bindposes.size())) {
+            if (b.weight[k] != 0 &&
+                (b.boneIndex[k] < 0 || static_cast<size_t>(b.boneIndex[k]) >= bindposes.size())) {
                 error = "mesh: bone index outside the bind poses";
                 return false;
             }
@@ -135,14 +136,19 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSu
         const MeshData& d = p.mesh->data();
         int base = static_cast<int>(out.vertices.size());
         int boneBase = static_cast<int>(out.bindposes.size());
-        for (const auto& v : d.vertices) out.vertices.push_back(useMatrices ? matrix::MultiplyPoint(p.transform, v) : v);
+        for (const auto& v : d.vertices)
+            out.vertices.push_back(useMatrices ? matrix::MultiplyPoint(p.transform, v) : v);
         if (anyUv) {
-            if (d.uv.size() == d.vertices.size()) out.uv.insert(out.uv.end(), d.uv.begin(), d.uv.end());
-            else out.uv.resize(out.vertices.size());
+            if (d.uv.size() == d.vertices.size())
+                out.uv.insert(out.uv.end(), d.uv.begin(), d.uv.end());
+            else
+                out.uv.resize(out.vertices.size());
         }
         if (anyColor) {
-            if (d.colors.size() == d.vertices.size()) out.colors.insert(out.colors.end(), d.colors.begin(), d.colors.end());
-            else out.colors.resize(out.vertices.size(), Color::white());
+            if (d.colors.size() == d.vertices.size())
+                out.colors.insert(out.colors.end(), d.colors.begin(), d.colors.end());
+            else
+                out.colors.resize(out.vertices.size(), Color::white());
         }
         if (anyWeights) {
             if (d.boneWeights.size() == d.vertices.size())

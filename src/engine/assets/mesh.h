@@ -23,8 +23,8 @@ struct BoneWeight {
 
 struct MeshData {
     std::vector<Vector3> vertices;
-    std::vector<Vector2> uv;           // empty or one per vertex
-    std::vector<Color> colors;         // empty or one per vertex
+    std::vector<Vector2> uv;                  // empty or one per vertex
+    std::vector<Color> colors;                // empty or one per vertex
     std::vector<std::vector<int>> subMeshes;  // triangle index lists, each a multiple of 3
     std::vector<BoneWeight> boneWeights;      // empty or one per vertex
     std::vector<Matrix4x4f> bindposes;
@@ -36,7 +36,7 @@ struct MeshData {
 };
 
 class Mesh : public Object {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(MeshData data) : data_(std::move(data)) {}
 
@@ -77,7 +77,7 @@ public:
     void CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshes = true,
                        bool useMatrices = true);
 
-private:
+  private:
     MeshData data_;
 };
 

@@ -15,7 +15,8 @@ void PrefabData::Encode(ByteWriter& w) const {
         w.I32(n.layer);
         w.Str(n.tag);
         w.F32(n.localPosition.x), w.F32(n.localPosition.y), w.F32(n.localPosition.z);
-        w.F32(n.localRotation.x), w.F32(n.localRotation.y), w.F32(n.localRotation.z), w.F32(n.localRotation.w);
+        w.F32(n.localRotation.x), w.F32(n.localRotation.y), w.F32(n.localRotation.z),
+            w.F32(n.localRotation.w);
         w.F32(n.localScale.x), w.F32(n.localScale.y), w.F32(n.localScale.z);
         w.U32(static_cast<uint32_t>(n.components.size()));
         for (const auto& c : n.components) {

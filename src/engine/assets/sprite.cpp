@@ -8,7 +8,8 @@ Sprite::Sprite(Ref<Texture2D> texture, Rect rect, Vector2 normalizedPivot, float
       pivot_(normalizedPivot),
       pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f) {}
 
-Ref<Sprite> Sprite::Create(const Ref<Texture2D>& texture, Rect rect, Vector2 normalizedPivot, float pixelsPerUnit) {
+Ref<Sprite> Sprite::Create(const Ref<Texture2D>& texture, Rect rect, Vector2 normalizedPivot,
+                           float pixelsPerUnit) {
     if (!texture) return {};
     if (!(rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0 &&
           rect.x + rect.width <= static_cast<float>(texture->width()) &&

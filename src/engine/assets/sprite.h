@@ -8,11 +8,11 @@
 namespace engine {
 
 class Sprite : public Object {
-public:
+  public:
     Sprite(Ref<Texture2D> texture, Rect rect, Vector2 normalizedPivot, float pixelsPerUnit);
     // Null when the texture is missing or the rectangle lies outside it.
-    static Ref<Sprite> Create(const Ref<Texture2D>& texture, Rect rect, Vector2 normalizedPivot = {0.5f, 0.5f},
-                              float pixelsPerUnit = 100.0f);
+    static Ref<Sprite> Create(const Ref<Texture2D>& texture, Rect rect,
+                              Vector2 normalizedPivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
 
     Ref<Texture2D> texture() const { return IsDestroyed() ? Ref<Texture2D>() : texture_; }
     Rect rect() const { return rect_; }
@@ -22,11 +22,9 @@ public:
     Vector2 normalizedPivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     // Size in world units.
-    Vector3 boundsSize() const {
-        return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_, 0};
-    }
+    Vector3 boundsSize() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_, 0}; }
 
-private:
+  private:
     Ref<Texture2D> texture_;
     Rect rect_;
     Vector2 pivot_;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class TextAsset : public Object {
-public:
+  public:
     explicit TextAsset(std::vector<uint8_t> bytes);
     // `size` bytes at `offset` of `buffer`, which the asset keeps alive.
     TextAsset(std::shared_ptr<const std::vector<uint8_t>> buffer, size_t offset, size_t size);
@@ -20,7 +20,7 @@ public:
     // UTF-8 text without a leading byte-order mark.
     std::string text() const;
 
-private:
+  private:
     std::shared_ptr<const std::vector<uint8_t>> buffer_;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

@@ -128,12 +128,15 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (IsDestroyed() || !Inside(x, y, 1, 1)) return;
-    data_.pixels[static_cast<size_t>(y) * data_.width + x] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    data_.pixels[static_cast<size_t>(y) * data_.width + x] = {ToByte(c.r), ToByte(c.g), ToByte(c.b),
+                                                              ToByte(c.a)};
     ++version_;
 }
 

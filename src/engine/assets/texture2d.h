@@ -25,7 +25,7 @@ inline constexpr int64_t kMaxTexturePixels = int64_t{16} << 20;
 bool DecodeImage(std::span<const uint8_t> file, TextureData& out, std::string& error);
 
 class Texture2D : public Object {
-public:
+  public:
     Texture2D(int width, int height);  // transparent black; sizes clamped to [0, kMaxTextureSize]
     explicit Texture2D(TextureData data);
     static Ref<Texture2D> Create(int width, int height);
@@ -58,7 +58,7 @@ public:
     bool isReadable() const { return readable_; }
     void MarkNoLongerReadable() { readable_ = false; }
 
-private:
+  private:
     bool Inside(int x, int y, int w, int h) const;
     TextureData data_;
     int applyCount_ = 0;

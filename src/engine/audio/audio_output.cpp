@@ -83,8 +83,9 @@ bool AudioOutput::RecordTo(const std::string& path, std::string& error) {
 }
 
 void AudioOutput::PatchHeader() {
-    uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                     3,   0,   2,   0,   0, 0, 0, 0, 0,   0,   0,   0,   8,   0,   32,  0,   'd', 'a', 't', 'a'};
+    uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V', 'E', 'f', 'm',
+                     't', ' ', 16,  0,   0, 0, 3,  0, 2,   0,   0,   0,   0,   0,
+                     0,   0,   0,   0,   8, 0, 32, 0, 'd', 'a', 't', 'a'};
     uint64_t bytes = static_cast<uint64_t>(recordedFrames_) * 8;
     uint32_t dataBytes = bytes > 0xFFFFFFF0u - 36 ? 0xFFFFFFF0u - 36 : static_cast<uint32_t>(bytes);
     PutU32(h + 4, 36 + dataBytes);
@@ -117,8 +118,8 @@ bool AudioOutput::Open() {
         }
     }
     if (!device_) {
-        auto openLoopback =
-            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         render_ = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
         if (!openLoopback || !render_ || !(dev = openLoopback(nullptr))) {
             openFailed_ = true;
@@ -126,8 +127,17 @@ bool AudioOutput::Open() {
             return false;
         }
         // Plain stereo floats, no limiter or HRTF: a recording holds the clips' samples times their gains.
-        ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                          ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                          ALC_STEREO_SOFT,
+                          ALC_FORMAT_TYPE_SOFT,
+                          ALC_FLOAT_SOFT,
+                          ALC_FREQUENCY,
+                          kRate,
+                          ALC_HRTF_SOFT,
+                          ALC_FALSE,
+                          ALC_OUTPUT_LIMITER_SOFT,
+                          ALC_FALSE,
+                          0};
         ALCcontext* ctx = alcCreateContext(dev, attrs);
         if (!ctx) {
             alcCloseDevice(dev);
@@ -149,14 +159,17 @@ bool AudioOutput::Open() {
 }
 
 void AudioOutput::MakeCurrent() const {
-    if (context_ && alcGetCurrentContext() != context_) alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
+    if (context_ && alcGetCurrentContext() != context_)
+        alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
 }
 
 void AudioOutput::Attach(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void AudioOutput::Detach(AudioSource* s) { std::erase(sources_, s); }
+void AudioOutput::Detach(AudioSource* s) {
+    std::erase(sources_, s);
+}
 
 unsigned AudioOutput::BufferFor(const std::shared_ptr<AudioClip>& clip, bool stereo) {
     if (!clip || !Open()) return 0;

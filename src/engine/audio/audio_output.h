@@ -19,7 +19,7 @@ class World;
 enum class AudioOutputMode { Auto = 0, Loopback = 1, Device = 2 };
 
 class AudioOutput {
-public:
+  public:
     static constexpr int kRate = 44100;
 
     ~AudioOutput();
@@ -59,7 +59,7 @@ public:
     // The current mixing position in seconds of game time.
     double now() const { return now_; }
 
-private:
+  private:
     explicit AudioOutput(World& world);
     void RenderTo(int64_t frame);
     void Write(const float* data, int64_t frames);
@@ -72,7 +72,7 @@ private:
     void* context_ = nullptr;  // ALCcontext*
     bool loopback_ = false;
     bool openFailed_ = false;
-    void* render_ = nullptr;   // alcRenderSamplesSOFT
+    void* render_ = nullptr;  // alcRenderSamplesSOFT
     double now_ = 0;
     int64_t rendered_ = 0;
     int framesSinceSweep_ = 0;

@@ -58,8 +58,9 @@ bool DecodeAssetPayload(AssetType type, std::span<const uint8_t> payload, AssetP
             if (buffer)
                 out = TextPayload{buffer, offset, payload.size()};
             else
-                out = TextPayload{std::make_shared<const std::vector<uint8_t>>(payload.begin(), payload.end()), 0,
-                                  payload.size()};
+                out =
+                    TextPayload{std::make_shared<const std::vector<uint8_t>>(payload.begin(), payload.end()),
+                                0, payload.size()};
             return true;
         case AssetType::Texture2D: {
             TextureData t;

@@ -45,7 +45,8 @@ using AssetPayloadData = std::variant<TextPayload, TextureData, SpriteData, Audi
 // False with a reason for a payload that does not decode as its type; trailing bytes are an error. A text
 // payload refers to `size` bytes at `offset` of `buffer` (which `payload` views) without copying them.
 bool DecodeAssetPayload(AssetType type, std::span<const uint8_t> payload, AssetPayloadData& out,
-                        std::string& error, const std::shared_ptr<const std::vector<uint8_t>>& buffer = nullptr,
+                        std::string& error,
+                        const std::shared_ptr<const std::vector<uint8_t>>& buffer = nullptr,
                         size_t offset = 0);
 
 // The object name of an asset path: the file part without its last extension ("a/B.lua.bytes" -> "B.lua").

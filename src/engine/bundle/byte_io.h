@@ -10,7 +10,7 @@
 namespace engine {
 
 class ByteWriter {
-public:
+  public:
     void U8(uint8_t v) { out_.push_back(v); }
     void U16(uint16_t v) { Raw(&v, 2); }
     void U32(uint32_t v) { Raw(&v, 4); }
@@ -32,14 +32,14 @@ public:
     std::vector<uint8_t>& bytes() { return out_; }
     std::vector<uint8_t> Take() { return std::move(out_); }
 
-private:
+  private:
     // The supported hosts are little-endian; the format is defined as little-endian.
     void Raw(const void* p, size_t n) { Bytes(p, n); }
     std::vector<uint8_t> out_;
 };
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
 
     uint8_t U8() { return Fixed<uint8_t>(); }
@@ -72,7 +72,7 @@ public:
     size_t position() const { return pos_; }
     bool AtEnd() const { return pos_ == data_.size(); }
 
-private:
+  private:
     template <class T>
     T Fixed() {
         T v{};

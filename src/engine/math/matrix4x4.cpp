@@ -41,8 +41,22 @@ Matrix4x4f InverseAffine(const Matrix4x4f& m) {
     float r10 = B * inv, r11 = (a * i - c * g) * inv, r12 = -(a * f - c * d) * inv;
     float r20 = C * inv, r21 = -(a * h - b * g) * inv, r22 = (a * e - b * d) * inv;
     float tx = m[12], ty = m[13], tz = m[14];
-    return {r00, r10, r20, 0, r01, r11, r21, 0, r02, r12, r22, 0,
-            -(r00 * tx + r01 * ty + r02 * tz), -(r10 * tx + r11 * ty + r12 * tz), -(r20 * tx + r21 * ty + r22 * tz), 1};
+    return {r00,
+            r10,
+            r20,
+            0,
+            r01,
+            r11,
+            r21,
+            0,
+            r02,
+            r12,
+            r22,
+            0,
+            -(r00 * tx + r01 * ty + r02 * tz),
+            -(r10 * tx + r11 * ty + r12 * tz),
+            -(r20 * tx + r21 * ty + r22 * tz),
+            1};
 }
 
 }  // namespace engine::matrix

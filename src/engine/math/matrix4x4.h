@@ -11,7 +11,9 @@ using Matrix4x4f = std::array<float, 16>;
 
 namespace matrix {
 
-constexpr Matrix4x4f Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+constexpr Matrix4x4f Identity() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 // Translation, then rotation, then scale applied to a point: T * R * S.
 Matrix4x4f TRS(Vector3 t, Quaternion r, Vector3 s);
 Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b);

@@ -25,13 +25,14 @@ struct ColliderGeometry {
         Vector2 center;
         float radius = 0;
     };
-    std::vector<std::vector<Vector2>> polygons;  // any simple polygon; convex ones of up to 8 points stay whole
+    std::vector<std::vector<Vector2>>
+        polygons;  // any simple polygon; convex ones of up to 8 points stay whole
     std::vector<Circle> circles;
     std::vector<std::pair<Vector2, Vector2>> edges;  // two-sided segments
 };
 
 class Collider2D : public Behaviour {
-public:
+  public:
     Vector2 offset() const { return offset_; }
     void SetOffset(Vector2 o);
     bool isTrigger() const { return isTrigger_; }
@@ -48,13 +49,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // The geometry in the collider's own units (offset included); BuildGeometry maps it to world units.
     virtual void LocalGeometry(ColliderGeometry& out) const = 0;
     // Geometry fields changed: the shapes are rebuilt at once when the collider is in a scene.
     void MarkShapeDirty();
 
-private:
+  private:
     friend class PhysicsScene2D;
     friend class Rigidbody2D;
     Vector2 offset_;

@@ -22,13 +22,17 @@ void BoxCollider2D::SetSize(Vector2 s) {
     size_ = Sane(s);
     MarkShapeDirty();
 }
-void BoxCollider2D::LocalGeometry(ColliderGeometry& out) const { Box(out, offset(), size_); }
+void BoxCollider2D::LocalGeometry(ColliderGeometry& out) const {
+    Box(out, offset(), size_);
+}
 
 void CircleCollider2D::SetRadius(float r) {
     radius_ = std::isfinite(r) ? std::fabs(r) : 0.0f;
     MarkShapeDirty();
 }
-void CircleCollider2D::LocalGeometry(ColliderGeometry& out) const { out.circles.push_back({offset(), radius_}); }
+void CircleCollider2D::LocalGeometry(ColliderGeometry& out) const {
+    out.circles.push_back({offset(), radius_});
+}
 
 void CapsuleCollider2D::SetSize(Vector2 s) {
     size_ = Sane(s);
@@ -69,10 +73,12 @@ bool EdgeCollider2D::SetPoints(std::vector<Vector2> points) {
 }
 void EdgeCollider2D::LocalGeometry(ColliderGeometry& out) const {
     Vector2 o = offset();
-    for (size_t i = 0; i + 1 < points_.size(); ++i) out.edges.emplace_back(points_[i] + o, points_[i + 1] + o);
+    for (size_t i = 0; i + 1 < points_.size(); ++i)
+        out.edges.emplace_back(points_[i] + o, points_[i + 1] + o);
 }
 
-PolygonCollider2D::PolygonCollider2D() : paths_{{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}} {}
+PolygonCollider2D::PolygonCollider2D()
+    : paths_{{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}} {}
 
 void PolygonCollider2D::SetPathCount(int n) {
     paths_.resize(static_cast<size_t>(std::clamp(n, 0, 1 << 16)));
@@ -84,7 +90,8 @@ std::vector<Vector2> PolygonCollider2D::GetPath(int index) const {
 }
 void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
     if (index < 0 || index > (1 << 16)) {
-        Debug::LogError("PolygonCollider2D.SetPath: path index " + std::to_string(index) + " is out of range");
+        Debug::LogError("PolygonCollider2D.SetPath: path index " + std::to_string(index) +
+                        " is out of range");
         return;
     }
     if (index >= pathCount()) paths_.resize(static_cast<size_t>(index) + 1);

@@ -7,26 +7,26 @@
 namespace engine {
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vector2 size() const { return size_; }
     void SetSize(Vector2 s);
 
-protected:
+  protected:
     void LocalGeometry(ColliderGeometry& out) const override;
 
-private:
+  private:
     Vector2 size_{1, 1};
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius() const { return radius_; }
     void SetRadius(float r);
 
-protected:
+  protected:
     void LocalGeometry(ColliderGeometry& out) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
@@ -34,23 +34,23 @@ enum class CapsuleDirection2D { Vertical = 0, Horizontal = 1 };
 
 // Two half circles joined by a box; when the length is not above the width it is a circle.
 class CapsuleCollider2D : public Collider2D {
-public:
+  public:
     Vector2 size() const { return size_; }
     void SetSize(Vector2 s);
     CapsuleDirection2D direction() const { return direction_; }
     void SetDirection(CapsuleDirection2D d);
 
-protected:
+  protected:
     void LocalGeometry(ColliderGeometry& out) const override;
 
-private:
+  private:
     Vector2 size_{0.5f, 1};
     CapsuleDirection2D direction_ = CapsuleDirection2D::Vertical;
 };
 
 // Line segments between consecutive points (open, two-sided).
 class EdgeCollider2D : public Collider2D {
-public:
+  public:
     EdgeCollider2D();
     const std::vector<Vector2>& points() const { return points_; }
     // Fewer than two points are refused (logged) and the points stay.
@@ -58,16 +58,16 @@ public:
     int pointCount() const { return static_cast<int>(points_.size()); }
     int edgeCount() const { return points_.empty() ? 0 : static_cast<int>(points_.size()) - 1; }
 
-protected:
+  protected:
     void LocalGeometry(ColliderGeometry& out) const override;
 
-private:
+  private:
     std::vector<Vector2> points_;
 };
 
 // One or more closed paths; concave paths are split into triangles.
 class PolygonCollider2D : public Collider2D {
-public:
+  public:
     PolygonCollider2D();
     int pathCount() const { return static_cast<int>(paths_.size()); }
     void SetPathCount(int n);
@@ -78,10 +78,10 @@ public:
     void SetPoints(std::vector<Vector2> points) { SetPath(0, std::move(points)); }
     int GetTotalPointCount() const;
 
-protected:
+  protected:
     void LocalGeometry(ColliderGeometry& out) const override;
 
-private:
+  private:
     std::vector<std::vector<Vector2>> paths_;
 };
 

@@ -10,7 +10,9 @@ namespace {
 constexpr float kWeld = 0.004f;
 constexpr float kMinArea = 1e-5f;
 
-float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vector2 o, Vector2 a, Vector2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float SignedArea(const std::vector<Vector2>& p) {
     double a = 0;
@@ -53,7 +55,8 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> pts) {
     pts.erase(std::remove_if(pts.begin(), pts.end(),
                              [](Vector2 p) { return !std::isfinite(p.x) || !std::isfinite(p.y); }),
               pts.end());
-    std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<Vector2> unique;
     for (Vector2 p : pts)
         if (std::none_of(unique.begin(), unique.end(),

@@ -50,6 +50,8 @@ void LayerMask::SetLayerName(int layer, std::string name) {
     Names()[static_cast<size_t>(layer)] = std::move(name);
 }
 
-void LayerMask::ResetLayerNames() { Names() = BuiltIn(); }
+void LayerMask::ResetLayerNames() {
+    Names() = BuiltIn();
+}
 
 }  // namespace engine

@@ -12,26 +12,36 @@ PhysicsScene2D* CurrentScene() {
 }
 }  // namespace
 
-Vector2 Physics2D::gravity() { return CurrentScene() ? CurrentScene()->gravity() : Vector2(0, -9.81f); }
+Vector2 Physics2D::gravity() {
+    return CurrentScene() ? CurrentScene()->gravity() : Vector2(0, -9.81f);
+}
 void Physics2D::SetGravity(Vector2 g) {
     if (auto* s = CurrentScene()) s->SetGravity(g);
 }
-bool Physics2D::queriesStartInColliders() { return CurrentScene() ? CurrentScene()->queriesStartInColliders : true; }
+bool Physics2D::queriesStartInColliders() {
+    return CurrentScene() ? CurrentScene()->queriesStartInColliders : true;
+}
 void Physics2D::SetQueriesStartInColliders(bool on) {
     if (auto* s = CurrentScene()) s->queriesStartInColliders = on;
 }
-bool Physics2D::queriesHitTriggers() { return CurrentScene() ? CurrentScene()->queriesHitTriggers : true; }
+bool Physics2D::queriesHitTriggers() {
+    return CurrentScene() ? CurrentScene()->queriesHitTriggers : true;
+}
 void Physics2D::SetQueriesHitTriggers(bool on) {
     if (auto* s = CurrentScene()) s->queriesHitTriggers = on;
 }
-bool Physics2D::autoSyncTransforms() { return CurrentScene() ? CurrentScene()->autoSyncTransforms : false; }
+bool Physics2D::autoSyncTransforms() {
+    return CurrentScene() ? CurrentScene()->autoSyncTransforms : false;
+}
 void Physics2D::SetAutoSyncTransforms(bool on) {
     if (auto* s = CurrentScene()) s->autoSyncTransforms = on;
 }
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (auto* s = CurrentScene()) s->IgnoreLayerCollision(a, b, ignore);
 }
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return CurrentScene() ? CurrentScene()->GetIgnoreLayerCollision(a, b) : false; }
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+    return CurrentScene() ? CurrentScene()->GetIgnoreLayerCollision(a, b) : false;
+}
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
     auto* s = CurrentScene();
@@ -41,7 +51,8 @@ RaycastHit2D Physics2D::Linecast(Vector2 start, Vector2 end, int layerMask) {
     auto* s = CurrentScene();
     return s ? s->Linecast(start, end, layerMask) : RaycastHit2D();
 }
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
     auto* s = CurrentScene();
     return s ? s->RaycastAll(origin, direction, distance, layerMask) : std::vector<RaycastHit2D>();
 }

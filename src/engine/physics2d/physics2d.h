@@ -12,7 +12,7 @@ namespace engine {
 class Collider2D;
 
 class Physics2D {
-public:
+  public:
     static constexpr int AllLayers = -1;
     static constexpr int DefaultRaycastLayers = ~(1 << 2);  // all but "Ignore Raycast"
 

@@ -19,18 +19,40 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // Casts longer than this (an infinite distance included) are cut here: far beyond any map.
 constexpr float kMaxCastLength = 1e6f;
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
-b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
-Vector2 V2(b2Vec2 v) { return {v.x, v.y}; }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+b2Vec2 B2(Vector2 v) {
+    return {v.x, v.y};
+}
+Vector2 V2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
-unsigned LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-int LayerOf(const Collider2D* c) { return c->gameObjectPtr() ? c->gameObjectPtr()->layer() : 0; }
-Transform* TransformOf(const Component* c) { return c->gameObjectPtr() ? c->gameObjectPtr()->transformPtr() : nullptr; }
-float AngleOf(const Transform* t) { return t->eulerAngles().z * kDegToRad; }
+unsigned LayerBit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+int LayerOf(const Collider2D* c) {
+    return c->gameObjectPtr() ? c->gameObjectPtr()->layer() : 0;
+}
+Transform* TransformOf(const Component* c) {
+    return c->gameObjectPtr() ? c->gameObjectPtr()->transformPtr() : nullptr;
+}
+float AngleOf(const Transform* t) {
+    return t->eulerAngles().z * kDegToRad;
+}
 
 }  // namespace
 
@@ -109,17 +131,18 @@ struct PointWalk {
 }  // namespace
 
 class PhysicsScene2D::Filter : public b2ContactFilter {
-public:
+  public:
     explicit Filter(const PhysicsScene2D& s) : s_(s) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return s_.LayersCollide(LayerOf(ColliderOf(a)), LayerOf(ColliderOf(b)));
     }
 
-private:
+  private:
     const PhysicsScene2D& s_;
 };
 
-PhysicsScene2D::PhysicsScene2D() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), filter_(std::make_unique<Filter>(*this)) {
+PhysicsScene2D::PhysicsScene2D()
+    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), filter_(std::make_unique<Filter>(*this)) {
     world_->SetContactFilter(filter_.get());
 }
 
@@ -137,7 +160,9 @@ PhysicsScene2D::~PhysicsScene2D() {
     }
 }
 
-Vector2 PhysicsScene2D::gravity() const { return V2(world_->GetGravity()); }
+Vector2 PhysicsScene2D::gravity() const {
+    return V2(world_->GetGravity());
+}
 void PhysicsScene2D::SetGravity(Vector2 g) {
     if (Finite(g)) world_->SetGravity(B2(g));
 }
@@ -169,7 +194,9 @@ bool PhysicsScene2D::GetIgnoreLayerCollision(int a, int b) const {
     return (ignore_[a] >> b) & 1u;
 }
 
-bool PhysicsScene2D::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a, b); }
+bool PhysicsScene2D::LayersCollide(int a, int b) const {
+    return !GetIgnoreLayerCollision(a, b);
+}
 
 // ---- bodies and shapes
 
@@ -360,9 +387,15 @@ void PhysicsScene2D::ApplyBodySettings(Rigidbody2D* rb) {
     b2Body* b = rb->body_;
     if (!b) return;
     switch (rb->bodyType_) {
-        case RigidbodyType2D::Dynamic: b->SetType(b2_dynamicBody); break;
-        case RigidbodyType2D::Kinematic: b->SetType(b2_kinematicBody); break;
-        case RigidbodyType2D::Static: b->SetType(b2_staticBody); break;
+        case RigidbodyType2D::Dynamic:
+            b->SetType(b2_dynamicBody);
+            break;
+        case RigidbodyType2D::Kinematic:
+            b->SetType(b2_kinematicBody);
+            break;
+        case RigidbodyType2D::Static:
+            b->SetType(b2_staticBody);
+            break;
     }
     b->SetGravityScale(std::isfinite(rb->gravityScale_) ? rb->gravityScale_ : 1);
     b->SetFixedRotation(rb->freezeRotation_);
@@ -387,7 +420,9 @@ void PhysicsScene2D::SyncTransforms() {
     for (Collider2D* c : colliders_) SyncCollider(c);
 }
 
-void PhysicsScene2D::BeginFixedStep() { SyncTransforms(); }
+void PhysicsScene2D::BeginFixedStep() {
+    SyncTransforms();
+}
 
 void PhysicsScene2D::EndFixedStep(float dt) {
     bool moving = std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody2D* rb) {
@@ -421,7 +456,8 @@ void PhysicsScene2D::EndFixedStep(float dt) {
 
 // ---- queries
 
-RaycastHit2D PhysicsScene2D::MakeHit(Collider2D* c, Vector2 point, Vector2 normal, float fraction, float length) const {
+RaycastHit2D PhysicsScene2D::MakeHit(Collider2D* c, Vector2 point, Vector2 normal, float fraction,
+                                     float length) const {
     RaycastHit2D hit;
     // Every fixture belongs to a collider: no dynamic cast on the hot path.
     hit.collider = engine::Ref<Collider2D>(std::static_pointer_cast<Collider2D>(c->shared_from_this()));
@@ -451,7 +487,15 @@ RaycastHit2D PhysicsScene2D::Cast(Vector2 a, Vector2 b, int layerMask) {
         if (!c) return {};
         return MakeHit(c.get(), a, {0, 0}, 0, 0);
     }
-    CastWalk walk{&bp, static_cast<unsigned>(layerMask), queriesHitTriggers, queriesStartInColliders, false, B2(a), {}, {}, {}};
+    CastWalk walk{&bp,
+                  static_cast<unsigned>(layerMask),
+                  queriesHitTriggers,
+                  queriesStartInColliders,
+                  false,
+                  B2(a),
+                  {},
+                  {},
+                  {}};
     walk.back = B2(d * (-1.0f / length));
     b2RayCastInput input{B2(a), B2(b), 1.0f};
     bp.RayCast(&walk, input);
@@ -460,7 +504,9 @@ RaycastHit2D PhysicsScene2D::Cast(Vector2 a, Vector2 b, int layerMask) {
     return MakeHit(ColliderOf(walk.best.fixture), a + d * f, V2(walk.best.normal), f, length);
 }
 
-RaycastHit2D PhysicsScene2D::Linecast(Vector2 start, Vector2 end, int layerMask) { return Cast(start, end, layerMask); }
+RaycastHit2D PhysicsScene2D::Linecast(Vector2 start, Vector2 end, int layerMask) {
+    return Cast(start, end, layerMask);
+}
 
 RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
     Vector2 dir = direction.normalized();
@@ -472,7 +518,8 @@ RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float di
     return hit;
 }
 
-std::vector<RaycastHit2D> PhysicsScene2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+std::vector<RaycastHit2D> PhysicsScene2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                     int layerMask) {
     std::vector<RaycastHit2D> out;
     if (autoSyncTransforms) SyncTransforms();
     Vector2 dir = direction.normalized();
@@ -484,7 +531,15 @@ std::vector<RaycastHit2D> PhysicsScene2D::RaycastAll(Vector2 origin, Vector2 dir
         return out;
     }
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    CastWalk walk{&bp, static_cast<unsigned>(layerMask), queriesHitTriggers, queriesStartInColliders, true, B2(origin), {}, {}, {}};
+    CastWalk walk{&bp,
+                  static_cast<unsigned>(layerMask),
+                  queriesHitTriggers,
+                  queriesStartInColliders,
+                  true,
+                  B2(origin),
+                  {},
+                  {},
+                  {}};
     walk.back = B2(dir * -1.0f);
     Vector2 end = origin + dir * distance;
     b2RayCastInput input{B2(origin), B2(end), 1.0f};
@@ -492,7 +547,8 @@ std::vector<RaycastHit2D> PhysicsScene2D::RaycastAll(Vector2 origin, Vector2 dir
     std::stable_sort(walk.hits.begin(), walk.hits.end(),
                      [](const CastWalk::Hit& x, const CastWalk::Hit& y) { return x.fraction < y.fraction; });
     for (const auto& h : walk.hits)
-        out.push_back(MakeHit(ColliderOf(h.fixture), origin + dir * (distance * h.fraction), V2(h.normal), h.fraction, distance));
+        out.push_back(MakeHit(ColliderOf(h.fixture), origin + dir * (distance * h.fraction), V2(h.normal),
+                              h.fraction, distance));
     return out;
 }
 

@@ -18,7 +18,7 @@ class Collider2D;
 class Rigidbody2D;
 
 class PhysicsScene2D : public std::enable_shared_from_this<PhysicsScene2D> {
-public:
+  public:
     PhysicsScene2D();
     ~PhysicsScene2D();
     PhysicsScene2D(const PhysicsScene2D&) = delete;
@@ -64,7 +64,7 @@ public:
     // The collider's fields changed: rebuild its shapes now.
     void Refresh(Collider2D* c);
 
-private:
+  private:
     class Filter;
     static Rigidbody2D* FindRigidbody(const Collider2D* c);
     RaycastHit2D Cast(Vector2 a, Vector2 b, int layerMask);

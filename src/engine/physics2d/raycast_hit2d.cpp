@@ -6,8 +6,14 @@
 
 namespace engine {
 
-RaycastHit2D::operator bool() const { return static_cast<bool>(collider); }
-Ref<Rigidbody2D> RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : Ref<Rigidbody2D>(); }
-Ref<Transform> RaycastHit2D::transform() const { return collider ? collider->transform() : Ref<Transform>(); }
+RaycastHit2D::operator bool() const {
+    return static_cast<bool>(collider);
+}
+Ref<Rigidbody2D> RaycastHit2D::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : Ref<Rigidbody2D>();
+}
+Ref<Transform> RaycastHit2D::transform() const {
+    return collider ? collider->transform() : Ref<Transform>();
+}
 
 }  // namespace engine

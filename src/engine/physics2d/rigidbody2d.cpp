@@ -31,7 +31,9 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
     velocity_ = v;
     if (body_ && bodyType_ != RigidbodyType2D::Static) body_->SetLinearVelocity({v.x, v.y});
 }
-float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() / kDegToRad : angularVelocity_; }
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() / kDegToRad : angularVelocity_;
+}
 void Rigidbody2D::SetAngularVelocity(float degrees) {
     if (!std::isfinite(degrees)) return;
     angularVelocity_ = degrees;
@@ -46,7 +48,9 @@ void Rigidbody2D::SetFreezeRotation(bool f) {
     freezeRotation_ = f;
     if (body_) body_->SetFixedRotation(f);
 }
-float Rigidbody2D::mass() const { return body_ ? body_->GetMass() : 0.0f; }
+float Rigidbody2D::mass() const {
+    return body_ ? body_->GetMass() : 0.0f;
+}
 
 Vector2 Rigidbody2D::position() const {
     if (body_) return {body_->GetPosition().x, body_->GetPosition().y};
@@ -67,7 +71,8 @@ void Rigidbody2D::AddForce(Vector2 f) {
     if (body_ && std::isfinite(f.x) && std::isfinite(f.y)) body_->ApplyForceToCenter({f.x, f.y}, true);
 }
 void Rigidbody2D::AddImpulse(Vector2 i) {
-    if (body_ && std::isfinite(i.x) && std::isfinite(i.y)) body_->ApplyLinearImpulseToCenter({i.x, i.y}, true);
+    if (body_ && std::isfinite(i.x) && std::isfinite(i.y))
+        body_->ApplyLinearImpulseToCenter({i.x, i.y}, true);
 }
 
 void Rigidbody2D::OnEnable() {

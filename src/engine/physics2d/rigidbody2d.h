@@ -16,7 +16,7 @@ class PhysicsScene2D;
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
 class Rigidbody2D : public Behaviour {
-public:
+  public:
     RigidbodyType2D bodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D t);
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
@@ -43,7 +43,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsScene2D;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     bool simulated_ = true;

@@ -22,8 +22,10 @@ void DrawColliders(World& world, OverlayPainter& p) {
             constexpr int kSides = 16;
             for (int i = 0; i < kSides; ++i) {
                 float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
-                p.Line(Vector3(circle.center.x + std::cos(a0) * circle.radius, circle.center.y + std::sin(a0) * circle.radius, 0),
-                       Vector3(circle.center.x + std::cos(a1) * circle.radius, circle.center.y + std::sin(a1) * circle.radius, 0),
+                p.Line(Vector3(circle.center.x + std::cos(a0) * circle.radius,
+                               circle.center.y + std::sin(a0) * circle.radius, 0),
+                       Vector3(circle.center.x + std::cos(a1) * circle.radius,
+                               circle.center.y + std::sin(a1) * circle.radius, 0),
                        color);
             }
         }

@@ -54,7 +54,8 @@ SortingGroup* OutermostGroup(GameObject* go) {
     SortingGroup* found = nullptr;
     for (GameObject* g = go; g;) {
         for (const auto& c : g->components())
-            if (auto* s = dynamic_cast<SortingGroup*>(c.get()); s && !s->IsDestroyed() && s->enabled()) found = s;
+            if (auto* s = dynamic_cast<SortingGroup*>(c.get()); s && !s->IsDestroyed() && s->enabled())
+                found = s;
         Transform* p = g->transformPtr()->parentPtr();
         g = p ? p->gameObjectPtr() : nullptr;
     }
@@ -76,7 +77,8 @@ std::vector<DrawItem> Collect(World& world) {
             if (SortingGroup* g = OutermostGroup(go)) {
                 GameObject* gg = g->gameObjectPtr();
                 items.push_back({SortingLayer::GetLayerValueFromID(g->sortingLayerID()), g->sortingOrder,
-                                 gg->transformPtr()->position().z, gg->GetInstanceID(), layer, r->sortingOrder, z, seq, r});
+                                 gg->transformPtr()->position().z, gg->GetInstanceID(), layer,
+                                 r->sortingOrder, z, seq, r});
             } else {
                 items.push_back({layer, r->sortingOrder, z, seq, 0, 0, 0, 0, r});
             }
@@ -93,9 +95,13 @@ Color Tint(const Renderer& r) {
     return c;
 }
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-SDL_FPoint P(Vector2 v) { return {v.x, v.y}; }
+SDL_FPoint P(Vector2 v) {
+    return {v.x, v.y};
+}
 
 }  // namespace
 
@@ -127,8 +133,10 @@ void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textur
         int flip = SDL_FLIP_NONE;
         if (p[1].x < p[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (p[3].y < p[0].y) flip |= SDL_FLIP_VERTICAL;
-        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x), std::abs(p[3].y - p[0].y)};
-        SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x),
+                      std::abs(p[3].y - p[0].y)};
+        SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                     static_cast<int>(r.height)};
         batch.Copy(t, src, dst, static_cast<SDL_RendererFlip>(flip), color);
         return;
     }
@@ -147,7 +155,8 @@ void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector
     Color tint = Tint(r);
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         // Sub-mesh s draws with material s (the last one when there are fewer).
-        Ref<Material> mat = mats.empty() ? Ref<Material>() : mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)];
+        Ref<Material> mat =
+            mats.empty() ? Ref<Material>() : mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)];
         Ref<Texture2D> tex = mat ? mat->mainTexture() : Ref<Texture2D>();
         if (r.propertyBlock().HasTexture("_MainTex")) tex = r.propertyBlock().GetTexture("_MainTex");
         SDL_Texture* t = tex ? textures.Get(*tex, frame) : textures.white();
@@ -160,7 +169,8 @@ void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector
             verts[i] = {P(view.ToFrame(world[i])), ToSdl(vc), {uvi.x, uvi.y}};
         }
         const auto& tris = mesh.data().subMeshes[static_cast<size_t>(s)];
-        batch.Add(t, verts.data(), static_cast<int>(verts.size()), tris.data(), static_cast<int>(tris.size()));
+        batch.Add(t, verts.data(), static_cast<int>(verts.size()), tris.data(),
+                  static_cast<int>(tris.size()));
     }
 }
 
@@ -184,7 +194,8 @@ void FrameRenderer::Draw(World& world) {
             DrawSprite(*sr, view_, im.textures, im.batch, im.frame);
         } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
             if (auto mesh = smr->sharedMesh())
-                DrawTriangles(*smr, *mesh, smr->SkinnedWorldVertices(), view_, im.textures, im.batch, im.frame, im.verts);
+                DrawTriangles(*smr, *mesh, smr->SkinnedWorldVertices(), view_, im.textures, im.batch,
+                              im.frame, im.verts);
         } else if (dynamic_cast<MeshRenderer*>(rd)) {
             auto filter = rd->GetComponent<MeshFilter>();
             auto mesh = filter ? filter->sharedMesh() : Ref<Mesh>();
@@ -218,7 +229,8 @@ void FrameRenderer::Draw(World& world) {
                 SDL_Color s = ToSdl(c);
                 SDL_SetRenderDrawColor(r, s.r, s.g, s.b, s.a);
                 Vector2 a = v->ToFrame(lo), b = v->ToFrame(hi);
-                SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+                SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                               std::abs(b.y - a.y)};
                 filled ? SDL_RenderFillRectF(r, &rect) : SDL_RenderDrawRectF(r, &rect);
             }
             const View& view() const override { return *v; }

@@ -19,7 +19,7 @@ class RenderTarget;
 
 // Lines and boxes in world units over a drawn frame (the debug overlay).
 class OverlayPainter {
-public:
+  public:
     virtual ~OverlayPainter() = default;
     virtual void Line(Vector3 a, Vector3 b, Color c) = 0;
     virtual void Box(Vector3 min, Vector3 max, Color c, bool filled = false) = 0;
@@ -27,13 +27,13 @@ public:
 };
 
 struct FrameStats {
-    int drawCalls = 0;   // batches handed to SDL
-    int renderers = 0;   // world renderers drawn
-    int graphics = 0;    // UI graphics drawn
+    int drawCalls = 0;  // batches handed to SDL
+    int renderers = 0;  // world renderers drawn
+    int graphics = 0;   // UI graphics drawn
 };
 
 class FrameRenderer {
-public:
+  public:
     explicit FrameRenderer(RenderTarget& target);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
@@ -50,7 +50,7 @@ public:
     const FrameStats& stats() const { return stats_; }
     const View& lastView() const { return view_; }
 
-private:
+  private:
     struct Impl;
     RenderTarget& target_;
     FrameStats stats_;  // before impl_, which keeps a pointer into it

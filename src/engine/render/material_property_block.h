@@ -10,7 +10,7 @@
 namespace engine {
 
 class MaterialPropertyBlock {
-public:
+  public:
     void SetColor(const std::string& name, Color c) { colors_[name] = c; }
     void SetFloat(const std::string& name, float v) { floats_[name] = v; }
     void SetTexture(const std::string& name, Ref<Texture2D> t) { textures_[name] = std::move(t); }
@@ -36,7 +36,7 @@ public:
         textures_.clear();
     }
 
-private:
+  private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, Ref<Texture2D>> textures_;

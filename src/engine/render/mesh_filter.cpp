@@ -14,7 +14,6 @@ Ref<Mesh> MeshFilter::mesh() {
     return mesh_;
 }
 
-
 Bounds MeshRenderer::bounds() const {
     auto filter = GetComponent<MeshFilter>();
     auto mesh = filter ? filter->sharedMesh() : Ref<Mesh>();

@@ -7,7 +7,7 @@
 namespace engine {
 
 class MeshFilter : public Component {
-public:
+  public:
     Ref<Mesh> sharedMesh() const { return mesh_; }
     void SetSharedMesh(Ref<Mesh> m) {
         mesh_ = std::move(m);
@@ -17,13 +17,13 @@ public:
     Ref<Mesh> mesh();
     void SetMesh(Ref<Mesh> m) { SetSharedMesh(std::move(m)); }
 
-private:
+  private:
     Ref<Mesh> mesh_;
     bool own_ = false;
 };
 
 class MeshRenderer : public Renderer {
-public:
+  public:
     Bounds bounds() const override;
 };
 

@@ -12,7 +12,8 @@ constexpr int kUnusedFrames = 120;  // a texture not drawn for two seconds leave
 // The UI font: MRV_FONT when set, else DejaVu Sans from the system's font folder.
 std::string FindFont() {
     if (const char* f = std::getenv("MRV_FONT"); f && std::filesystem::exists(f)) return f;
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(p)) return p;
     return {};
 }
@@ -41,13 +42,15 @@ SDL_Texture* TextureCache::Get(const Texture2D& t, int frame) {
     if (t.IsDestroyed() || t.width() <= 0 || t.height() <= 0) return nullptr;
     Entry& e = entries_[t.GetInstanceID()];
     e.lastUse = frame;
-    if (e.texture && e.version == t.version() && e.width == t.width() && e.height == t.height()) return e.texture;
+    if (e.texture && e.version == t.version() && e.width == t.width() && e.height == t.height())
+        return e.texture;
     if (e.texture && (e.width != t.width() || e.height != t.height())) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
     }
     if (!e.texture) {
-        e.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+        e.texture =
+            SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
         if (!e.texture) return nullptr;
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
@@ -98,7 +101,8 @@ void Batch::Flush() {
     idx_.clear();
 }
 
-void Batch::Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip, SDL_Color c) {
+void Batch::Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip,
+                 SDL_Color c) {
     Flush();
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
@@ -136,7 +140,8 @@ TTF_Font* TextCache::Font(int size) {
 TextCache::Line TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, int align, int frame) {
     if (text.empty() || pixelSize <= 0) return {};
     pixelSize = std::min(pixelSize, 512);
-    std::string key = std::to_string(pixelSize) + ":" + std::to_string(wrapWidth) + ":" + std::to_string(align) + ":" + text;
+    std::string key = std::to_string(pixelSize) + ":" + std::to_string(wrapWidth) + ":" +
+                      std::to_string(align) + ":" + text;
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         it->second.lastUse = frame;
@@ -146,8 +151,9 @@ TextCache::Line TextCache::Get(const std::string& text, int pixelSize, int wrapW
     Entry e;
     e.lastUse = frame;
     if (font) {
-        TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                 : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
+        TTF_SetFontWrappedAlign(font, align == 1
+                                          ? TTF_WRAPPED_ALIGN_CENTER
+                                          : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                         static_cast<Uint32>(std::max(wrapWidth, 0)));
         if (s) {

@@ -16,14 +16,14 @@ namespace engine::render_internal {
 
 // One SDL texture per engine texture, uploaded again when its version moves, dropped when unused.
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* r);
     ~TextureCache();
     SDL_Texture* Get(const Texture2D& t, int frame);
     SDL_Texture* white() const { return white_; }
     void Sweep(int frame);
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<const Object> owner;
         SDL_Texture* texture = nullptr;
@@ -37,7 +37,7 @@ private:
 
 // Triangles with one texture, handed to SDL in one call when the texture or the clip changes.
 class Batch {
-public:
+  public:
     Batch(SDL_Renderer* r, int* drawCalls) : r_(r), drawCalls_(drawCalls) {}
     void Add(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int idxCount);
     // A quad from four frame points (bottom-left, bottom-right, top-right, top-left) and their UVs.
@@ -45,9 +45,10 @@ public:
     void Flush();
     void SetClip(const SDL_Rect* clip);
     // An axis-aligned picture: a plain copy, which SDL's renderers blit (software) or batch (accelerated).
-    void Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip, SDL_Color c);
+    void Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip,
+              SDL_Color c);
 
-private:
+  private:
     SDL_Renderer* r_;
     int* drawCalls_;
     SDL_Texture* tex_ = nullptr;
@@ -57,7 +58,7 @@ private:
 
 // Rendered lines of text as white textures (tinted when drawn), by text, size, wrap width and alignment.
 class TextCache {
-public:
+  public:
     explicit TextCache(SDL_Renderer* r);
     ~TextCache();
     struct Line {
@@ -69,7 +70,7 @@ public:
     void Sweep(int frame);
     bool hasFont() const { return !fontPath_.empty(); }
 
-private:
+  private:
     TTF_Font* Font(int size);
     SDL_Renderer* r_;
     std::string fontPath_;
@@ -85,7 +86,7 @@ private:
 SDL_Color ToSdl(Color c);
 
 // The UI pass (ui_pass.cpp).
-void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height, int frame,
-            FrameStats& stats);
+void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height,
+            int frame, FrameStats& stats);
 
 }  // namespace engine::render_internal

@@ -38,8 +38,8 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateWindow(const std::string& titl
         return nullptr;
     }
     t->videoInit_ = true;
-    t->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_SHOWN);
+    t->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_SHOWN);
     if (!t->window_) {
         error = std::string("window: ") + SDL_GetError();
         return nullptr;
@@ -84,13 +84,15 @@ bool RenderTarget::ReadPixels(FrameImage& out) const {
         // The software renderer draws straight into the surface.
         SDL_LockSurface(surface_);
         for (int y = 0; y < out.height; ++y)
-            std::memcpy(&out.rgba[static_cast<size_t>(y) * out.width * 4],
-                        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
-                        static_cast<size_t>(out.width) * 4);
+            std::memcpy(
+                &out.rgba[static_cast<size_t>(y) * out.width * 4],
+                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
+                static_cast<size_t>(out.width) * 4);
         SDL_UnlockSurface(surface_);
         return true;
     }
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) == 0;
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) ==
+           0;
 }
 
 void RenderTarget::SetTitle(const std::string& title) {
@@ -107,7 +109,8 @@ bool WritePng(const std::string& path, const FrameImage& image, std::string& err
     auto sink = [](void* ctx, void* data, int size) {
         static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
     };
-    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
         error = "PNG encoding failed";
         return false;
     }

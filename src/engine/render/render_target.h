@@ -20,7 +20,7 @@ struct FrameImage {
 };
 
 class RenderTarget {
-public:
+  public:
     // Null with the reason in `error` when SDL cannot make it.
     static std::unique_ptr<RenderTarget> CreateOffscreen(int width, int height, std::string& error);
     static std::unique_ptr<RenderTarget> CreateWindow(const std::string& title, int width, int height,
@@ -41,7 +41,7 @@ public:
     bool ReadPixels(FrameImage& out) const;
     void SetTitle(const std::string& title);
 
-private:
+  private:
     RenderTarget() = default;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;

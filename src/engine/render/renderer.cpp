@@ -13,9 +13,13 @@ void Renderer::SetSortingLayerID(int id) {
     if (SortingLayer::IsValid(id)) sortingLayerID_ = id;
 }
 
-std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID_); }
+std::string Renderer::sortingLayerName() const {
+    return SortingLayer::IDToName(sortingLayerID_);
+}
 
-void Renderer::SetSortingLayerName(const std::string& name) { sortingLayerID_ = SortingLayer::NameToID(name); }
+void Renderer::SetSortingLayerName(const std::string& name) {
+    sortingLayerID_ = SortingLayer::NameToID(name);
+}
 
 void Renderer::SetSharedMaterials(std::vector<Ref<Material>> m) {
     if (IsDestroyed()) return;

@@ -15,7 +15,7 @@ namespace engine {
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
 class Renderer : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on) { enabled_ = on; }
     // Enabled, alive and on an object active in the hierarchy.
@@ -51,7 +51,7 @@ public:
     // World-space box of what it draws.
     virtual Bounds bounds() const;
 
-private:
+  private:
     bool enabled_ = true;
     int sortingLayerID_ = 0;
     std::vector<Ref<Material>> materials_;

@@ -31,7 +31,8 @@ void CaptureScreenshot(const std::string& path, int superSize) {
     *id = w->AddFrameHook(FramePhase::EndOfFrame, [w, id, path, superSize] {
         w->RemoveFrameHook(*id);
         std::string error;
-        auto target = RenderTarget::CreateOffscreen(Screen::width() * superSize, Screen::height() * superSize, error);
+        auto target =
+            RenderTarget::CreateOffscreen(Screen::width() * superSize, Screen::height() * superSize, error);
         FrameImage image;
         if (target) {
             FrameRenderer r(*target);
@@ -91,8 +92,10 @@ void FrameShots::AtEndOfFrame() {
             renderer_->Draw(world_);
             drawn = target_->ReadPixels(image);
         }
-        if (!drawn) error = "the frame could not be read back";
-        else if (WritePng(shots_[i].path, image, error)) ++written_;
+        if (!drawn)
+            error = "the frame could not be read back";
+        else if (WritePng(shots_[i].path, image, error))
+            ++written_;
         if (!error.empty()) errors_.push_back(shots_[i].path + ": " + error);
     }
 }

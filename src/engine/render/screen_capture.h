@@ -31,7 +31,7 @@ bool ParseShot(const std::string& text, ShotRequest& out, std::string& error);
 // Writes each requested frame at the end of frame N of the world, through one offscreen drawer of the
 // screen size. Lives as long as the run.
 class FrameShots {
-public:
+  public:
     FrameShots(World& world, std::vector<ShotRequest> shots, bool overlay);
     ~FrameShots();
     FrameShots(const FrameShots&) = delete;
@@ -44,7 +44,7 @@ public:
     // Requests whose frame never came.
     std::vector<ShotRequest> pending() const;
 
-private:
+  private:
     void AtEndOfFrame();
     World& world_;
     std::vector<ShotRequest> shots_;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Shader : public Object {
-public:
+  public:
     enum class Blend { Alpha = 0, Additive = 1, Opaque = 2 };
     Shader(std::string name, Blend blend);
 
@@ -22,7 +22,7 @@ public:
     Blend blend() const { return blend_; }
     bool isSupported() const { return true; }
 
-private:
+  private:
     Blend blend_;
 };
 

@@ -11,7 +11,7 @@
 namespace engine {
 
 class SkinnedMeshRenderer : public Renderer {
-public:
+  public:
     enum class Quality { Auto = 0, Bone1 = 1, Bone2 = 2, Bone4 = 4 };
 
     Ref<Mesh> sharedMesh() const { return mesh_; }
@@ -29,7 +29,7 @@ public:
     void BakeMesh(Mesh& out) const;
     Bounds bounds() const override;
 
-private:
+  private:
     Ref<Mesh> mesh_;
     std::vector<Ref<Transform>> bones_;
 };

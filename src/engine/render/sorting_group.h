@@ -9,7 +9,7 @@
 namespace engine {
 
 class SortingGroup : public Behaviour {
-public:
+  public:
     int sortingLayerID() const { return sortingLayerID_; }
     void SetSortingLayerID(int id) {
         if (SortingLayer::IsValid(id)) sortingLayerID_ = id;
@@ -18,7 +18,7 @@ public:
     void SetSortingLayerName(const std::string& name) { sortingLayerID_ = SortingLayer::NameToID(name); }
     int sortingOrder = 0;
 
-private:
+  private:
     int sortingLayerID_ = 0;
 };
 

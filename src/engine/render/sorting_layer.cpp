@@ -4,7 +4,9 @@
 
 namespace engine {
 
-SortingLayers::SortingLayers() { layers_.push_back({0, "Default", 0}); }
+SortingLayers::SortingLayers() {
+    layers_.push_back({0, "Default", 0});
+}
 
 int SortingLayers::NameToID(std::string_view name) {
     if (name.empty()) return 0;
@@ -15,11 +17,17 @@ int SortingLayers::NameToID(std::string_view name) {
     return id;
 }
 
-std::string SortingLayers::IDToName(int id) const { return IsValid(id) ? layers_[static_cast<size_t>(id)].name : ""; }
+std::string SortingLayers::IDToName(int id) const {
+    return IsValid(id) ? layers_[static_cast<size_t>(id)].name : "";
+}
 
-int SortingLayers::ValueOf(int id) const { return IsValid(id) ? layers_[static_cast<size_t>(id)].value : 0; }
+int SortingLayers::ValueOf(int id) const {
+    return IsValid(id) ? layers_[static_cast<size_t>(id)].value : 0;
+}
 
-bool SortingLayers::IsValid(int id) const { return id >= 0 && static_cast<size_t>(id) < layers_.size(); }
+bool SortingLayers::IsValid(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < layers_.size();
+}
 
 namespace SortingLayer {
 namespace {
@@ -41,7 +49,9 @@ int GetLayerValueFromID(int id) {
     auto* l = Current();
     return l ? l->ValueOf(id) : 0;
 }
-int GetLayerValueFromName(std::string_view name) { return GetLayerValueFromID(NameToID(name)); }
+int GetLayerValueFromName(std::string_view name) {
+    return GetLayerValueFromID(NameToID(name));
+}
 bool IsValid(int id) {
     auto* l = Current();
     return l ? l->IsValid(id) : id == 0;

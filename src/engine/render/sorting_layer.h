@@ -15,7 +15,7 @@ struct SortingLayerInfo {
 };
 
 class SortingLayers {
-public:
+  public:
     SortingLayers();
     // The id of the named layer, appended when new; 0 ("Default") for an empty name.
     int NameToID(std::string_view name);
@@ -26,7 +26,7 @@ public:
     bool IsValid(int id) const;
     const std::vector<SortingLayerInfo>& layers() const { return layers_; }
 
-private:
+  private:
     std::vector<SortingLayerInfo> layers_;
 };
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 class SpriteAtlas : public Object {
-public:
+  public:
     SpriteAtlas() = default;
     // Packs the sprites' pixels into one texture and makes, for each, a sprite of the same name, pivot and
     // scale on it. Null entries are skipped.
@@ -24,7 +24,7 @@ public:
     Ref<Texture2D> texture() const { return texture_; }
     std::string tag() const { return name(); }
 
-private:
+  private:
     std::vector<Ref<Sprite>> sprites_;
     Ref<Texture2D> texture_;
 };

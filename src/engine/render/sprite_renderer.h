@@ -9,7 +9,7 @@
 namespace engine {
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     enum class DrawMode { Simple = 0, Sliced = 1, Tiled = 2 };
 
     Ref<Sprite> sprite;

@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 // Places every (w, h) into a width x height area; false when they do not all fit.
-bool Place(const std::vector<std::pair<int, int>>& sizes, int width, int height, std::vector<stbrp_rect>& out) {
+bool Place(const std::vector<std::pair<int, int>>& sizes, int width, int height,
+           std::vector<stbrp_rect>& out) {
     std::vector<stbrp_node> nodes(static_cast<size_t>(width));
     stbrp_context ctx;
     stbrp_init_target(&ctx, width, height, nodes.data(), static_cast<int>(nodes.size()));
@@ -46,7 +47,8 @@ std::vector<Rect> PackTextures(Texture2D& atlas, const std::vector<Ref<Texture2D
             sizes.emplace_back(w > 0 ? w + padding : 0, h > 0 ? h + padding : 0);
         }
         std::vector<stbrp_rect> placed;
-        for (int side = 1; side <= maxSize; side = side * 2 > maxSize && side != maxSize ? maxSize : side * 2) {
+        for (int side = 1; side <= maxSize;
+             side = side * 2 > maxSize && side != maxSize ? maxSize : side * 2) {
             if (!Place(sizes, side, side, placed)) {
                 if (side == maxSize) break;
                 continue;
@@ -58,7 +60,8 @@ std::vector<Rect> PackTextures(Texture2D& atlas, const std::vector<Ref<Texture2D
                 const auto& t = textures[i];
                 Blit(*t, shift, px, side, placed[i].x, placed[i].y);
                 float s = static_cast<float>(side);
-                rects[i] = Rect(placed[i].x / s, placed[i].y / s, (t->width() >> shift) / s, (t->height() >> shift) / s);
+                rects[i] = Rect(placed[i].x / s, placed[i].y / s, (t->width() >> shift) / s,
+                                (t->height() >> shift) / s);
             }
             atlas.SetPixels32(std::move(px));
             atlas.Apply();

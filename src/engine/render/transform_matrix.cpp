@@ -11,6 +11,8 @@ Matrix4x4f LocalToWorldMatrix(const Transform* t) {
     return p ? matrix::Multiply(LocalToWorldMatrix(p), local) : local;
 }
 
-Matrix4x4f WorldToLocalMatrix(const Transform* t) { return matrix::InverseAffine(LocalToWorldMatrix(t)); }
+Matrix4x4f WorldToLocalMatrix(const Transform* t) {
+    return matrix::InverseAffine(LocalToWorldMatrix(t));
+}
 
 }  // namespace engine

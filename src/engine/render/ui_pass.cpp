@@ -28,13 +28,15 @@ struct UiPass {
 
     SDL_Rect FrameRect(const Rect& screen) const {
         int x0 = static_cast<int>(std::floor(screen.xMin())), x1 = static_cast<int>(std::ceil(screen.xMax()));
-        int y0 = static_cast<int>(std::floor(height - screen.yMax())), y1 = static_cast<int>(std::ceil(height - screen.yMin()));
+        int y0 = static_cast<int>(std::floor(height - screen.yMax())),
+            y1 = static_cast<int>(std::ceil(height - screen.yMin()));
         return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
     void Clip(const std::optional<SDL_Rect>& clip) {
         bool same = clip.has_value() == current.has_value() &&
-                    (!clip || (clip->x == current->x && clip->y == current->y && clip->w == current->w && clip->h == current->h));
+                    (!clip || (clip->x == current->x && clip->y == current->y && clip->w == current->w &&
+                               clip->h == current->h));
         if (same) return;
         current = clip;
         // An empty clip would mean "no clip" to SDL: keep one pixel outside the frame instead.
@@ -46,13 +48,14 @@ struct UiPass {
     static bool Clips(GameObject* go) {
         for (const auto& c : go->components()) {
             if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->isActiveAndEnabled()) return true;
-            if (auto* s = dynamic_cast<ScrollRect*>(c.get()); s && s->isActiveAndEnabled() && !s->viewport) return true;
+            if (auto* s = dynamic_cast<ScrollRect*>(c.get()); s && s->isActiveAndEnabled() && !s->viewport)
+                return true;
         }
         Transform* p = go->transformPtr()->parentPtr();
         if (!p) return false;
         for (const auto& c : p->gameObjectPtr()->components())
-            if (auto* s = dynamic_cast<ScrollRect*>(c.get()); s && s->isActiveAndEnabled() && s->viewport &&
-                                                              s->viewport->gameObjectPtr() == go)
+            if (auto* s = dynamic_cast<ScrollRect*>(c.get());
+                s && s->isActiveAndEnabled() && s->viewport && s->viewport->gameObjectPtr() == go)
                 return true;
         return false;
     }
@@ -82,9 +85,11 @@ struct UiPass {
             pos.x = left + (pos.x - left) * fill;
             float ux = u.uv0.x * fill;
             SDL_FPoint uv{uvRect.x + ux * uvRect.width, uvRect.y + u.uv0.y * uvRect.height};
-            v.push_back({ToFrame(tr->TransformPoint(pos)), SDL_Color{u.color.r, u.color.g, u.color.b, u.color.a}, uv});
+            v.push_back({ToFrame(tr->TransformPoint(pos)),
+                         SDL_Color{u.color.r, u.color.g, u.color.b, u.color.a}, uv});
         }
-        batch.Add(t, v.data(), static_cast<int>(v.size()), vh.indices().data(), static_cast<int>(vh.indices().size()));
+        batch.Add(t, v.data(), static_cast<int>(v.size()), vh.indices().data(),
+                  static_cast<int>(vh.indices().size()));
         ++stats.graphics;
     }
 
@@ -119,8 +124,10 @@ struct UiPass {
         auto line = text.Get(txt.supportRichText ? Plain(txt.text()) : txt.text(), px,
                              static_cast<int>(std::max(1.0f, box.width)), h, frame);
         if (!line.texture) return;
-        float x = h == 0 ? box.xMin() : (h == 1 ? box.center().x - line.width / 2.0f : box.xMax() - line.width);
-        float top = vert == 0 ? box.yMax() : (vert == 1 ? box.center().y + line.height / 2.0f : box.yMin() + line.height);
+        float x =
+            h == 0 ? box.xMin() : (h == 1 ? box.center().x - line.width / 2.0f : box.xMax() - line.width);
+        float top = vert == 0 ? box.yMax()
+                              : (vert == 1 ? box.center().y + line.height / 2.0f : box.yMin() + line.height);
         float y = height - top;
         float x1 = x + line.width, y1 = y + line.height;
         SDL_FPoint p[4] = {{x, y1}, {x1, y1}, {x1, y}, {x, y}};
@@ -135,8 +142,10 @@ struct UiPass {
         for (const auto& c : go->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->isActiveAndEnabled()) continue;
-            if (auto* t = dynamic_cast<Text*>(g)) DrawText(*t);
-            else if (auto* i = dynamic_cast<Image*>(g)) DrawImage(*i);
+            if (auto* t = dynamic_cast<Text*>(g))
+                DrawText(*t);
+            else if (auto* i = dynamic_cast<Image*>(g))
+                DrawImage(*i);
         }
         if (Clips(go))
             if (auto rt = go->GetComponent<RectTransform>()) {
@@ -155,13 +164,15 @@ struct UiPass {
 
 }  // namespace
 
-void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height, int frame,
-            FrameStats& stats) {
+void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height,
+            int frame, FrameStats& stats) {
     std::vector<Ref<Canvas>> roots;
     for (auto& c : world.FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
+        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     UiPass pass{textures, text, batch, width, height, frame, stats, std::nullopt, {}};
     for (auto& c : roots) pass.Walk(c->gameObjectPtr(), std::nullopt);
     pass.Clip(std::nullopt);

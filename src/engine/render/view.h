@@ -12,10 +12,12 @@ struct View {
     Vector3 position{0, 0, -10};
     float orthographicSize = 5;  // half the view's height in world units
     Color background{49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 1};
-    int width = 1;   // frame size in pixels
+    int width = 1;  // frame size in pixels
     int height = 1;
 
-    float pixelsPerUnit() const { return height / (2 * (orthographicSize > 1e-6f ? orthographicSize : 1e-6f)); }
+    float pixelsPerUnit() const {
+        return height / (2 * (orthographicSize > 1e-6f ? orthographicSize : 1e-6f));
+    }
     // Frame pixels, y downwards from the top edge.
     Vector2 ToFrame(Vector3 world) const {
         float k = pixelsPerUnit();

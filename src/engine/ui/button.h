@@ -6,14 +6,14 @@
 namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
-public:
+  public:
     using ButtonClickedEvent = UIEvent<>;
     ButtonClickedEvent onClick;
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSubmit(BaseEventData& e) override;
 
-private:
+  private:
     void Press();
 };
 

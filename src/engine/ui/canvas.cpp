@@ -15,8 +15,12 @@ void Canvas::Awake() {
     RectTransform::Ensure(go_);
     Layout();
 }
-void Canvas::OnEnable() { Layout(); }
-void Canvas::Update() { Layout(); }
+void Canvas::OnEnable() {
+    Layout();
+}
+void Canvas::Update() {
+    Layout();
+}
 
 Ref<Canvas> Canvas::Of(GameObject* go) {
     for (GameObject* g = go; !IsNull(g);) {
@@ -87,9 +91,12 @@ float CanvasScaler::ComputeScale(float w, float h) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
     float sx = w / referenceResolution.x, sy = h / referenceResolution.y;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
-        default: break;
+        case ScreenMatchMode::Expand:
+            return std::min(sx, sy);
+        case ScreenMatchMode::Shrink:
+            return std::max(sx, sy);
+        default:
+            break;
     }
     // Interpolates in log space so that matching half way between a 2x and a 0.5x axis gives 1.
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

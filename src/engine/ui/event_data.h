@@ -22,20 +22,20 @@ struct RaycastResult {
 };
 
 class BaseEventData {
-public:
+  public:
     virtual ~BaseEventData() = default;
     bool used() const { return used_; }
     void Use() { used_ = true; }
     void Reset() { used_ = false; }
 
-private:
+  private:
     bool used_ = false;
 };
 
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
 class PointerEventData : public BaseEventData {
-public:
+  public:
     int pointerId = -1;
     InputButton button = InputButton::Left;
     Vector2 position;

@@ -81,7 +81,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<Hit> hits;
     int canvasIndex = 0;
     for (auto& c : FindObjectsOfType<Canvas>()) {
-        if (!c->isActiveAndEnabled() || !c->isRootCanvas() || c->renderMode == RenderMode::WorldSpace) continue;
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas() || c->renderMode == RenderMode::WorldSpace)
+            continue;
         int depth = 0;
         Collect(c->gameObjectPtr()->transformPtr(), p, c->sortingOrder, canvasIndex++, depth, hits);
     }
@@ -106,7 +107,8 @@ void EventSystem::UpdateHover(const Ref<GameObject>& over) {
     auto oldChain = Chain(data_.pointerEnter);
     auto newChain = Chain(over);
     for (auto& g : oldChain)
-        if (!Contains(newChain, g)) Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+        if (!Contains(newChain, g))
+            Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
     data_.pointerEnter = over;
     for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
         if (!Contains(oldChain, *it))
@@ -130,11 +132,14 @@ void EventSystem::PointerDown(Vector2 p, InputButton button) {
     // Pressing elsewhere drops the selection unless the pressed object is selectable itself.
     Ref<GameObject> selectable = GetEventHandler<ISelectHandler>(over);
     if (!(selectable == selected_) || selectable.IsNull()) SetSelectedGameObject({});
-    Ref<GameObject> press = ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+    Ref<GameObject> press =
+        ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
     if (!press) press = GetEventHandler<IPointerClickHandler>(over);
     float now = Time::unscaledTime();
-    if (press && press == data_.pointerPress && now - data_.clickTime < 0.3f) ++data_.clickCount;
-    else data_.clickCount = 1;
+    if (press && press == data_.pointerPress && now - data_.clickTime < 0.3f)
+        ++data_.clickCount;
+    else
+        data_.clickCount = 1;
     data_.clickTime = now;
     data_.pointerPress = press;
     data_.rawPointerPress = over;
@@ -155,7 +160,8 @@ void EventSystem::PointerMove(Vector2 p) {
     if (!pressed_ || !data_.pointerDrag) return;
     if (!data_.dragging) {
         Vector2 moved = p - data_.pressPosition;
-        if (data_.useDragThreshold && moved.sqrMagnitude() < float(pixelDragThreshold) * pixelDragThreshold) return;
+        if (data_.useDragThreshold && moved.sqrMagnitude() < float(pixelDragThreshold) * pixelDragThreshold)
+            return;
         Execute<IBeginDragHandler>(data_.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
         data_.dragging = true;
     }
@@ -182,7 +188,8 @@ void EventSystem::Release() {
         Execute<IPointerUpHandler>(data_.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     Ref<GameObject> clickTarget = GetEventHandler<IPointerClickHandler>(over);
     if (data_.pointerPress && data_.pointerPress == clickTarget && data_.eligibleForClick) {
-        Execute<IPointerClickHandler>(data_.pointerPress, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+        Execute<IPointerClickHandler>(data_.pointerPress,
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
     } else if (data_.dragging && over) {
         ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(data_); });
     }

@@ -16,7 +16,7 @@
 namespace engine {
 
 class EventSystem : public Behaviour {
-public:
+  public:
     // The first enabled event system of the current world (null without one).
     static Ref<EventSystem> current();
 
@@ -51,7 +51,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     void UpdateHover(const Ref<GameObject>& over);
     void Release();
 

@@ -10,8 +10,23 @@
 namespace engine {
 
 enum class EventTriggerType {
-    PointerEnter = 0, PointerExit, PointerDown, PointerUp, PointerClick, Drag, Drop, Scroll, UpdateSelected,
-    Select, Deselect, Move, InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel
+    PointerEnter = 0,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    Drag,
+    Drop,
+    Scroll,
+    UpdateSelected,
+    Select,
+    Deselect,
+    Move,
+    InitializePotentialDrag,
+    BeginDrag,
+    EndDrag,
+    Submit,
+    Cancel
 };
 
 class EventTrigger : public Behaviour,
@@ -30,7 +45,7 @@ class EventTrigger : public Behaviour,
                      public IDeselectHandler,
                      public ISubmitHandler,
                      public ICancelHandler {
-public:
+  public:
     using TriggerEvent = UIEvent<BaseEventData&>;
     std::map<EventTriggerType, TriggerEvent> triggers;
 
@@ -50,7 +65,7 @@ public:
     void OnSubmit(BaseEventData& e) override { Run(EventTriggerType::Submit, e); }
     void OnCancel(BaseEventData& e) override { Run(EventTriggerType::Cancel, e); }
 
-protected:
+  protected:
     void Run(EventTriggerType t, BaseEventData& e) {
         auto it = triggers.find(t);
         if (it != triggers.end()) it->second.Invoke(e);

@@ -25,11 +25,17 @@ void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream
     }
 }
 
-void Graphic::Awake() { RectTransform::Ensure(go_); }
+void Graphic::Awake() {
+    RectTransform::Ensure(go_);
+}
 
-Ref<RectTransform> Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+Ref<RectTransform> Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-Ref<Canvas> Graphic::canvas() const { return go_ && !IsDestroyed() ? Canvas::Of(go_) : Ref<Canvas>(); }
+Ref<Canvas> Graphic::canvas() const {
+    return go_ && !IsDestroyed() ? Canvas::Of(go_) : Ref<Canvas>();
+}
 
 bool Graphic::Raycast(Vector2 p) const {
     if (IsDestroyed() || !go_) return false;
@@ -77,7 +83,9 @@ void BaseMeshEffect::OnDisable() {
     if (auto g = graphic()) g->SetVerticesDirty();
 }
 
-void RectMask2D::Awake() { RectTransform::Ensure(go_); }
+void RectMask2D::Awake() {
+    RectTransform::Ensure(go_);
+}
 
 bool RectMask2D::Contains(Vector2 p) const {
     auto rt = GetComponent<RectTransform>();

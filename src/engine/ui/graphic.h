@@ -12,14 +12,15 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Behaviour {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
 
     void Awake() override;
     Ref<RectTransform> rectTransform() const;
     Ref<Canvas> canvas() const;
-    // Whether a screen point hits this graphic: inside its rectangle and inside every clipping rectangle above.
+    // Whether a screen point hits this graphic: inside its rectangle and inside every clipping rectangle
+    // above.
     virtual bool Raycast(Vector2 screenPoint) const;
 
     // The mesh after every enabled mesh effect on this object has modified it.
@@ -28,18 +29,18 @@ public:
     void SetVerticesDirty() { ++meshVersion_; }
     int meshVersion() const { return meshVersion_; }
 
-protected:
+  protected:
     // The graphic's own mesh, before effects.
     virtual void OnPopulateMesh(VertexHelper& vh);
     void AddQuad(VertexHelper& vh, float x0, float y0, float x1, float y1) const;
 
-private:
+  private:
     int meshVersion_ = 0;
 };
 
 // Changes the mesh of the graphic on the same object.
 class BaseMeshEffect : public Behaviour {
-public:
+  public:
     virtual void ModifyMesh(VertexHelper& vh) = 0;
     Ref<Graphic> graphic() const { return GetComponent<Graphic>(); }
     void OnEnable() override;
@@ -47,7 +48,7 @@ public:
 };
 
 class RectMask2D : public Behaviour {
-public:
+  public:
     void Awake() override;
     bool Contains(Vector2 screenPoint) const;
 };

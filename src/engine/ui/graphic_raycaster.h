@@ -8,7 +8,7 @@
 namespace engine {
 
 class GraphicRaycaster : public Behaviour {
-public:
+  public:
     bool ignoreReversedGraphics = true;
     enum class BlockingObjects { None = 0, TwoD = 1, ThreeD = 2, All = 3 };
     BlockingObjects blockingObjects = BlockingObjects::None;

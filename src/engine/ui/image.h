@@ -6,7 +6,7 @@
 namespace engine {
 
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     Ref<Sprite> sprite;
     Type type = Type::Simple;

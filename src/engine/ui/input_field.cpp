@@ -41,8 +41,12 @@ void InputField::Apply(std::string t, bool notify) {
     if (notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(std::string t) { Apply(std::move(t), true); }
-void InputField::SetTextWithoutNotify(std::string t) { Apply(std::move(t), false); }
+void InputField::SetText(std::string t) {
+    Apply(std::move(t), true);
+}
+void InputField::SetTextWithoutNotify(std::string t) {
+    Apply(std::move(t), false);
+}
 
 void InputField::SetCharacterLimit(int n) {
     characterLimit_ = n < 0 ? 0 : n;
@@ -64,8 +68,10 @@ void InputField::OnPointerClick(PointerEventData& e) {
 }
 
 void InputField::OnSubmit(BaseEventData&) {
-    if (focused_) DeactivateInputField();
-    else ActivateInputField();
+    if (focused_)
+        DeactivateInputField();
+    else
+        ActivateInputField();
 }
 
 void InputField::OnSelect(BaseEventData& e) {
@@ -83,12 +89,16 @@ bool InputField::Accepts(const std::string& ch, int index) const {
     char c = ch[0];
     switch (contentType) {
         case ContentType::IntegerNumber:
-            return std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && index == 0 && text_.find('-') == std::string::npos);
-        case ContentType::DecimalNumber:
-            return std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && text_.find('.') == std::string::npos) ||
+            return std::isdigit(static_cast<unsigned char>(c)) ||
                    (c == '-' && index == 0 && text_.find('-') == std::string::npos);
-        case ContentType::Alphanumeric: return std::isalnum(static_cast<unsigned char>(c)) != 0;
-        default: return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
+        case ContentType::DecimalNumber:
+            return std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '.' && text_.find('.') == std::string::npos) ||
+                   (c == '-' && index == 0 && text_.find('-') == std::string::npos);
+        case ContentType::Alphanumeric:
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        default:
+            return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
     }
 }
 

@@ -15,7 +15,7 @@ class InputField : public Selectable,
                    public IPointerClickHandler,
                    public ISubmitHandler,
                    public ITextInputHandler {
-public:
+  public:
     enum class ContentType { Standard = 0, IntegerNumber = 2, DecimalNumber = 3, Alphanumeric = 4 };
     using OnChangeEvent = UIEvent<const std::string&>;
     using SubmitEvent = UIEvent<const std::string&>;
@@ -26,7 +26,8 @@ public:
     OnChangeEvent onValueChanged;
     SubmitEvent onEndEdit;
     // Called for each typed character (one UTF-8 sequence); returns the text to insert, empty to drop it.
-    std::function<std::string(const std::string& text, int charIndex, const std::string& added)> onValidateInput;
+    std::function<std::string(const std::string& text, int charIndex, const std::string& added)>
+        onValidateInput;
 
     const std::string& text() const { return text_; }
     // Sets the text (cut to the limit); the change event runs when the text changed.
@@ -48,7 +49,7 @@ public:
     // Number of characters (code points) of a UTF-8 text.
     static int CharCount(const std::string& s);
 
-private:
+  private:
     void Apply(std::string t, bool notify);
     std::string Clamp(std::string t) const;
     bool Accepts(const std::string& ch, int index) const;

@@ -79,12 +79,22 @@ void RectTransform::Change(F&& f) {
     for (auto& [r, a] : kept) r->SetAnchoredPosition(a);
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { Change([&] { anchorMin_ = v; }); }
-void RectTransform::SetAnchorMax(Vector2 v) { Change([&] { anchorMax_ = v; }); }
-void RectTransform::SetPivot(Vector2 v) { Change([&] { pivot_ = v; }); }
-void RectTransform::SetSizeDelta(Vector2 v) { Change([&] { sizeDelta_ = v; }); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+    Change([&] { anchorMin_ = v; });
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    Change([&] { anchorMax_ = v; });
+}
+void RectTransform::SetPivot(Vector2 v) {
+    Change([&] { pivot_ = v; });
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    Change([&] { sizeDelta_ = v; });
+}
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Vector2(sizeDelta_.x * pivot_.x, sizeDelta_.y * pivot_.y); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Vector2(sizeDelta_.x * pivot_.x, sizeDelta_.y * pivot_.y);
+}
 
 Vector2 RectTransform::offsetMax() const {
     return anchoredPosition() + Vector2(sizeDelta_.x * (1 - pivot_.x), sizeDelta_.y * (1 - pivot_.y));
@@ -109,8 +119,10 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect pr = ParentRect();
     Vector2 sd = sizeDelta_;
-    if (axis == Axis::Horizontal) sd.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
-    else sd.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+    if (axis == Axis::Horizontal)
+        sd.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+    else
+        sd.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
     SetSizeDelta(sd);
 }
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 class RectTransform : public Component {
-public:
+  public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -53,7 +53,7 @@ public:
     // The rectangle of the parent object, when it has one.
     RectTransform* parentRect() const;
 
-private:
+  private:
     Rect ParentRect() const;
     Vector2 AnchorReference(const Rect& parent) const;
     // Applies a change of this rectangle while keeping the anchored positions of it and its children.

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-void ScrollRect::Awake() { RectTransform::Ensure(go_); }
+void ScrollRect::Awake() {
+    RectTransform::Ensure(go_);
+}
 
 RectTransform* ScrollRect::viewRect() const {
     if (viewport) return viewport.get();
@@ -51,8 +53,12 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     MoveContent({dx, dy});
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
-void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, normalizedPosition().y});
+}
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({normalizedPosition().x, y});
+}
 
 void ScrollRect::MoveContent(Vector2 d) {
     Rect c, v;
@@ -87,7 +93,9 @@ void ScrollRect::NotifyIfMoved() {
     if (moved && !first) onValueChanged.Invoke(n);
 }
 
-void ScrollRect::LateUpdate() { NotifyIfMoved(); }
+void ScrollRect::LateUpdate() {
+    NotifyIfMoved();
+}
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {}
 

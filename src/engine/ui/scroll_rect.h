@@ -17,7 +17,7 @@ class ScrollRect : public Behaviour,
                    public IDragHandler,
                    public IEndDragHandler,
                    public IScrollHandler {
-public:
+  public:
     // Elastic content springs back at once when released (no animation): it is kept inside as Clamped.
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
     using ScrollRectEvent = UIEvent<Vector2>;
@@ -33,7 +33,8 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-    // 0..1 per axis: x 0 = content's left edge at the viewport's, y 0 = content's bottom edge at the viewport's.
+    // 0..1 per axis: x 0 = content's left edge at the viewport's, y 0 = content's bottom edge at the
+    // viewport's.
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
@@ -49,7 +50,7 @@ public:
     void OnEndDrag(PointerEventData& e) override;
     void OnScroll(PointerEventData& e) override;
 
-private:
+  private:
     RectTransform* viewRect() const;
     // Content and view bounds in world space.
     bool Bounds(Rect& contentB, Rect& viewB) const;

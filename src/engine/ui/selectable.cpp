@@ -13,7 +13,9 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && isActiveAndEnabled();
+}
 
 void Selectable::Select() {
     auto es = EventSystem::current();
@@ -28,10 +30,18 @@ void Selectable::OnPointerDown(PointerEventData& e) {
 void Selectable::OnPointerUp(PointerEventData& e) {
     if (e.button == InputButton::Left) pointerDown_ = false;
 }
-void Selectable::OnPointerEnter(PointerEventData&) { pointerInside_ = true; }
-void Selectable::OnPointerExit(PointerEventData&) { pointerInside_ = false; }
-void Selectable::OnSelect(BaseEventData&) { selected_ = true; }
-void Selectable::OnDeselect(BaseEventData&) { selected_ = false; }
+void Selectable::OnPointerEnter(PointerEventData&) {
+    pointerInside_ = true;
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+    pointerInside_ = false;
+}
+void Selectable::OnSelect(BaseEventData&) {
+    selected_ = true;
+}
+void Selectable::OnDeselect(BaseEventData&) {
+    selected_ = false;
+}
 
 void Button::Press() {
     if (!IsInteractable()) return;
@@ -43,6 +53,8 @@ void Button::OnPointerClick(PointerEventData& e) {
     Press();
 }
 
-void Button::OnSubmit(BaseEventData&) { Press(); }
+void Button::OnSubmit(BaseEventData&) {
+    Press();
+}
 
 }  // namespace engine

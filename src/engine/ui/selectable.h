@@ -15,7 +15,7 @@ class Selectable : public Behaviour,
                    public IPointerExitHandler,
                    public ISelectHandler,
                    public IDeselectHandler {
-public:
+  public:
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
     Ref<Graphic> targetGraphic;
@@ -36,7 +36,7 @@ public:
     void OnSelect(BaseEventData& e) override;
     void OnDeselect(BaseEventData& e) override;
 
-private:
+  private:
     bool interactable_ = true;
     bool pointerInside_ = false;
     bool pointerDown_ = false;

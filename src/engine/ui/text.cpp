@@ -19,8 +19,10 @@ std::vector<std::vector<Glyph>> Lines(const std::string& s, float size) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (c == '\n') lines.emplace_back();
-        else lines.back().push_back({c != ' ' && c != '\t' && c != '\r', n == 1 ? size * 0.5f : size});
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back({c != ' ' && c != '\t' && c != '\r', n == 1 ? size * 0.5f : size});
         i += n;
     }
     return lines;

@@ -11,7 +11,7 @@ namespace engine {
 
 template <class... Args>
 class UIEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Returns an id for RemoveListener.
@@ -40,7 +40,7 @@ public:
             if (!e->removed && e->fn) e->fn(args...);
     }
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Listener fn;

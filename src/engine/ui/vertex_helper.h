@@ -17,7 +17,7 @@ struct UIVertex {
 };
 
 class VertexHelper {
-public:
+  public:
     void Clear() {
         verts_.clear();
         indices_.clear();
@@ -36,7 +36,7 @@ public:
     const std::vector<UIVertex>& vertices() const { return verts_; }
     const std::vector<int>& indices() const { return indices_; }
 
-private:
+  private:
     std::vector<UIVertex> verts_;
     std::vector<int> indices_;
 };

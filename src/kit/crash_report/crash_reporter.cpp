@@ -33,14 +33,17 @@ void WriteAll(int fd, const char* s, size_t n) {
         n -= static_cast<size_t>(w);
     }
 }
-void WriteStr(int fd, const char* s) { WriteAll(fd, s, std::strlen(s)); }
+void WriteStr(int fd, const char* s) {
+    WriteAll(fd, s, std::strlen(s));
+}
 
 // Decimal text of v into buf (at least 24 bytes); returns buf.
 char* ToDec(long long v, char* buf) {
     char tmp[24];
     int n = 0;
     bool neg = v < 0;
-    unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long u =
+        neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     do {
         tmp[n++] = static_cast<char>('0' + u % 10);
         u /= 10;
@@ -54,12 +57,18 @@ char* ToDec(long long v, char* buf) {
 
 const char* SignalName(int sig) {
     switch (sig) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGFPE: return "SIGFPE";
-        case SIGILL: return "SIGILL";
-        case SIGABRT: return "SIGABRT";
-        default: return "signal";
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return "signal";
     }
 }
 
@@ -117,7 +126,9 @@ void OnSignal(int sig, siginfo_t* info, void*) {
             WriteStr(fd, " (");
             WriteStr(fd, SignalName(sig));
             WriteStr(fd, ")\naddress: ");
-            WriteStr(fd, ToDec(static_cast<long long>(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr)), num));
+            WriteStr(
+                fd, ToDec(static_cast<long long>(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr)),
+                          num));
             WriteStr(fd, "\n");
             WriteStack(fd);
             ::close(fd);
@@ -178,7 +189,7 @@ bool CrashReporter::Start(const std::string& appId, const std::string& reportFol
     ss.ss_sp = g_altStack;
     ss.ss_size = sizeof g_altStack;
     sigaltstack(&ss, nullptr);  // stack overflows still get a report
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_sigaction = &OnSignal;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&sa.sa_mask);
@@ -191,8 +202,12 @@ void CrashReporter::EnableExceptionHandler() {
     if (g_started) std::set_terminate(&OnTerminate);
 }
 
-bool CrashReporter::IsStarted() { return g_started; }
+bool CrashReporter::IsStarted() {
+    return g_started;
+}
 
-std::string CrashReporter::ReportFolder() { return g_started ? std::string(g_folder) : std::string(); }
+std::string CrashReporter::ReportFolder() {
+    return g_started ? std::string(g_folder) : std::string();
+}
 
 }  // namespace kit

@@ -8,7 +8,7 @@
 namespace kit {
 
 class CrashReporter {
-public:
+  public:
     // Installs the signal handlers. `reportFolder` is created when missing. Returns false (nothing
     // installed) when the folder cannot be made or the arguments are empty. Calling again replaces the id
     // and folder.

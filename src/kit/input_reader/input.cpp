@@ -32,7 +32,9 @@ int Frame() {
     return w ? w->time().frameCount : 0;
 }
 // Input is sampled at the start of a frame: a change shows in the next frame that starts.
-int NextFrame() { return Frame() + 1; }
+int NextFrame() {
+    return Frame() + 1;
+}
 
 Button& Get(std::string_view name) {
     auto& b = S().buttons;
@@ -47,7 +49,9 @@ void Down(Button& b) {
     b.downFrame = NextFrame();
 }
 
-std::string MouseName(int button) { return "mouse:" + std::to_string(button); }
+std::string MouseName(int button) {
+    return "mouse:" + std::to_string(button);
+}
 
 }  // namespace
 
@@ -111,13 +115,27 @@ void Input::SetKey(std::string_view key, bool held) {
     held ? HoldButton(name) : ReleaseButton(name);
 }
 
-void Input::SetMouseButton(int button, bool held) { held ? HoldButton(MouseName(button)) : ReleaseButton(MouseName(button)); }
-bool Input::GetMouseButton(int button) { return GetButton(MouseName(button)); }
-bool Input::GetMouseButtonDown(int button) { return GetButtonDown(MouseName(button)); }
-bool Input::GetMouseButtonUp(int button) { return GetButtonUp(MouseName(button)); }
-engine::Vector3 Input::mousePosition() { return S().mouse; }
-void Input::SetMousePosition(engine::Vector3 p) { S().mouse = p; }
+void Input::SetMouseButton(int button, bool held) {
+    held ? HoldButton(MouseName(button)) : ReleaseButton(MouseName(button));
+}
+bool Input::GetMouseButton(int button) {
+    return GetButton(MouseName(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+    return GetButtonDown(MouseName(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+    return GetButtonUp(MouseName(button));
+}
+engine::Vector3 Input::mousePosition() {
+    return S().mouse;
+}
+void Input::SetMousePosition(engine::Vector3 p) {
+    S().mouse = p;
+}
 
-void Input::ResetAll() { S() = State(); }
+void Input::ResetAll() {
+    S() = State();
+}
 
 }  // namespace kit

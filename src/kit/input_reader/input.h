@@ -13,7 +13,7 @@
 namespace kit {
 
 class Input {
-public:
+  public:
     // The axis value in [-1, 1] (0 for an axis never set).
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name) { return GetAxis(name); }

@@ -13,7 +13,7 @@
 namespace kit {
 
 class JavaObject {
-public:
+  public:
     JavaObject() = default;
     // True when there is no object (a null field, no activity).
     bool IsNull() const { return handle_.empty(); }
@@ -25,14 +25,14 @@ public:
         return JavaValueAs<R>(Call(method, JavaArgs{ToJavaValue(std::forward<A>(args))...}));
     }
 
-private:
+  private:
     friend class JavaClass;
     explicit JavaObject(std::string handle) : handle_(std::move(handle)) {}
     std::string handle_;
 };
 
 class JavaClass {
-public:
+  public:
     explicit JavaClass(std::string className) : name_(std::move(className)) {}
     const std::string& name() const { return name_; }
 
@@ -45,12 +45,12 @@ public:
     // An object held in a static field (null when unset).
     JavaObject GetStaticObject(const std::string& field) const;
 
-private:
+  private:
     std::string name_;
 };
 
 class JavaBridge {
-public:
+  public:
     // The engine's player class, whose static field "currentActivity" holds the running activity.
     static constexpr const char* kPlayerClass = "engine.player.PlayerActivity";
     static JavaObject CurrentActivity() { return JavaClass(kPlayerClass).GetStaticObject("currentActivity"); }

@@ -48,8 +48,10 @@ int JavaBridge::DeliverMessages() {
             engine::Debug::LogWarning("SendMessage: no object named " + m.object + " for " + m.method);
             continue;
         }
-        if (go->SendMessage(m.method, m.text)) ++delivered;
-        else engine::Debug::LogWarning("SendMessage " + m.method + " has no receiver on " + m.object);
+        if (go->SendMessage(m.method, m.text))
+            ++delivered;
+        else
+            engine::Debug::LogWarning("SendMessage " + m.method + " has no receiver on " + m.object);
     }
     return delivered;
 }

@@ -1,10 +1,11 @@
 // The desktop back end of the Java bridge: answers come from what tests (or the host's defaults) set.
+#include "kit/java_bridge/java_stand_in.h"
+
 #include <map>
 #include <mutex>
 #include <optional>
 
 #include "kit/java_bridge/java_bridge.h"
-#include "kit/java_bridge/java_stand_in.h"
 
 namespace kit {
 namespace {
@@ -81,8 +82,10 @@ void JavaStandIn::SetStaticFailure(const std::string& cls, const std::string& me
 
 void JavaStandIn::SetStaticObject(const std::string& cls, const std::string& field, std::string handle) {
     std::lock_guard lock(S().mutex);
-    if (handle.empty()) S().fields.erase({cls, field});
-    else S().fields[{cls, field}] = std::move(handle);
+    if (handle.empty())
+        S().fields.erase({cls, field});
+    else
+        S().fields[{cls, field}] = std::move(handle);
 }
 
 void JavaStandIn::SetCurrentActivity(bool present) {
@@ -93,7 +96,8 @@ void JavaStandIn::SetObjectResult(const std::string& handle, const std::string& 
     SetStaticResult(handle, method, std::move(result));
 }
 
-void JavaStandIn::SetObjectFailure(const std::string& handle, const std::string& method, std::string message) {
+void JavaStandIn::SetObjectFailure(const std::string& handle, const std::string& method,
+                                   std::string message) {
     SetStaticFailure(handle, method, std::move(message));
 }
 

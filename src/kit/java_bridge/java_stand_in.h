@@ -15,13 +15,14 @@ struct JavaCall {
 };
 
 class JavaStandIn {
-public:
+  public:
     // Forgets answers, failures, the activity and the call record.
     static void Reset();
 
     static void SetStaticResult(const std::string& className, const std::string& method, JavaValue result);
     // The method throws JavaException with this message.
-    static void SetStaticFailure(const std::string& className, const std::string& method, std::string message);
+    static void SetStaticFailure(const std::string& className, const std::string& method,
+                                 std::string message);
     // Makes a static object field hold an object with this handle (empty handle: null).
     static void SetStaticObject(const std::string& className, const std::string& field, std::string handle);
 

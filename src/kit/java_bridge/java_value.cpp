@@ -10,8 +10,10 @@ N Number(const JavaValue& v) {
     return std::visit(
         [](const auto& x) -> N {
             using X = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<X, std::monostate> || std::is_same_v<X, std::string>) return N{};
-            else return static_cast<N>(x);
+            if constexpr (std::is_same_v<X, std::monostate> || std::is_same_v<X, std::string>)
+                return N{};
+            else
+                return static_cast<N>(x);
         },
         v);
 }
@@ -29,24 +31,36 @@ bool JavaValueAs<bool>(const JavaValue& v) {
     return Number<double>(v) != 0;
 }
 template <>
-int JavaValueAs<int>(const JavaValue& v) { return Number<int>(v); }
+int JavaValueAs<int>(const JavaValue& v) {
+    return Number<int>(v);
+}
 template <>
-long long JavaValueAs<long long>(const JavaValue& v) { return Number<long long>(v); }
+long long JavaValueAs<long long>(const JavaValue& v) {
+    return Number<long long>(v);
+}
 template <>
-float JavaValueAs<float>(const JavaValue& v) { return Number<float>(v); }
+float JavaValueAs<float>(const JavaValue& v) {
+    return Number<float>(v);
+}
 template <>
-double JavaValueAs<double>(const JavaValue& v) { return Number<double>(v); }
+double JavaValueAs<double>(const JavaValue& v) {
+    return Number<double>(v);
+}
 template <>
 void JavaValueAs<void>(const JavaValue&) {}
 template <>
-JavaValue JavaValueAs<JavaValue>(const JavaValue& v) { return v; }
+JavaValue JavaValueAs<JavaValue>(const JavaValue& v) {
+    return v;
+}
 
 std::string JavaValueToText(const JavaValue& v) {
     return std::visit(
         [](const auto& x) -> std::string {
             using X = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<X, std::monostate>) return "null";
-            else return engine::ToDisplayString(x);
+            if constexpr (std::is_same_v<X, std::monostate>)
+                return "null";
+            else
+                return engine::ToDisplayString(x);
         },
         v);
 }

@@ -13,7 +13,7 @@ using JavaArgs = std::vector<JavaValue>;
 
 // A Java method threw, or the class or method does not exist.
 class JavaException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -39,12 +39,17 @@ template <>
 JavaValue JavaValueAs<JavaValue>(const JavaValue& v);
 
 // Argument conversion: texts stay texts (a character pointer never becomes a bool).
-inline JavaValue ToJavaValue(const char* s) { return std::string(s ? s : ""); }
-inline JavaValue ToJavaValue(std::string s) { return s; }
-inline JavaValue ToJavaValue(const JavaValue& v) { return v; }
+inline JavaValue ToJavaValue(const char* s) {
+    return std::string(s ? s : "");
+}
+inline JavaValue ToJavaValue(std::string s) {
+    return s;
+}
+inline JavaValue ToJavaValue(const JavaValue& v) {
+    return v;
+}
 template <class T>
-    requires std::is_arithmetic_v<std::decay_t<T>>
-JavaValue ToJavaValue(T v) {
+requires std::is_arithmetic_v<std::decay_t<T>> JavaValue ToJavaValue(T v) {
     return JavaValue(v);
 }
 

@@ -51,8 +51,8 @@ std::shared_ptr<PlaybackState> PlaybackLayer::Play(const engine::Ref<engine::Ani
     return s;
 }
 
-std::shared_ptr<PlaybackState> PlaybackLayer::Play(const engine::Ref<engine::AnimationClip>& clip, float fadeDuration,
-                                                   FadeMode mode) {
+std::shared_ptr<PlaybackState> PlaybackLayer::Play(const engine::Ref<engine::AnimationClip>& clip,
+                                                   float fadeDuration, FadeMode mode) {
     if (!(fadeDuration > 0)) return Play(clip);
     std::shared_ptr<PlaybackState> s;
     if (mode == FadeMode::FixedSpeed)
@@ -113,7 +113,8 @@ void PlaybackLayer::AddTo(engine::AnimationPose& pose) const {
     for (const auto& s : states_) {
         if (!s->clip) continue;
         float len = s->length();
-        float t = engine::WrapClipTime(s->time_, len, s->clip->isLooping() ? engine::WrapMode::Loop : engine::WrapMode::Once);
+        float t = engine::WrapClipTime(
+            s->time_, len, s->clip->isLooping() ? engine::WrapMode::Loop : engine::WrapMode::Once);
         pose.Add(*s->clip, t, s->weight_, mask_ ? mask_.get() : nullptr);
     }
 }
@@ -129,7 +130,9 @@ PlaybackLayer* LayeredPlayback::Layer(int index) {
     return layers_[static_cast<size_t>(index)].get();
 }
 
-void LayeredPlayback::Update() { Evaluate(engine::Time::deltaTime()); }
+void LayeredPlayback::Update() {
+    Evaluate(engine::Time::deltaTime());
+}
 
 void LayeredPlayback::Evaluate(float dt) {
     if (paused_ || IsDestroyed()) return;

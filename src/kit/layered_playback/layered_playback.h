@@ -22,7 +22,7 @@ enum class FadeMode { FixedSpeed = 0, FromStart = 1 };
 inline constexpr float kDefaultFadeDuration = 0.25f;
 
 class PlaybackState {
-public:
+  public:
     engine::Ref<engine::AnimationClip> clip;
     float speed = 1;
     // The end handler: called once when the time reaches the clip's length (again after the time is set
@@ -38,7 +38,7 @@ public:
     // Fades this state's weight to `target` over `duration` seconds (at once when 0).
     void StartFade(float target, float duration);
 
-private:
+  private:
     friend class PlaybackLayer;
     float time_ = 0;
     float weight_ = 0;
@@ -49,7 +49,7 @@ private:
 };
 
 class PlaybackLayer {
-public:
+  public:
     float speed = 1;
 
     void SetMask(const engine::Ref<engine::AvatarMask>& mask) { mask_ = mask; }
@@ -73,7 +73,7 @@ public:
     void Advance(float dt, std::vector<std::function<void()>>& ends);
     void AddTo(engine::AnimationPose& pose) const;
 
-private:
+  private:
     engine::Ref<engine::AvatarMask> mask_;
     float weight_ = 1, targetWeight_ = 1, weightRate_ = 0;
     std::vector<std::shared_ptr<PlaybackState>> states_;
@@ -81,7 +81,7 @@ private:
 };
 
 class LayeredPlayback : public engine::Behaviour {
-public:
+  public:
     LayeredPlayback();
     int layerCount() const { return static_cast<int>(layers_.size()); }
     // Layers 0 and 1 always exist; asking for a higher one adds layers up to it (at most 8).
@@ -94,7 +94,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     std::vector<std::unique_ptr<PlaybackLayer>> layers_;
     bool paused_ = false;
 };

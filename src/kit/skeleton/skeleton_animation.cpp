@@ -13,7 +13,8 @@ constexpr int kMaxTracks = 64;
 const TrackEntry& SkeletonAnimation::SetAnimation(int track, const std::string& name, bool loop) {
     static const TrackEntry kNone;
     if (track < 0 || track >= kMaxTracks) {
-        engine::Debug::LogError("SkeletonAnimation.SetAnimation: track " + std::to_string(track) + " is out of range");
+        engine::Debug::LogError("SkeletonAnimation.SetAnimation: track " + std::to_string(track) +
+                                " is out of range");
         return kNone;
     }
     if (static_cast<size_t>(track) >= tracks_.size()) {
@@ -32,7 +33,8 @@ std::string SkeletonAnimation::AnimationName() const {
 }
 
 const TrackEntry* SkeletonAnimation::GetCurrent(int track) const {
-    if (track < 0 || static_cast<size_t>(track) >= tracks_.size() || !used_[static_cast<size_t>(track)]) return nullptr;
+    if (track < 0 || static_cast<size_t>(track) >= tracks_.size() || !used_[static_cast<size_t>(track)])
+        return nullptr;
     return &tracks_[static_cast<size_t>(track)];
 }
 

@@ -18,7 +18,7 @@ struct TrackEntry {
 };
 
 class SkeletonAnimation : public engine::Behaviour {
-public:
+  public:
     float timeScale = 1;
 
     // Starts the animation on the track (from its beginning, also when it was already playing).
@@ -36,7 +36,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     std::vector<TrackEntry> tracks_;
     std::vector<bool> used_;
     std::map<std::string, float> durations_;

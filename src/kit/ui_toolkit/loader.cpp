@@ -40,11 +40,14 @@ void Loader::ClearContent() {
     external_ = false;
 }
 
-void Loader::LoadExternal() { OnExternalLoadFailed(); }
+void Loader::LoadExternal() {
+    OnExternalLoadFailed();
+}
 
 void Loader::FreeExternal(const std::shared_ptr<TextureObject>& texture) {}
 
-void Loader::OnExternalLoadSuccess(const std::shared_ptr<TextureObject>& texture, std::optional<engine::Rect> grid) {
+void Loader::OnExternalLoadSuccess(const std::shared_ptr<TextureObject>& texture,
+                                   std::optional<engine::Rect> grid) {
     if (disposed_) return;
     if (texture_ && texture_ != texture) FreeExternal(texture_);  // a late success replaces an earlier one
     texture_ = texture;

@@ -14,10 +14,17 @@ namespace kit::ui {
 
 class TextureObject;
 
-enum class FillType { None = 0, Scale = 1, ScaleMatchHeight = 2, ScaleMatchWidth = 3, ScaleFree = 4, ScaleNoBorder = 5 };
+enum class FillType {
+    None = 0,
+    Scale = 1,
+    ScaleMatchHeight = 2,
+    ScaleMatchWidth = 3,
+    ScaleFree = 4,
+    ScaleNoBorder = 5
+};
 
 class Loader : public UIObject {
-public:
+  public:
     ~Loader() override;
 
     const std::string& url() const { return url_; }
@@ -32,7 +39,7 @@ public:
     bool disposed() const { return isDisposed(); }
     void Dispose() override;
 
-protected:
+  protected:
     // Called for an external address; reports through OnExternalLoadSuccess / OnExternalLoadFailed.
     virtual void LoadExternal();
     // Called when an external texture is let go (address change, dispose).
@@ -41,7 +48,7 @@ protected:
                                std::optional<engine::Rect> scale9Grid = std::nullopt);
     void OnExternalLoadFailed();
 
-private:
+  private:
     void LoadContent();
     void ClearContent();
     void SetErrorState();

@@ -8,8 +8,12 @@ ObjectFactory::LoaderCreator& Creator() {
 }
 }  // namespace
 
-void ObjectFactory::SetLoaderCreator(LoaderCreator creator) { Creator() = std::move(creator); }
-void ObjectFactory::Clear() { Creator() = nullptr; }
+void ObjectFactory::SetLoaderCreator(LoaderCreator creator) {
+    Creator() = std::move(creator);
+}
+void ObjectFactory::Clear() {
+    Creator() = nullptr;
+}
 
 std::shared_ptr<Loader> ObjectFactory::NewLoader() {
     if (auto& c = Creator()) return c();

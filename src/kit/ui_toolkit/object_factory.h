@@ -9,7 +9,7 @@
 namespace kit::ui {
 
 class ObjectFactory {
-public:
+  public:
     using LoaderCreator = std::function<std::shared_ptr<Loader>()>;
 
     template <class T>

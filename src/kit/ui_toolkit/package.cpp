@@ -30,8 +30,12 @@ std::shared_ptr<Package> Package::GetByName(const std::string& name) {
     return it == Packages().end() ? nullptr : it->second;
 }
 
-void Package::RemovePackage(const std::string& name) { Packages().erase(name); }
-void Package::RemoveAllPackages() { Packages().clear(); }
+void Package::RemovePackage(const std::string& name) {
+    Packages().erase(name);
+}
+void Package::RemoveAllPackages() {
+    Packages().clear();
+}
 
 std::vector<std::string> Package::PackageNames() {
     std::vector<std::string> out;

@@ -10,7 +10,7 @@ namespace kit::ui {
 class TextureObject;
 
 class Package {
-public:
+  public:
     explicit Package(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
 
@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<TextureObject> GetTextureByURL(const std::string& url);
     static constexpr const char* kUrlPrefix = "ui://";
 
-private:
+  private:
     std::string name_;
     std::map<std::string, std::shared_ptr<TextureObject>> items_;
 };

@@ -7,7 +7,7 @@
 namespace kit::ui {
 
 class TextureObject {
-public:
+  public:
     explicit TextureObject(engine::Ref<engine::Object> nativeTexture, int width = 0, int height = 0)
         : native_(std::move(nativeTexture)), width_(width), height_(height) {}
 
@@ -26,7 +26,7 @@ public:
         if (refCount_ > 0) --refCount_;
     }
 
-private:
+  private:
     engine::Ref<engine::Object> native_;
     int width_, height_;
     int refCount_ = 0;

@@ -17,7 +17,9 @@ engine::Ref<Stage> Stage::Ensure() {
     return go->AddComponent<Stage>();
 }
 
-void Stage::Update() { Timers::inst().Update(engine::Time::unscaledDeltaTime()); }
+void Stage::Update() {
+    Timers::inst().Update(engine::Time::unscaledDeltaTime());
+}
 
 Timers& Timers::inst() {
     static Timers t;
@@ -31,7 +33,9 @@ uint64_t Timers::Add(float interval, int repeat, std::function<void()> callback)
     return id;
 }
 
-void Timers::Remove(uint64_t id) { timers_.erase(id); }
+void Timers::Remove(uint64_t id) {
+    timers_.erase(id);
+}
 
 void Timers::Update(float dt) {
     std::vector<uint64_t> ids;

@@ -12,14 +12,14 @@
 namespace kit::ui {
 
 class Stage : public engine::Behaviour {
-public:
+  public:
     // The stage of the current world, made when missing (null without a world).
     static engine::Ref<Stage> Ensure();
     void Update() override;
 };
 
 class Timers {
-public:
+  public:
     static Timers& inst();
 
     // Calls `callback` every `interval` seconds (0: every frame), `repeat` times (0: until removed).
@@ -35,7 +35,7 @@ public:
     // Starts a frame task on the stage; it survives scene loads. A done handle without a world.
     engine::CoroutineRef StartCoroutine(engine::Task task);
 
-private:
+  private:
     struct Timer {
         float interval;
         int repeat;  // remaining calls; 0: unlimited

@@ -16,7 +16,9 @@ void FontManager::RegisterFont(std::shared_ptr<Font> font, const std::string& al
     Fonts()[alias.empty() ? font->name() : alias] = std::move(font);
 }
 
-void FontManager::UnregisterFont(const std::string& alias) { Fonts().erase(alias); }
+void FontManager::UnregisterFont(const std::string& alias) {
+    Fonts().erase(alias);
+}
 
 std::shared_ptr<Font> FontManager::GetFont(const std::string& name) {
     auto& f = Fonts()[name];
@@ -24,8 +26,12 @@ std::shared_ptr<Font> FontManager::GetFont(const std::string& name) {
     return f;
 }
 
-bool FontManager::IsRegistered(const std::string& alias) { return Fonts().count(alias) != 0; }
+bool FontManager::IsRegistered(const std::string& alias) {
+    return Fonts().count(alias) != 0;
+}
 
-void FontManager::Clear() { Fonts().clear(); }
+void FontManager::Clear() {
+    Fonts().clear();
+}
 
 }  // namespace kit::ui

@@ -14,17 +14,17 @@ struct UIConfig {
 };
 
 class Font {
-public:
+  public:
     explicit Font(std::string name) : name_(std::move(name)) {}
     virtual ~Font() = default;
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
 class FontManager {
-public:
+  public:
     // Registers `font` under `alias` (its own name when the alias is empty); a second registration under
     // the same alias replaces the first.
     static void RegisterFont(std::shared_ptr<Font> font, const std::string& alias = {});

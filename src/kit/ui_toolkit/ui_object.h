@@ -10,7 +10,7 @@ namespace kit::ui {
 class Container;
 
 class UIObject : public std::enable_shared_from_this<UIObject> {
-public:
+  public:
     UIObject() = default;
     virtual ~UIObject() = default;
     UIObject(const UIObject&) = delete;
@@ -29,16 +29,16 @@ public:
     // Releases what the widget holds and takes it out of its parent; a disposed widget does nothing more.
     virtual void Dispose();
 
-private:
+  private:
     friend class Container;
     Container* parent_ = nullptr;
 
-protected:
+  protected:
     bool disposed_ = false;
 };
 
 class Container : public UIObject {
-public:
+  public:
     ~Container() override;
     int numChildren() const { return static_cast<int>(children_.size()); }
     std::shared_ptr<UIObject> GetChildAt(int index) const;
@@ -49,7 +49,7 @@ public:
     void RemoveChildren(int begin = 0, int end = -1, bool dispose = false);
     void Dispose() override;
 
-private:
+  private:
     friend class UIObject;
     void Detach(UIObject* child);
     std::vector<std::shared_ptr<UIObject>> children_;
@@ -57,7 +57,7 @@ private:
 
 // The toolkit's root: the screen.
 class Root : public Container {
-public:
+  public:
     static Root& inst();
 };
 

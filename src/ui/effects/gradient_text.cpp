@@ -10,7 +10,9 @@
 
 namespace {
 
-engine::Color32 Parse(const std::string& s) { return ParseHtmlColor(s).value_or(engine::Color32(0, 0, 0, 0)); }
+engine::Color32 Parse(const std::string& s) {
+    return ParseHtmlColor(s).value_or(engine::Color32(0, 0, 0, 0));
+}
 
 // (v - lo) / (hi - lo) in 0..1; an empty range gives 0.
 float Fraction(float v, float lo, float hi) {

@@ -11,13 +11,13 @@ struct Named {
     engine::Color32 c;
 };
 constexpr Named kNames[] = {
-    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},     {"blue", {0, 0, 255, 255}},
+    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
     {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
-    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},       {"fuchsia", {255, 0, 255, 255}},
-    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}}, {"grey", {128, 128, 128, 255}},
-    {"black", {0, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},   {"brown", {165, 42, 42, 255}},
-    {"maroon", {128, 0, 0, 255}},    {"green", {0, 128, 0, 255}},      {"olive", {128, 128, 0, 255}},
-    {"navy", {0, 0, 128, 255}},      {"teal", {0, 128, 128, 255}},     {"aqua", {0, 255, 255, 255}},
+    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},          {"fuchsia", {255, 0, 255, 255}},
+    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}},    {"grey", {128, 128, 128, 255}},
+    {"black", {0, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},      {"brown", {165, 42, 42, 255}},
+    {"maroon", {128, 0, 0, 255}},    {"green", {0, 128, 0, 255}},         {"olive", {128, 128, 0, 255}},
+    {"navy", {0, 0, 128, 255}},      {"teal", {0, 128, 128, 255}},        {"aqua", {0, 255, 255, 255}},
     {"magenta", {255, 0, 255, 255}}};
 
 int Hex(char c) {
@@ -33,7 +33,8 @@ std::optional<engine::Color32> ParseHtmlColor(std::string_view text) {
     if (text.empty()) return std::nullopt;
     if (text[0] != '#') {
         std::string lower(text);
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         for (const auto& n : kNames)
             if (lower == n.name) return n.c;
         return std::nullopt;
@@ -43,7 +44,8 @@ std::optional<engine::Color32> ParseHtmlColor(std::string_view text) {
         if (Hex(c) < 0) return std::nullopt;
     uint8_t v[4] = {0, 0, 0, 255};
     if (h.size() == 6 || h.size() == 8) {
-        for (size_t i = 0; i < h.size() / 2; ++i) v[i] = static_cast<uint8_t>(Hex(h[2 * i]) * 16 + Hex(h[2 * i + 1]));
+        for (size_t i = 0; i < h.size() / 2; ++i)
+            v[i] = static_cast<uint8_t>(Hex(h[2 * i]) * 16 + Hex(h[2 * i + 1]));
     } else if (h.size() == 3 || h.size() == 4) {
         for (size_t i = 0; i < h.size(); ++i) v[i] = static_cast<uint8_t>(Hex(h[i]) * 17);
     } else {

@@ -25,10 +25,14 @@ std::vector<std::string> Characters(const std::string& s) {
 uint32_t CodePoint(const std::string& ch) {
     auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(ch[i])); };
     switch (ch.size()) {
-        case 1: return b(0);
-        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+        case 1:
+            return b(0);
+        case 2:
+            return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+        case 3:
+            return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+        default:
+            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
     }
 }
 
@@ -62,17 +66,23 @@ std::string InputLengthLimit::GetSplitName(int checkType) const {
     std::string text;
     for (size_t i = 0; i < chars.size() && static_cast<int>(i) < limieCount + 1; ++i) text += chars[i];
     switch (checkType) {
-        case 1: return SplitNameByASCII(text);
-        case 2: return SplitNameByGB(text);
-        case 3: return SplitNameByUnicode(text);
-        case 4: return SplitNameByUTF8(text);
-        default: return {};
+        case 1:
+            return SplitNameByASCII(text);
+        case 2:
+            return SplitNameByGB(text);
+        case 3:
+            return SplitNameByUnicode(text);
+        case 4:
+            return SplitNameByUTF8(text);
+        default:
+            return {};
     }
 }
 
 std::string InputLengthLimit::SplitNameByASCII(const std::string& text) const {
     // Not ASCII encodes as "?", so a real "?" weighs as much as a wide character.
-    return Trim(text, limieCount, [](const std::string& ch) { return CodePoint(ch) > 0x7F || ch == "?" ? 2 : 1; });
+    return Trim(text, limieCount,
+                [](const std::string& ch) { return CodePoint(ch) > 0x7F || ch == "?" ? 2 : 1; });
 }
 
 std::string InputLengthLimit::SplitNameByGB(const std::string& text) const {

@@ -9,7 +9,7 @@
 enum class SplitType { ASCII = 1, GB = 2, Unicode = 3, UTF8 = 4 };
 
 class InputLengthLimit : public engine::Behaviour {
-public:
+  public:
     SplitType m_SplitType = SplitType::ASCII;
     engine::Ref<engine::InputField> input;
     int limieCount = 0;

@@ -7,19 +7,19 @@
 
 // Covers the whole canvas keeping its aspect ratio, overflowing in one direction.
 class RectFullScreen : public engine::Behaviour {
-public:
+  public:
     void Start() override;
 };
 
 // Scales the position (and the size) by the canvas size over the reference size 1334 x 750.
 class RectAutoSizePercent : public engine::Behaviour {
-public:
+  public:
     static constexpr float kReferenceWidth = 1334, kReferenceHeight = 750;
     void Start() override;
 };
 
 class SpriteAtlasBinder : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::SpriteAtlas> binderAtlas;
     engine::Ref<engine::SpriteAtlas> GetAtlas() const { return binderAtlas; }
 };

@@ -29,7 +29,8 @@ void Call(const std::function<void()>& cb, const char* what) {
 
 }  // namespace
 
-BaseScrollList::BaseScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab) {
+BaseScrollList::BaseScrollList(const engine::Ref<engine::ScrollRect>& sr,
+                               const engine::Ref<engine::GameObject>& prefab) {
     InitScrollView(sr);
     InitItem(prefab);
 }
@@ -89,17 +90,20 @@ void BaseScrollList::MarkDirty(bool isResizeContent, EKeepPaddingType keep) {
     if (keep != EKeepPaddingType::NONE) _updateData.keepPaddingType = keep;
 }
 
-void BaseScrollList::OnScroll(engine::Vector2) { MarkDirty(false); }
+void BaseScrollList::OnScroll(engine::Vector2) {
+    MarkDirty(false);
+}
 
 void BaseScrollList::AddRange(const std::vector<ScrollListDataPtr>& datas) {
     for (const auto& d : datas)
-        _itemModels.push_back(std::make_shared<ScrollListItemModel>(ScrollListItemModel{d, itemDefaultfSize.y, itemDefaultfSize.x}));
+        _itemModels.push_back(std::make_shared<ScrollListItemModel>(
+            ScrollListItemModel{d, itemDefaultfSize.y, itemDefaultfSize.x}));
     MarkDirty(true);
 }
 
 void BaseScrollList::Add(ScrollListDataPtr data) {
-    _itemModels.push_back(
-        std::make_shared<ScrollListItemModel>(ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
+    _itemModels.push_back(std::make_shared<ScrollListItemModel>(
+        ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
     MarkDirty(true);
 }
 
@@ -115,7 +119,8 @@ void BaseScrollList::SetItemCount(int count) {
 void BaseScrollList::Insert(int index, ScrollListDataPtr data) {
     if (index < 0 || index > ItemCount()) return;
     _itemModels.insert(_itemModels.begin() + index,
-                       std::make_shared<ScrollListItemModel>(ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
+                       std::make_shared<ScrollListItemModel>(
+                           ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
     MarkDirty(true, index <= lastStartIndex ? EKeepPaddingType::END : EKeepPaddingType::NONE);
 }
 
@@ -159,12 +164,20 @@ engine::Ref<ScrollListItem> BaseScrollList::GetCellByIdx(int idx) const {
     return {};
 }
 
-bool BaseScrollList::CheckItemShowing(int index) const { return static_cast<bool>(GetCellByIdx(index)); }
+bool BaseScrollList::CheckItemShowing(int index) const {
+    return static_cast<bool>(GetCellByIdx(index));
+}
 
-float BaseScrollList::ContentWidth() const { return content ? content->rect().width : 0; }
-float BaseScrollList::ContentHeight() const { return content ? content->rect().height : 0; }
+float BaseScrollList::ContentWidth() const {
+    return content ? content->rect().width : 0;
+}
+float BaseScrollList::ContentHeight() const {
+    return content ? content->rect().height : 0;
+}
 
-engine::Vector2 BaseScrollList::ContentPosition() const { return content ? content->anchoredPosition() : engine::Vector2{}; }
+engine::Vector2 BaseScrollList::ContentPosition() const {
+    return content ? content->anchoredPosition() : engine::Vector2{};
+}
 
 void BaseScrollList::SetContentPosition(engine::Vector2 p) {
     if (content) content->SetAnchoredPosition(p);
@@ -187,7 +200,9 @@ void BaseScrollList::Update() {
     UpdateData work = _updateData;
     _updateData = {};
     engine::RectTransform* view = nullptr;
-    if (scrollRect) view = scrollRect->viewport ? scrollRect->viewport.get() : scrollRect->GetComponent<engine::RectTransform>().get();
+    if (scrollRect)
+        view = scrollRect->viewport ? scrollRect->viewport.get()
+                                    : scrollRect->GetComponent<engine::RectTransform>().get();
     if (view && !view->IsDestroyed()) {
         auto r = view->rect();
         viewportSize = {r.width, r.height};
@@ -198,7 +213,8 @@ void BaseScrollList::Update() {
         // Not laid out yet: the work waits for the next frame.
         _updateData.isRefresh = true;
         _updateData.isResizeContent = true;
-        if (work.keepPaddingType != EKeepPaddingType::NONE) _updateData.keepPaddingType = work.keepPaddingType;
+        if (work.keepPaddingType != EKeepPaddingType::NONE)
+            _updateData.keepPaddingType = work.keepPaddingType;
         return;
     }
     if (work.isResizeContent) {
@@ -227,8 +243,8 @@ void BaseScrollList::Render(const engine::Ref<ScrollListItem>& item, bool fresh)
     Call(onRenderItem, item, "render");
 }
 
-engine::Ref<ScrollListItem> BaseScrollList::CreateItem(const std::shared_ptr<ScrollListItemModel>& model, int dataIdx,
-                                                       Showing& last) {
+engine::Ref<ScrollListItem> BaseScrollList::CreateItem(const std::shared_ptr<ScrollListItemModel>& model,
+                                                       int dataIdx, Showing& last) {
     auto it = last.find(model.get());
     if (it != last.end() && it->second && it->second->index == dataIdx) {
         auto view = it->second;
@@ -254,7 +270,8 @@ engine::Ref<ScrollListItem> BaseScrollList::CreateItem(const std::shared_ptr<Scr
         if (view) Call(onItemBeforeReuse, view, "before-reuse");
     }
     if (!view) {
-        auto go = engine::Instantiate(itemPrefab, content ? content->transform() : engine::Ref<engine::Transform>());
+        auto go = engine::Instantiate(itemPrefab,
+                                      content ? content->transform() : engine::Ref<engine::Transform>());
         if (!go) go = engine::GameObject::Create("item");
         if (content && !itemPrefab) go->transform()->SetParent(content->transform(), false);
         go->SetActive(true);
@@ -281,9 +298,8 @@ void BaseScrollList::RecycleUselessItems(Showing& unused) {
     // In entry order, so which views stay idle does not depend on where they sit in memory.
     std::vector<engine::Ref<ScrollListItem>> views;
     for (auto& [_, view] : unused) views.push_back(view);
-    std::sort(views.begin(), views.end(), [](const auto& a, const auto& b) {
-        return (a ? a->index : -1) < (b ? b->index : -1);
-    });
+    std::sort(views.begin(), views.end(),
+              [](const auto& a, const auto& b) { return (a ? a->index : -1) < (b ? b->index : -1); });
     for (auto& view : views) {
         if (!view) continue;
         if (static_cast<int>(_recycledItems.size()) < recycleCountLimit) {

@@ -22,7 +22,7 @@ struct UpdateData {
 };
 
 class BaseScrollList {
-public:
+  public:
     using ItemCallback = std::function<void(const engine::Ref<ScrollListItem>&)>;
 
     int recycleCountLimit = 10;
@@ -80,8 +80,9 @@ public:
     // Views ever created (benchmarks and tests watch it).
     int createdCount() const { return created_; }
 
-protected:
-    BaseScrollList(const engine::Ref<engine::ScrollRect>& scrollRect, const engine::Ref<engine::GameObject>& itemPrefab);
+  protected:
+    BaseScrollList(const engine::Ref<engine::ScrollRect>& scrollRect,
+                   const engine::Ref<engine::GameObject>& itemPrefab);
     engine::Vector2 ContentPosition() const;
     void SetContentPosition(engine::Vector2 p);
     void SetContentSize(float w, float h);
@@ -92,7 +93,7 @@ protected:
                                            Showing& lastShowingItems);
     void RecycleUselessItems(Showing& unused);
 
-private:
+  private:
     void InitScrollView(const engine::Ref<engine::ScrollRect>& sr);
     void InitItem(const engine::Ref<engine::GameObject>& prefab);
     void Render(const engine::Ref<ScrollListItem>& item, bool fresh);

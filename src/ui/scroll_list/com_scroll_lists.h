@@ -9,7 +9,7 @@
 
 template <class List, class Settings>
 class ComScrollList : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::GameObject> itemPrefab;
     std::shared_ptr<Settings> layout = std::make_shared<Settings>();
 
@@ -21,7 +21,7 @@ public:
         if (list_) list_->Destroy();
     }
 
-private:
+  private:
     std::shared_ptr<List> list_;
 };
 

@@ -5,9 +5,11 @@
 
 #include "engine/transform.h"
 
-GridScrollList::GridScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab,
+GridScrollList::GridScrollList(const engine::Ref<engine::ScrollRect>& sr,
+                               const engine::Ref<engine::GameObject>& prefab,
                                const std::shared_ptr<GridLayoutSettings>& settings)
-    : BaseScrollList(sr, prefab), layoutSettings(settings ? settings : std::make_shared<GridLayoutSettings>()) {
+    : BaseScrollList(sr, prefab),
+      layoutSettings(settings ? settings : std::make_shared<GridLayoutSettings>()) {
     _bigW = itemDefaultfSize.x + layoutSettings->gapX;
     _bigH = itemDefaultfSize.y + layoutSettings->gapY;
 }

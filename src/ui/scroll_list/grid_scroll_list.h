@@ -13,7 +13,7 @@ struct GridLayoutSettings {
 };
 
 class GridScrollList : public BaseScrollList {
-public:
+  public:
     GridScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab,
                    const std::shared_ptr<GridLayoutSettings>& settings);
     std::shared_ptr<GridLayoutSettings> layoutSettings;

@@ -54,7 +54,8 @@ int LinearScrollList::Refresh(UpdateData& work) {
         if (top - pos >= viewLen) break;
         const auto& m = _itemModels[static_cast<size_t>(i)];
         auto view = CreateItem(m, i, last);
-        if (auto t = view->transform()) t->SetLocalPosition(vertical_ ? engine::Vector3{0, -top, 0} : engine::Vector3{top, 0, 0});
+        if (auto t = view->transform())
+            t->SetLocalPosition(vertical_ ? engine::Vector3{0, -top, 0} : engine::Vector3{top, 0, 0});
         top += Size(*m) + Gap();
     }
     RecycleUselessItems(last);
@@ -74,6 +75,7 @@ bool LinearScrollList::AdjustmentItemSize(ScrollListItem& item) {
 void LinearScrollList::ScrollToItem(int index) {
     index = std::clamp(index, 0, std::max(ItemCount() - 1, 0));
     float p = PadStart();
-    for (int i = 0; i < index && i < ItemCount(); ++i) p += Size(*_itemModels[static_cast<size_t>(i)]) + Gap();
+    for (int i = 0; i < index && i < ItemCount(); ++i)
+        p += Size(*_itemModels[static_cast<size_t>(i)]) + Gap();
     ScrollToPosition(vertical_ ? engine::Vector2{0, p} : engine::Vector2{p, 0});
 }

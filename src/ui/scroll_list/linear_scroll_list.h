@@ -11,20 +11,21 @@ struct HorizontalLayoutSettings {
 
 // Shared by both: `vertical` picks the axis (heights and y, or widths and x with the content at negative x).
 class LinearScrollList : public BaseScrollList {
-public:
+  public:
     void ResizeContent(UpdateData& work) override;
     int Refresh(UpdateData& work) override;
     bool AdjustmentItemSize(ScrollListItem& item) override;
     void ScrollToItem(int index) override;
 
-protected:
-    LinearScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab, bool vertical)
+  protected:
+    LinearScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab,
+                     bool vertical)
         : BaseScrollList(sr, prefab), vertical_(vertical) {}
     virtual float PadStart() const = 0;
     virtual float PadEnd() const = 0;
     virtual float Gap() const = 0;
 
-private:
+  private:
     float Size(const ScrollListItemModel& m) const { return vertical_ ? m.height : m.width; }
     float ScrollOffset() const;
     void SetScrollOffset(float v);
@@ -32,27 +33,30 @@ private:
 };
 
 class VerticalScrollList : public LinearScrollList {
-public:
-    VerticalScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab,
+  public:
+    VerticalScrollList(const engine::Ref<engine::ScrollRect>& sr,
+                       const engine::Ref<engine::GameObject>& prefab,
                        const std::shared_ptr<VerticalLayoutSettings>& settings)
-        : LinearScrollList(sr, prefab, true), layoutSettings(settings ? settings : std::make_shared<VerticalLayoutSettings>()) {}
+        : LinearScrollList(sr, prefab, true),
+          layoutSettings(settings ? settings : std::make_shared<VerticalLayoutSettings>()) {}
     std::shared_ptr<VerticalLayoutSettings> layoutSettings;
 
-protected:
+  protected:
     float PadStart() const override { return layoutSettings->paddingTop; }
     float PadEnd() const override { return layoutSettings->paddingBottom; }
     float Gap() const override { return layoutSettings->gap; }
 };
 
 class HorizontalScrollList : public LinearScrollList {
-public:
-    HorizontalScrollList(const engine::Ref<engine::ScrollRect>& sr, const engine::Ref<engine::GameObject>& prefab,
+  public:
+    HorizontalScrollList(const engine::Ref<engine::ScrollRect>& sr,
+                         const engine::Ref<engine::GameObject>& prefab,
                          const std::shared_ptr<HorizontalLayoutSettings>& settings)
         : LinearScrollList(sr, prefab, false),
           layoutSettings(settings ? settings : std::make_shared<HorizontalLayoutSettings>()) {}
     std::shared_ptr<HorizontalLayoutSettings> layoutSettings;
 
-protected:
+  protected:
     float PadStart() const override { return layoutSettings->paddingLeft; }
     float PadEnd() const override { return layoutSettings->paddingRight; }
     float Gap() const override { return layoutSettings->gap; }

@@ -11,10 +11,16 @@ bool ScrollListInt::Equals(const ScrollListData& other) const {
     return o && o->value == value;
 }
 
-void ScrollListItem::Awake() { rectTransform = engine::RectTransform::Ensure(gameObjectPtr()); }
+void ScrollListItem::Awake() {
+    rectTransform = engine::RectTransform::Ensure(gameObjectPtr());
+}
 
-float ScrollListItem::width() const { return rectTransform ? rectTransform->rect().width : 0; }
-float ScrollListItem::height() const { return rectTransform ? rectTransform->rect().height : 0; }
+float ScrollListItem::width() const {
+    return rectTransform ? rectTransform->rect().width : 0;
+}
+float ScrollListItem::height() const {
+    return rectTransform ? rectTransform->rect().height : 0;
+}
 
 void ScrollListItem::SetWidth(float w) {
     if (rectTransform && rectTransform->rect().width != w)

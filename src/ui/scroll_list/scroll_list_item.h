@@ -10,7 +10,7 @@
 
 // An entry's data as the caller gave it. Reuse of a view for the same entry compares data by value.
 class ScrollListData {
-public:
+  public:
     virtual ~ScrollListData() = default;
     virtual bool Equals(const ScrollListData& other) const = 0;
 };
@@ -20,7 +20,7 @@ bool SameData(const ScrollListDataPtr& a, const ScrollListDataPtr& b);
 
 // The integers of SetItemCount.
 class ScrollListInt : public ScrollListData {
-public:
+  public:
     explicit ScrollListInt(int64_t v) : value(v) {}
     bool Equals(const ScrollListData& other) const override;
     int64_t value;
@@ -33,7 +33,7 @@ struct ScrollListItemModel {
 };
 
 class ScrollListItem : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::RectTransform> rectTransform;
     bool isFresh = false;
     int index = -1;
@@ -49,7 +49,7 @@ public:
 };
 
 class ScrollListAdapter : public engine::Behaviour {
-public:
+  public:
     engine::UIEvent<> onUpdate;
     void LateUpdate() override { onUpdate.Invoke(); }
 };
