@@ -1,11 +1,16 @@
 // LuaHelper's placement of UI toolkit objects and its loading of built-in resources.
 #include <algorithm>
+#include <cmath>
 
 #include "core/coroutine_system.h"
+#include "engine/application.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
+#include "engine/camera.h"
 #include "engine/frame_task.h"
+#include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/transform.h"
 #include "kit/ui_toolkit/ui_object.h"
 #include "lua/lua_helper.h"
 #include "lua/lua_helper_calls.h"
@@ -30,6 +35,48 @@ engine::Task IELoadResourceAsync(std::string path, engine::ResourceType type, As
     if (cb) cb(asset);
 }
 
+using engine::Vector2;
+using engine::Vector3;
+using GO = engine::Ref<engine::GameObject>;
+using Cam = engine::Ref<engine::Camera>;
+
+float XorYOnScreen(const Cam& cam, const GO& go, bool isY) {
+    if (cam.IsNull() || go.IsNull()) return 0;
+    Vector3 p = cam->WorldToScreenPoint(go->transformPtr()->position());
+    return isY ? p.y : p.x;
+}
+
+// Places a toolkit widget over a world object; the widget shrinks with the target's distance when asked.
+float UIPositionByTarget(const Cam& cam, const std::shared_ptr<kit::ui::UIObject>& go, const GO& target,
+                         float offsetX, float offsetY, float offsetZ, float scaleDefaultZ) {
+    if (!go || go->isDisposed() || cam.IsNull() || target.IsNull()) return 1;
+    Vector3 p =
+        cam->WorldToScreenPoint(target->transformPtr()->position() + Vector3(offsetX, offsetY, offsetZ));
+    // The toolkit counts y downward from the top of the screen, relative to its root.
+    const kit::ui::Root& root = kit::ui::Root::inst();
+    go->SetXY(p.x - root.x, static_cast<float>(engine::Screen::height()) - p.y - root.y);
+    // Behind or on the camera there is no sensible size: keep the scale rather than flip or blow it up.
+    if (scaleDefaultZ > 0 && p.z > 0) go->SetScale(scaleDefaultZ / p.z, scaleDefaultZ / p.z);
+    return p.z;
+}
+
+// The world point under a screen point on the plane of go's rectangle, seen by the camera "UICamera".
+Vector3 PosOnRect(const GO& go, Vector2 screen) {
+    if (go.IsNull()) return {};
+    GO camObject = engine::GameObject::Find("UICamera");
+    if (camObject.IsNull()) return {};
+    Cam cam = camObject->GetComponent<engine::Camera>();
+    if (cam.IsNull()) return {};
+    engine::Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+    const engine::Transform& t = *go->transformPtr();
+    Vector3 normal = t.forward();
+    float facing = Vector3::Dot(ray.direction, normal);
+    if (std::abs(facing) < 1e-6f) return {};
+    float along = Vector3::Dot(t.position() - ray.origin, normal) / facing;
+    if (along < 0) return {};
+    return ray.origin + ray.direction * along;
+}
+
 }  // namespace
 
 void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
@@ -43,12 +90,18 @@ void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
         .Field("width", &UIObject::width)
         .Field("height", &UIObject::height)
         .Field("visible", &UIObject::visible)
+        .Field("scaleX", &UIObject::scaleX)
+        .Field("scaleY", &UIObject::scaleY)
         .Method("SetXY", &UIObject::SetXY)
+        .Method("SetScale", &UIObject::SetScale)
         .Method("SetSize", &UIObject::SetSize)
         .Method("RemoveFromParent", &UIObject::RemoveFromParent)
         .Method("Dispose", &UIObject::Dispose)
         .Property("isDisposed", &UIObject::isDisposed);
 
+    b.Static("GetGameObjectXorYOnScreen", &XorYOnScreen)
+        .Static("SetUIPositionByTarget", &UIPositionByTarget)
+        .Static("GetPos", &PosOnRect);
     b.Static("SetUIPositionLerp",
              [](const std::shared_ptr<UIObject>& go, float sX, float sY, float eX, float eY, float t) {
                  if (!go || go->isDisposed()) return;

@@ -216,27 +216,9 @@ const std::vector<Listed> kEngine = {
     {"Sys.Dictionary", {"Count", "ContainsKey"}},
 };
 
-// Listed names whose subsystems build them in this same round (cameras, physics rays, characters,
-// animation curves and clips, layered animations); the walk reports them and checks everything else.
-const std::vector<std::string> kPending = {"LuaHelper.GetGameObjectXorYOnScreen",
-                                           "LuaHelper.SetUIPositionByTarget",
-                                           "LuaHelper.GetPos",
-                                           "LuaHelper.RayFunction",
-                                           "MRV.LayeredAnimations",
-                                           "MonsterCollider",
-                                           "NPC",
-                                           "GoalCamera",
-                                           "Joystick",
-                                           "Engine.Ray",
-                                           "Engine.Ray2D",
-                                           "Engine.RaycastHit",
-                                           "Engine.RaycastHit2D",
-                                           "Engine.AnimationCurve",
-                                           "Engine.AnimationClip",
-                                           "States",
-                                           "LandState",
-                                           "LadderState",
-                                           "Joystick.Direction"};
+// Listed names not built yet: the 3D physics ray and its hit record (and the LuaHelper call that casts it),
+// and the 2D ray value. The walk prints them and checks everything else.
+const std::vector<std::string> kPending = {"LuaHelper.RayFunction", "Engine.Ray2D", "Engine.RaycastHit"};
 
 bool Pending(const std::string& name) {
     for (const std::string& p : kPending)

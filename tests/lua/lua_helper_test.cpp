@@ -290,3 +290,45 @@ TEST_F(LuaHelperTest, BuiltInResourcesLoadOnTheFrameTaskRunner) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen 1334 x 750 and an orthographic size of 5: 75 pixels per world unit, the centre at (667, 375).
+TEST_F(LuaHelperTest, ScreenProjectionPlacesToolkitWidgetsAndFindsPointsOnRectangles) {
+    Run(R"(
+        local H, V3 = CS.LuaHelper, CS.Engine.Vector3
+        local function near(a, b, what) assert(math.abs(a - b) < 1e-3, what .. ": " .. a .. " vs " .. b) end
+        local camGo = CS.Engine.GameObject("Cam")
+        camGo.transform.position = V3(0, 0, -10)
+        local cam = camGo:AddComponent(CS.Engine.Camera)
+        cam.orthographic = true
+        cam.orthographicSize = 5
+        local target = CS.Engine.GameObject("target")
+        target.transform.position = V3(5, 2, 0)
+        near(H.GetGameObjectXorYOnScreen(cam, target, false), 1042, "x on screen")
+        near(H.GetGameObjectXorYOnScreen(cam, target, true), 525, "y on screen")
+        assert(H.GetGameObjectXorYOnScreen(nil, target, true) == 0, "no camera gives 0")
+
+        local w = CS.UI.UIObject()
+        w:SetScale(3, 3)
+        near(H.SetUIPositionByTarget(cam, w, target, -4, 0, 0, 0), 10, "distance in front")
+        near(w.x, 742, "toolkit x")
+        near(w.y, 225, "toolkit y counts down from the top")
+        near(w.scaleX, 3, "a zero default z leaves the scale")
+        H.SetUIPositionByTarget(cam, w, target, 0, 0, 0, 5)
+        near(w.scaleX, 0.5, "scale by distance")
+        assert(H.SetUIPositionByTarget(cam, w, nil, 0, 0, 0, 5) == 1, "missing target gives 1")
+
+        local rect = CS.Engine.GameObject("rect")
+        local none = H.GetPos(rect, CS.Engine.Vector2(742, 375))
+        assert(none.x == 0 and none.y == 0 and none.z == 0, "no UICamera gives the zero point")
+        camGo.name = "UICamera"
+        local p = H.GetPos(rect, CS.Engine.Vector2(742, 450))
+        near(p.x, 1, "world x on the rectangle's plane")
+        near(p.y, 1, "world y on the rectangle's plane")
+        near(p.z, 0, "on the plane")
+    )");
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace

@@ -19,8 +19,10 @@ class UIObject : public std::enable_shared_from_this<UIObject> {
     std::string name;
     float x = 0, y = 0;
     float width = 0, height = 0;
+    float scaleX = 1, scaleY = 1;
     bool visible = true;
     void SetXY(float nx, float ny) { x = nx, y = ny; }
+    void SetScale(float sx, float sy) { scaleX = sx, scaleY = sy; }
     void SetSize(float w, float h) { width = w, height = h; }
 
     Container* parent() const { return parent_; }
