@@ -70,6 +70,10 @@ void Publish(WebTransfer& t, WebRequestResult r, std::string err, std::vector<ui
 }
 
 void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
+    if (t.claimed.exchange(true)) {
+        Publish(t, WebRequestResult::ConnectionError, "Request aborted", {}, 0, {}, {});
+        return;
+    }
     std::string path = LocalPath(spec.url);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {

@@ -258,6 +258,10 @@ class HttpThread {
         auto a = std::make_unique<Active>();
         a->t = std::move(t);
         a->spec = std::move(spec);
+        if (a->t->claimed.exchange(true)) {
+            Publish(*a, WebRequestResult::ConnectionError, "Request aborted", 0);
+            return false;
+        }
         a->t->started = true;
         a->easy = curl_easy_init();
         if (!a->easy) {

@@ -115,6 +115,13 @@ void WebRequest::Abort() {
     Finish(WebRequestResult::ConnectionError, "Request aborted");
 }
 
+bool WebRequest::Withdraw() {
+    if (done_) return false;
+    if (transfer_ && transfer_->claimed.exchange(true)) return false;
+    Abort();
+    return true;
+}
+
 void WebRequest::Dispose() {
     Abort();
     data_.clear();

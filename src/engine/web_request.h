@@ -56,6 +56,8 @@ class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest
     void SendWebRequest();
     // Stops the transfer; the request is done at once with a connection error "Request aborted".
     void Abort();
+    // Aborts the request only if its transfer has not begun, and then it never will: true when withdrawn.
+    bool Withdraw();
     // Abort plus release of the received data.
     void Dispose();
 

@@ -32,6 +32,9 @@ struct WebTransferSpec {
 struct WebTransfer {
     std::atomic<bool> abort{false};
     std::atomic<bool> started{false};
+    // Taken once: by the thread that begins the transfer, or by a withdrawal before it began (then it
+    // never begins).
+    std::atomic<bool> claimed{false};
 
     std::mutex mutex;
     // Guarded by mutex.

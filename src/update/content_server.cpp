@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@ namespace mrv {
 struct ContentServer::Impl {
     httplib::Server server;
     std::thread thread;
+    std::atomic<bool> listenEnded{false};
     std::string root;
     int port = 0;
     std::mutex logMutex;
@@ -117,8 +120,16 @@ bool ContentServer::Start(const std::string& root, int port) {
                           : (impl_->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) return false;
     impl_->port = bound;
-    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
-    return true;
+    impl_->listenEnded = false;
+    impl_->thread = std::thread([impl = impl_.get()] {
+        impl->server.listen_after_bind();
+        impl->listenEnded = true;
+    });
+    // A stop() that comes before the accept loop runs is lost and the loop never ends: return only once
+    // the server is listening (or its loop gave up).
+    while (!impl_->server.is_running() && !impl_->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return impl_->server.is_running();
 }
 
 void ContentServer::Stop() {

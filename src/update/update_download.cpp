@@ -106,7 +106,7 @@ void GiveBack(std::vector<std::string>& list, std::unordered_map<std::string, in
 void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::vector<std::string>& list) {
     std::vector<std::string> back;
     for (size_t i = inFlight.size(); i-- > 0;) {
-        if (!inFlight[i]->Waiting()) continue;
+        if (!inFlight[i]->Withdraw()) continue;
         back.push_back(inFlight[i]->assetbundleName);
         inFlight[i]->Dispose();
         inFlight.erase(inFlight.begin() + static_cast<long>(i));

@@ -46,6 +46,8 @@ class UpdateDownload {
     // stalls.
     bool Stalled(float now, float timeOut);
     bool Waiting() const { return www && !www->isDone() && !www->transferStarted(); }
+    // Takes the download back when its transfer has not begun (it then never begins): true when taken.
+    bool Withdraw() { return www && !www->isDone() && www->Withdraw(); }
 
     std::string assetbundleName;
     std::string url;
