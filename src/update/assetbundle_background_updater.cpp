@@ -232,7 +232,7 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                 spec.kib = item ? item->size / 1024 : 0;
                 if (verifyDownloads && item) {
                     spec.maxBytes = item->size;
-                    spec.md5 = true;
+                    spec.hashBody = true;
                 }
                 downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
             } catch (const std::exception&) {

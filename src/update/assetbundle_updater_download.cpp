@@ -68,7 +68,7 @@ void AssetbundleUpdater::Refill(const mrv::ResMap& map, const std::string& root)
         if (target) spec.file = *target + mrv::kPartSuffix;
         if (verifyDownloads && item) {
             spec.maxBytes = item->size;
-            spec.md5 = true;
+            spec.hashBody = true;
         }
         downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
     }

@@ -23,7 +23,7 @@ std::shared_ptr<UpdateDownload> UpdateDownload::Start(const std::string& name, c
         d->www->SetDownloadFileDirect(spec.file);
     }
     d->www->maxBytes = spec.maxBytes;
-    d->www->computeMd5 = spec.md5;
+    d->www->computeMd5 = spec.hashBody;
     d->www->group = spec.group;
     d->timeout = engine::Time::time();
     d->www->SendWebRequest();

@@ -24,7 +24,7 @@ inline constexpr const char* kPartSuffix = ".mrvpart";
 struct DownloadSpec {
     std::string file;       // where the body is streamed (the part file), or empty for memory
     int64_t maxBytes = -1;  // the map's size: the transfer stops once the body is larger
-    bool md5 = false;       // hash the body as it arrives
+    bool hashBody = false;  // MD5 of the body as it arrives
     std::shared_ptr<engine::WebRequestGroup> group;
     int kib = 0;  // the map's size in whole KiB, for progress
 };
