@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
@@ -22,39 +23,14 @@ namespace {
 
 // Defines await() and turns the file's chunk into a step function: each call resumes it once and answers
 // "" (yielded), "done" or "error" followed by the message and the traceback.
-constexpr const char* kDriver = R"lua(
+constexpr const char* kDriverHead = R"lua(
 local main = ...
 local CS = CS
 
-local function started(x)
-  -- A frame task (or a Lua function) starts on the shared runner; its handle is what we wait for.
-  local runner = CS.CoroutineSystem and CS.CoroutineSystem.Instance
-  if runner == nil then error("await: no CoroutineSystem to start a frame task on", 3) end
-  return runner:CreatCoroutine(x)
-end
+)lua";
 
-local function doneTest(x)
-  local ok, flag = pcall(function() return x.isDone end)
-  if ok and flag ~= nil then
-    if type(flag) == "function" then return function() return flag(x) end end
-    return function() return x.isDone end
-  end
-  local ok2, method = pcall(function() return x.IsDone end)
-  if ok2 and type(method) == "function" then return function() return method(x) end end
-  return nil
-end
-
-function await(x)
-  if x == nil then return nil end
-  local test = doneTest(x)
-  if test == nil then
-    local handle = started(x)
-    test = doneTest(handle)
-    if test == nil then error("await: cannot wait on " .. tostring(x), 2) end
-  end
-  while not test() do coroutine.yield() end
-  return x
-end
+// After await().
+constexpr const char* kDriverTail = R"lua(
 
 local co = coroutine.create(main)
 return function()
@@ -119,7 +95,8 @@ int RunScript(const ScriptArgs& a) {
         }
         binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
         lua_pop(L, 1);
-        if (luaL_loadbufferx(L, kDriver, std::strlen(kDriver), "=mrv script", "t") != LUA_OK) {
+        const std::string driver = std::string(kDriverHead) + kAwaitLua + kDriverTail;
+        if (luaL_loadbufferx(L, driver.data(), driver.size(), "=mrv script", "t") != LUA_OK) {
             std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
             lua_pop(L, 1);
             return 1;

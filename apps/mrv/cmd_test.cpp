@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
 #include "apps/mrv/source_build.h"
@@ -31,7 +32,7 @@ namespace {
 // Collects the file's describe/it blocks, then runs each test as a coroutine, one resume per frame, within
 // the frame and game-time limits. The step function answers "" (more frames) or "done"; the results stay
 // in the table it was given.
-constexpr const char* kRunner = R"lua(
+constexpr const char* kRunnerHead = R"lua(
 local file, results, options = ...
 local CS = CS
 
@@ -48,27 +49,10 @@ function it(name, body)
   tests[#tests + 1] = {name = table.concat(parts, " "), body = body}
 end
 
-local function doneTest(x)
-  local ok, flag = pcall(function() return x.isDone end)
-  if ok and flag ~= nil then
-    if type(flag) == "function" then return function() return flag(x) end end
-    return function() return x.isDone end
-  end
-  local ok2, method = pcall(function() return x.IsDone end)
-  if ok2 and type(method) == "function" then return function() return method(x) end end
-  return nil
-end
-function await(x)
-  if x == nil then return nil end
-  local test = doneTest(x)
-  if test == nil then
-    local handle = CS.CoroutineSystem.Instance:CreatCoroutine(x)
-    test = doneTest(handle)
-    if test == nil then error("await: cannot wait on " .. tostring(x), 2) end
-  end
-  while not test() do coroutine.yield() end
-  return x
-end
+)lua";
+
+// After await().
+constexpr const char* kRunnerTail = R"lua(
 -- Yields frames until pred() is true; the test's own limits end a wait that never ends.
 function waitUntil(pred)
   while not pred() do coroutine.yield() end
@@ -206,7 +190,8 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     }
     binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
     lua_pop(L, 1);
-    if (luaL_loadbufferx(L, kRunner, std::strlen(kRunner), "=mrv test", "t") != LUA_OK) {
+    const std::string harness = std::string(kRunnerHead) + kAwaitLua + kRunnerTail;
+    if (luaL_loadbufferx(L, harness.data(), harness.size(), "=mrv test", "t") != LUA_OK) {
         std::string why = lua_tostring(L, -1);
         lua_pop(L, 1);
         return fail(why);
