@@ -26,32 +26,40 @@ void NoteLua(binding::Registry& r) {
         .Note("gameMainScriptName", "\"GameMain\": the module StartGame requires.")
         .Note("gameUpdateFinishScriptName", "\"LauncherMain\".")
         .Note("hotfixMainScriptName", "\"Lua.HotfixMain\": the module StartHotfix requires.")
-        .Note("isStarted", "Set by the scripts once the launcher runs; pause and focus reach LauncherMain only then.")
+        .Note("isStarted",
+              "Set by the scripts once the launcher runs; pause and focus reach LauncherMain only then.")
         .Note("HasGameStart", "Whether StartGame has run.")
-        .Note("AssetbundleName", "The logical bundle name of the game scripts' folder (\"mapa.assetbundle\").")
+        .Note("AssetbundleName",
+              "The logical bundle name of the game scripts' folder (\"mapa.assetbundle\").")
         .Note("luaEnv", "The current environment.")
         .Note("luaUpdater", "The LuaUpdater bound by OnInit, nil before.")
         .Note("GetLuaEnv", "The current environment.")
         .Note("SafeDoString",
-              "Runs a Lua statement in the current environment; an error is logged as \"SafeDoString Error : \" "
+              "Runs a Lua statement in the current environment; an error is logged as \"SafeDoString Error : "
+              "\" "
               "with the statement and the message, never raised.",
               P{"statement"})
         .Note("LoadScript", "require(name) through SafeDoString.", P{"name"})
         .Note("ReloadScript", "Forgets the loaded module, then requires it again.", P{"name"})
         .Note("StartGame", "Requires \"GameMain\" and runs GameMain.Start().")
-        .Note("StartHotfix", "Requires \"Lua.HotfixMain\" (again after HotfixMain.Stop() when restart) and runs "
-                             "HotfixMain.Start().",
+        .Note("StartHotfix",
+              "Requires \"Lua.HotfixMain\" (again after HotfixMain.Stop() when restart) and runs "
+              "HotfixMain.Start().",
               P{"restart"})
         .Note("StopHotfix", "Runs HotfixMain.Stop().")
         .Note("Restart",
-              "With restart true, replaces the environment by a fresh one; the old one closes once no host object "
+              "With restart true, replaces the environment by a fresh one; the old one closes once no host "
+              "object "
               "holds its callbacks, its frame tasks and delayed calls stop.",
               P{"restart"})
-        .Note("OnInit", "Binds the LuaUpdater on the manager's object (added when missing) to the scripts' globals.")
+        .Note("OnInit",
+              "Binds the LuaUpdater on the manager's object (added when missing) to the scripts' globals.")
         .Note("CustomLoader",
-              "The script loader: \"a.b\" becomes \"a/b.lua\" and is read from the asset cache under its package "
+              "The script loader: \"a.b\" becomes \"a/b.lua\" and is read from the asset cache under its "
+              "package "
               "folder plus \".bytes\".",
-              P{"filepath"}, "the chunk's bytes and the rewritten name; nil (logged) when the asset is not cached.")
+              P{"filepath"},
+              "the chunk's bytes and the rewritten name; nil (logged) when the asset is not cached.")
         .Example(R"lua(local mgr = CS.LuaManager.Instance
 -- Host-side Lua text runs through SafeDoString: an error is logged, never raised.
 mgr:SafeDoString("error('logged, not raised')")
@@ -62,7 +70,8 @@ assert(not mgr.HasGameStart))lua");
         .Note("luaUpdate", "The bound global Update(deltaTime, unscaledDeltaTime), run every frame.")
         .Note("luaLateUpdate", "The bound global LateUpdate(), run after every frame.")
         .Note("luaFixedUpdate", "The bound global FixedUpdate(fixedDeltaTime), run every physics step.")
-        .Note("Restart", "Binds the environment's global Update, LateUpdate and FixedUpdate (nil when not functions).",
+        .Note("Restart",
+              "Binds the environment's global Update, LateUpdate and FixedUpdate (nil when not functions).",
               P{"luaEnv"})
         .Note("OnInit", "The same as Restart.", P{"luaEnv"})
         .Note("OnDispose", "Drops the three callbacks.");
