@@ -1,6 +1,7 @@
 #include "host/lua_exports.h"
 
 #include "assetbundles/lua_assetbundles.h"
+#include "assetbundles/lua_assetbundles_notes.h"
 #include "audio/lua_audio.h"
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
@@ -9,6 +10,7 @@
 #include "host/lua_boot.h"
 #include "lua/lua_lua.h"
 #include "net/lua_net.h"
+#include "net/lua_net_notes.h"
 #include "platform/lua_platform.h"
 #include "ui/lua_ui.h"
 #include "ui/lua_ui_widgets.h"
@@ -40,6 +42,9 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
+    // The reference's sentences, after every type is registered.
+    NoteNet(r);
+    ::NoteAssetbundles(r);
 }
 
 }  // namespace mrv
