@@ -9,6 +9,7 @@
 #include "engine_lua/lua_engine.h"
 #include "host/lua_boot.h"
 #include "lua/lua_lua.h"
+#include "lua/lua_lua_notes.h"
 #include "net/lua_net.h"
 #include "net/lua_net_notes.h"
 #include "platform/lua_platform.h"
@@ -19,6 +20,7 @@
 #include "util/lua_util.h"
 #include "world_map/lua_layered_animations.h"
 #include "world_map/lua_world_map.h"
+#include "world_map/lua_world_map_notes.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -45,6 +47,8 @@ void RegisterAllExports(binding::Registry& r) {
     // The reference's sentences, after every type is registered.
     NoteNet(r);
     ::NoteAssetbundles(r);
+    ::NoteLua(r);
+    NoteWorldMap(r);
 }
 
 }  // namespace mrv
