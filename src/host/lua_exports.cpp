@@ -3,6 +3,7 @@
 #include "assetbundles/lua_assetbundles.h"
 #include "assetbundles/lua_assetbundles_notes.h"
 #include "audio/lua_audio.h"
+#include "audio/lua_audio_notes.h"
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
 #include "core/lua_core.h"
@@ -17,6 +18,7 @@
 #include "ui/lua_ui_widgets.h"
 #include "update/lua_ui_notice_tip.h"
 #include "update/lua_update.h"
+#include "update/lua_update_notes.h"
 #include "util/lua_util.h"
 #include "world_map/lua_layered_animations.h"
 #include "world_map/lua_world_map.h"
@@ -49,6 +51,8 @@ void RegisterAllExports(binding::Registry& r) {
     ::NoteAssetbundles(r);
     ::NoteLua(r);
     NoteWorldMap(r);
+    ::NoteUpdate(r);
+    NoteAudio(r);
 }
 
 }  // namespace mrv
