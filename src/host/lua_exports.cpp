@@ -15,6 +15,7 @@
 #include "net/lua_net.h"
 #include "net/lua_net_notes.h"
 #include "platform/lua_platform.h"
+#include "platform/lua_platform_notes.h"
 #include "ui/lua_ui.h"
 #include "ui/lua_ui_widgets.h"
 #include "update/lua_ui_notice_tip.h"
@@ -57,6 +58,7 @@ void RegisterAllExports(binding::Registry& r) {
     NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
+    NotePlatform(r);
 }
 
 }  // namespace mrv
