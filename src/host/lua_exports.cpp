@@ -6,6 +6,7 @@
 #include "audio/lua_audio_notes.h"
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
+#include "characters/lua_characters_notes.h"
 #include "core/lua_core.h"
 #include "core/lua_core_notes.h"
 #include "engine_lua/lua_engine.h"
@@ -59,6 +60,7 @@ void RegisterAllExports(binding::Registry& r) {
     NoteUtil(r);
     NoteCore(r);
     NotePlatform(r);
+    NoteCharacters(r);
 }
 
 }  // namespace mrv
