@@ -7,6 +7,7 @@
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
 #include "core/lua_core.h"
+#include "core/lua_core_notes.h"
 #include "engine_lua/lua_engine.h"
 #include "host/lua_boot.h"
 #include "lua/lua_lua.h"
@@ -20,6 +21,7 @@
 #include "update/lua_update.h"
 #include "update/lua_update_notes.h"
 #include "util/lua_util.h"
+#include "util/lua_util_notes.h"
 #include "world_map/lua_layered_animations.h"
 #include "world_map/lua_world_map.h"
 #include "world_map/lua_world_map_notes.h"
@@ -53,6 +55,8 @@ void RegisterAllExports(binding::Registry& r) {
     NoteWorldMap(r);
     ::NoteUpdate(r);
     NoteAudio(r);
+    NoteUtil(r);
+    NoteCore(r);
 }
 
 }  // namespace mrv
