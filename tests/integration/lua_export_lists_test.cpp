@@ -214,17 +214,12 @@ const std::vector<Listed> kEngine = {
     {"Sys.Array", {"Length"}},
     {"Sys.List", {"Count", "Add"}},
     {"Sys.Dictionary", {"Count", "ContainsKey"}},
+    // The 3D ray cast behind LuaHelper.RayFunction and its 2D counterpart value.
+    {"Engine.Physics", {"Raycast", "queriesHitTriggers", "DefaultRaycastLayers"}},
+    {"Engine.BoxCollider", {"center", "size", "isTrigger", "enabled", "Raycast"}},
+    {"Engine.RaycastHit", {"collider", "point", "normal", "distance", "transform"}},
+    {"Engine.Ray2D", {"GetPoint"}},
 };
-
-// Listed names not built yet: the 3D physics ray and its hit record (and the LuaHelper call that casts it),
-// and the 2D ray value. The walk prints them and checks everything else.
-const std::vector<std::string> kPending = {"LuaHelper.RayFunction", "Engine.Ray2D", "Engine.RaycastHit"};
-
-bool Pending(const std::string& name) {
-    for (const std::string& p : kPending)
-        if (name == p || name.rfind(p + ".", 0) == 0) return true;
-    return false;
-}
 
 bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
     for (int depth = 0; ci && depth < 16; ++depth) {
@@ -259,11 +254,10 @@ std::string Join(const std::vector<std::string>& v) {
 TEST(LuaExportLists, EveryListedTypeAndMemberIsRegistered) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
-    std::vector<std::string> missing, pending;
+    std::vector<std::string> missing;
     for (const auto* list : {&kOwn, &kEngine})
-        for (const std::string& m : Missing(r, *list)) (Pending(m) ? pending : missing).push_back(m);
+        for (const std::string& m : Missing(r, *list)) missing.push_back(m);
     EXPECT_TRUE(missing.empty()) << "not exported: " << Join(missing);
-    if (!pending.empty()) std::printf("[ pending  ] %s\n", Join(pending).c_str());
 }
 
 // The same names as a script reaches them: CS.<path> resolves in a live environment.
@@ -283,15 +277,7 @@ TEST(LuaExportLists, EveryListedNameResolvesUnderCS) {
         end
         return table.concat(missing, ","))");
     ASSERT_EQ(result.size(), 1u);
-    std::string unreachable;
-    std::string all = result[0].As<std::string>();
-    for (size_t at = 0; at < all.size();) {
-        size_t end = std::min(all.find(',', at), all.size());
-        std::string name = all.substr(at, end - at);
-        if (!Pending(name)) unreachable += name + " ";
-        at = end + 1;
-    }
-    EXPECT_EQ(unreachable, "") << "unreachable under CS";
+    EXPECT_EQ(result[0].As<std::string>(), "") << "unreachable under CS";
 }
 
 }  // namespace
