@@ -221,6 +221,51 @@ const std::vector<Listed> kEngine = {
     {"Engine.Ray2D", {"GetPoint"}},
 };
 
+// The tweening library, the 2-D camera kit, the highlight effect and the rest of the language's library.
+const std::vector<Listed> kKits = {
+    {"Tweening.Tweens",
+     {"To", "Sequence", "Kill", "KillAll", "Pause", "Play", "Complete", "TotalPlayingTweens", "Init",
+      "SetTweensCapacity", "defaultEaseType", "defaultAutoPlay", "defaultAutoKill", "logBehaviour"}},
+    {"Tweening.Tween",
+     {"SetEase",    "SetLoops",      "SetDelay",  "SetRelative", "SetId",   "SetTarget", "SetAutoKill",
+      "SetUpdate",  "SetRecyclable", "SetAs",     "OnStart",     "OnPlay",  "OnUpdate",  "OnStepComplete",
+      "OnComplete", "OnKill",        "Play",      "Pause",       "Restart", "Rewind",    "Complete",
+      "Kill",       "Goto",          "IsPlaying", "IsActive",    "Elapsed", "Duration",  "ElapsedPercentage",
+      "Loops",      "CompletedLoops"}},
+    {"Tweening.Tweener", {"From", "SetAxis"}},
+    {"Tweening.Sequence",
+     {"Append", "Prepend", "Join", "Insert", "AppendInterval", "AppendCallback", "InsertCallback"}},
+    {"Tweening.TweenParams", {"SetEase", "SetLoops", "SetDelay", "SetId", "OnComplete"}},
+    {"Tweening.TweenCallback", {"Invoke"}},
+    {"Engine.Transform",
+     {"TweenMove", "TweenLocalMove", "TweenMoveX", "TweenMoveY", "TweenMoveZ", "TweenRotate", "TweenScale",
+      "TweenPunchPosition", "TweenPunchScale", "TweenShakePosition", "TweenShakeScale", "TweenPath"}},
+    {"Engine.Image", {"TweenColor", "TweenFade"}},
+    {"Engine.Text", {"TweenColor", "TweenFade", "TweenText"}},
+    {"Engine.SpriteRenderer", {"TweenColor", "TweenFade"}},
+    {"Engine.Material", {"TweenColor", "TweenFade"}},
+    {"Engine.Camera", {"TweenOrthoSize"}},
+    {"Engine.AudioSource", {"TweenVolume"}},
+    {"Engine.RectTransform", {"TweenAnchorPos"}},
+    {"Sys.Enumerator", {"MoveNext", "Current", "Reset", "ToTask"}},
+    {"Sys.ObjectList", {"Count", "Add", "RemoveAt"}},
+    {"Sys.ObjectTable", {"Count", "Add", "ContainsKey"}},
+    {"Sys.IntList", {"Count", "Add", "Insert", "RemoveAt", "Contains", "GetEnumerator"}},
+    {"Sys.ByteReader",
+     {"ReadByte", "ReadBoolean", "ReadInt16", "ReadInt32", "ReadInt64", "ReadSingle", "ReadDouble",
+      "ReadString", "ReadBytes", "BaseStream"}},
+    {"Sys.ByteWriter",
+     {"WriteByte", "WriteBoolean", "WriteInt16", "WriteInt32", "WriteInt64", "WriteSingle", "WriteDouble",
+      "WriteString", "WriteBytes", "BaseStream"}},
+    {"Sys.MemoryStream", {"Read", "Write", "Seek", "Position", "Length", "ToArray"}},
+};
+const std::vector<const char*> kKitEnums = {
+    "Tweening.AutoPlay",     "Tweening.AxisConstraint", "Tweening.Ease",       "Tweening.LogBehaviour",
+    "Tweening.LoopType",     "Tweening.PathMode",       "Tweening.PathType",   "Tweening.RotateMode",
+    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType", "Sys.BindingFlags",
+    "Sys.SeekOrigin",
+};
+
 bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
     for (int depth = 0; ci && depth < 16; ++depth) {
         if (ci->methods.count(m) || ci->statics.count(m) || ci->props.count(m) || ci->staticProps.count(m) ||
@@ -255,7 +300,7 @@ TEST(LuaExportLists, EveryListedTypeAndMemberIsRegistered) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
     std::vector<std::string> missing;
-    for (const auto* list : {&kOwn, &kEngine})
+    for (const auto* list : {&kOwn, &kEngine, &kKits})
         for (const std::string& m : Missing(r, *list)) missing.push_back(m);
     EXPECT_TRUE(missing.empty()) << "not exported: " << Join(missing);
 }
@@ -267,9 +312,10 @@ TEST(LuaExportLists, EveryListedNameResolvesUnderCS) {
     binding::LuaEnv env;
     env.Install(r);
     std::string names;
-    for (const auto* list : {&kOwn, &kEngine})
+    for (const auto* list : {&kOwn, &kEngine, &kKits})
         for (const Listed& t : *list) names += std::string("'") + t.name + "',";
     for (const char* e : kOwnEnums) names += std::string("'") + e + "',";
+    for (const char* e : kKitEnums) names += std::string("'") + e + "',";
     auto result = env.DoString("local missing = {} for _, path in ipairs({" + names + R"(}) do
             local v = CS
             for part in path:gmatch("[^.]+") do v = v and v[part] end
