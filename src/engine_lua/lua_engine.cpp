@@ -309,6 +309,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterWeb(r);
     lua_engine::RegisterKinds(r);
     lua_engine::RegisterAudioAnimation(r);
+    lua_engine::RegisterUiToolkit(r);
 }
 
 }  // namespace mrv
