@@ -20,6 +20,19 @@ void AddDocsCommand(CLI::App& app) {
         std::string doc = binding::ApiDocument(r, luamods::ModulesMarkdown());
         std::fwrite(doc.data(), 1, doc.size(), stdout);
     });
+    // What the reference does not explain yet: one "Type.member" a line, and notes naming no member.
+    auto* gaps =
+        cmd->add_subcommand("lua-gaps", "exported members without a note, and notes naming no member");
+    gaps->callback([] {
+        binding::Registry r;
+        RegisterAllExports(r);
+        auto unnoted = r.UnnotedMembers();
+        for (const std::string& m : unnoted) std::printf("no note: %s\n", m.c_str());
+        auto stray = r.StrayNotes();
+        for (const std::string& m : stray) std::printf("stray note: %s\n", m.c_str());
+        std::printf("%zu members without a note, %zu stray notes\n", unnoted.size(), stray.size());
+        if (!stray.empty()) throw CLI::RuntimeError(1);
+    });
     // Annotations for a Lua language server and a luacheck configuration, written into a folder.
     static std::string stubsDir = ".";
     auto* stubs =

@@ -1,6 +1,7 @@
 // Markdown reference of a registry, and the generated sections of docs/lua-api.md.
 #include "binding/docs.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "binding/registry.h"
@@ -116,6 +117,39 @@ std::string Registry::DumpMarkdown() const {
         for (const ClassInfo* c : containers) one(c, false);
     }
     return out.str();
+}
+
+// Every member name of a class the reference lists, "new" for its constructor.
+static std::vector<std::string> MemberNames(const ClassInfo& c) {
+    std::vector<std::string> out;
+    if (c.ctor) out.push_back("new");
+    for (const auto& [n, m] : c.statics) out.push_back(n);
+    for (const auto& [n, p] : c.staticProps) out.push_back(n);
+    for (const auto& [n, m] : c.methods) out.push_back(n);
+    for (const auto& [n, f] : c.rawMethods) out.push_back(n);
+    for (const auto& [n, p] : c.props) out.push_back(n);
+    return out;
+}
+
+std::vector<std::string> Registry::StrayNotes() const {
+    std::vector<std::string> out;
+    for (const auto& [n, ci] : classes_) {
+        auto names = MemberNames(*ci);
+        for (const auto& [member, note] : ci->notes)
+            if (std::find(names.begin(), names.end(), member) == names.end())
+                out.push_back(ci->fullName + "." + member);
+    }
+    return out;
+}
+
+std::vector<std::string> Registry::UnnotedMembers() const {
+    std::vector<std::string> out;
+    for (const auto& [n, ci] : classes_) {
+        if (ci->container) continue;
+        for (const std::string& member : MemberNames(*ci))
+            if (!ci->notes.count(member)) out.push_back(ci->fullName + "." + member);
+    }
+    return out;
 }
 
 static const char kIntro[] = R"(# Lua API reference

@@ -59,6 +59,10 @@ class Registry {
     std::string LuaStubs() const;
     // Every example of every class, by class name.
     std::vector<std::pair<std::string, std::string>> Examples() const;
+    // "Type.member" of every note that names no member of its type (a misspelt or removed member).
+    std::vector<std::string> StrayNotes() const;
+    // "Type.member" of every exported member (live containers left out) that has no note.
+    std::vector<std::string> UnnotedMembers() const;
     // Builds CS and the metatables in L. Prefer LuaEnv::Install. The registry must outlive L.
     void InstallInto(lua_State* L) const;
 

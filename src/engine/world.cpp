@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/debug.h"
+#include "engine/physics/physics_scene.h"
 #include "engine/physics2d/physics_scene2d.h"
 #include "engine/world_internal.h"
 
@@ -26,6 +27,11 @@ World::World(WorldOptions options) : options_(options), previous_(g_current) {
 PhysicsScene2D& World::physics2d() {
     if (!physics2d_) physics2d_ = std::make_shared<PhysicsScene2D>();
     return *physics2d_;
+}
+
+PhysicsScene& World::physics3d() {
+    if (!physics3d_) physics3d_ = std::make_shared<PhysicsScene>();
+    return *physics3d_;
 }
 
 World::~World() {

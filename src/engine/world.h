@@ -23,6 +23,7 @@
 namespace engine {
 
 class PhysicsScene2D;
+class PhysicsScene;
 
 struct WorldOptions {
     // Virtual clock: every frame advances time by `frameDelta`, without waiting (tests, scripts).
@@ -113,6 +114,8 @@ class World {
     std::shared_ptr<AudioOutput>& audioSlot() { return audio_; }
     // The 2D physics of this world, made on first use; stepped in the fixed steps.
     PhysicsScene2D& physics2d();
+    // The 3D colliders of this world for ray casts, made on first use.
+    PhysicsScene& physics3d();
     PrefsStore& prefs() { return prefs_; }
     SortingLayers& sortingLayers() { return sortingLayers_; }
 
@@ -222,6 +225,7 @@ class World {
     GuiRecord gui_;
     PrefsStore prefs_;
     std::shared_ptr<PhysicsScene2D> physics2d_;
+    std::shared_ptr<PhysicsScene> physics3d_;
     SortingLayers sortingLayers_;
     std::shared_ptr<AudioOutput> audio_;
 };

@@ -304,11 +304,13 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterUi(r);
     lua_engine::RegisterCamera(r);
     lua_engine::RegisterPhysics2D(r);
+    lua_engine::RegisterPhysics(r);
     lua_engine::RegisterInputAndEvents(r);
     lua_engine::RegisterRender(r);
     lua_engine::RegisterWeb(r);
     lua_engine::RegisterKinds(r);
     lua_engine::RegisterAudioAnimation(r);
+    lua_engine::RegisterTweening(r);
 }
 
 }  // namespace mrv

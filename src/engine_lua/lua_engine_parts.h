@@ -12,6 +12,7 @@ void RegisterAssets(binding::Registry& r);     // TextAsset, Texture2D, Sprite, 
 void RegisterUi(binding::Registry& r);         // built-in UI
 void RegisterCamera(binding::Registry& r);     // Camera, Ray
 void RegisterPhysics2D(binding::Registry& r);  // layers, colliders, Rigidbody2D, Physics2D
+void RegisterPhysics(binding::Registry& r);    // Ray2D, 3D colliders, Physics, RaycastHit
 void RegisterInputAndEvents(binding::Registry& r);  // Input, SkeletalAnimation, Animator, pointer events
 void RegisterRender(binding::Registry& r);          // renderers, sorting, meshes, materials, shaders, atlases
 void RegisterMeshes(binding::Registry& r);          // part of RegisterRender
@@ -19,4 +20,5 @@ void RegisterWeb(binding::Registry& r);             // web requests, the legacy 
 void RegisterKinds(
     binding::Registry& r);  // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
 void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
+void RegisterTweening(binding::Registry& r);        // CS.Tweening: eases, tweens, sequences, shortcuts
 }  // namespace mrv::lua_engine

@@ -1,22 +1,28 @@
 #include "host/lua_exports.h"
 
 #include "assetbundles/lua_assetbundles.h"
+#include "assetbundles/lua_assetbundles_notes.h"
 #include "audio/lua_audio.h"
+#include "audio/lua_audio_notes.h"
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
 #include "core/lua_core.h"
 #include "engine_lua/lua_engine.h"
 #include "host/lua_boot.h"
 #include "lua/lua_lua.h"
+#include "lua/lua_lua_notes.h"
 #include "net/lua_net.h"
+#include "net/lua_net_notes.h"
 #include "platform/lua_platform.h"
 #include "ui/lua_ui.h"
 #include "ui/lua_ui_widgets.h"
 #include "update/lua_ui_notice_tip.h"
 #include "update/lua_update.h"
+#include "update/lua_update_notes.h"
 #include "util/lua_util.h"
 #include "world_map/lua_layered_animations.h"
 #include "world_map/lua_world_map.h"
+#include "world_map/lua_world_map_notes.h"
 
 // One include and one call per subsystem, in dependency order.
 
@@ -40,6 +46,13 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
+    // The reference's sentences, after every type is registered.
+    NoteNet(r);
+    ::NoteAssetbundles(r);
+    ::NoteLua(r);
+    NoteWorldMap(r);
+    ::NoteUpdate(r);
+    NoteAudio(r);
 }
 
 }  // namespace mrv

@@ -8,6 +8,8 @@
 
 #include "core/setting.h"
 #include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/physics/physics.h"
 
 namespace {
 
@@ -207,4 +209,9 @@ void LuaHelper::setResUrl(const std::string& url) {
 std::optional<std::string> LuaHelper::getResUrl() {
     if (Setting::SERVER_RESOURCE_ADDR.empty()) return std::nullopt;
     return Setting::SERVER_RESOURCE_ADDR;
+}
+
+bool LuaHelper::RayFunction(const engine::Ray& ray, engine::RaycastHit& hit, int length, int layer) {
+    return engine::Physics::Raycast(ray, hit, static_cast<float>(length),
+                                    static_cast<int>(1u << (layer & 31)));
 }

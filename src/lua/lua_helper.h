@@ -11,6 +11,11 @@
 #include "engine/game_object.h"
 #include "engine/math/vector3.h"
 
+namespace engine {
+struct Ray;
+struct RaycastHit;
+}  // namespace engine
+
 class LuaHelper {
   public:
     using GO = engine::Ref<engine::GameObject>;
@@ -68,4 +73,7 @@ class LuaHelper {
     static std::string getPlatform() { return "android"; }
     static void setResUrl(const std::string& url);
     static std::optional<std::string> getResUrl();
+    // The physics ray up to `length` against the single layer `layer` (the shift count taken modulo 32);
+    // `hit` is filled either way (empty for no hit).
+    static bool RayFunction(const engine::Ray& ray, engine::RaycastHit& hit, int length, int layer);
 };

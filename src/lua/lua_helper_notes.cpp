@@ -112,6 +112,10 @@ void NoteLuaHelper(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
               "Sets Setting.SERVER_RESOURCE_ADDR to url followed by \"Android/\" (no separator is added).",
               P{"url"})
         .Note("getResUrl", "Setting.SERVER_RESOURCE_ADDR.", {}, "nil while unset.")
+        .Note("RayFunction",
+              "Casts the physics ray up to length against the single layer (mask 1 shifted left by layer); "
+              "hit may be left out or passed.",
+              P{"ray", "hit", "length", "layer"}, "whether something was hit, and the filled hit record.")
         .Note("LoadResourceAsync",
               "Loads a built-in resource on the shared frame-task runner; cb(asset) runs a frame later.",
               P{"path", "assetType", "cb"}, "the task's handle.")

@@ -4,6 +4,8 @@
 #include "lua/lua_lua_helper.h"
 
 #include "binding/binding.h"
+#include "engine/camera.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/ui/button.h"
 #include "lua/lua_helper.h"
 #include "lua/lua_helper_calls.h"
@@ -224,6 +226,12 @@ void RegisterLuaHelper(binding::Registry& r) {
         .Static("getPlatform", &H::getPlatform)
         .Static("setResUrl", &H::setResUrl)
         .Static("getResUrl", &H::getResUrl)
+        // The hit is an out value: (ray, length, layer) gives ok, hit; a script passing its own record
+        // (ray, hit, length, layer) gets the same two results.
+        .Static("RayFunction", [](const engine::Ray& ray, binding::Out<engine::RaycastHit> hit, int length,
+                                  int layer) { return H::RayFunction(ray, *hit, length, layer); })
+        .Static("RayFunction", [](const engine::Ray& ray, binding::Ref<engine::RaycastHit> hit, int length,
+                                  int layer) { return H::RayFunction(ray, *hit, length, layer); })
         .Static("OnCombine",
                 [](const GO& root, const std::map<std::string, engine::Ref<engine::Transform>>& bones) {
                     H::OnCombine(root, bones);

@@ -38,6 +38,27 @@ TEST(LuaApiReference, NamesSentencesAndReturnsInTheDocument) {
         EXPECT_NE(doc.find(want), std::string::npos) << want;
 }
 
+// A note under a misspelt or removed member would never reach the reference.
+TEST(LuaApiReference, EveryNoteNamesAMember) {
+    binding::Registry r;
+    mrv::RegisterAllExports(r);
+    EXPECT_EQ(r.StrayNotes(), std::vector<std::string>{});
+
+    struct Thing {
+        int size = 0;
+        int Grow() { return ++size; }
+    };
+    binding::Registry small;
+    small.Class<Thing>("Thing")
+        .Constructor<>()
+        .Field("size", &Thing::size)
+        .Method("Grow", &Thing::Grow)
+        .Note("new", "A thing of size 0.")
+        .Note("Grwo", "Adds one to size.");
+    EXPECT_EQ(small.StrayNotes(), std::vector<std::string>{"Thing.Grwo"});
+    EXPECT_EQ(small.UnnotedMembers(), (std::vector<std::string>{"Thing.Grow", "Thing.size"}));
+}
+
 TEST(LuaApiReference, StubsAndLuacheckConfigAreLuaThatNamesTheExports) {
     binding::Registry r;
     mrv::RegisterAllExports(r);

@@ -214,17 +214,45 @@ const std::vector<Listed> kEngine = {
     {"Sys.Array", {"Length"}},
     {"Sys.List", {"Count", "Add"}},
     {"Sys.Dictionary", {"Count", "ContainsKey"}},
+    // The 3D ray cast behind LuaHelper.RayFunction and its 2D counterpart value.
+    {"Engine.Physics", {"Raycast", "queriesHitTriggers", "DefaultRaycastLayers"}},
+    {"Engine.BoxCollider", {"center", "size", "isTrigger", "enabled", "Raycast"}},
+    {"Engine.RaycastHit", {"collider", "point", "normal", "distance", "transform"}},
+    {"Engine.Ray2D", {"GetPoint"}},
 };
 
-// Listed names not built yet: the 3D physics ray and its hit record (and the LuaHelper call that casts it),
-// and the 2D ray value. The walk prints them and checks everything else.
-const std::vector<std::string> kPending = {"LuaHelper.RayFunction", "Engine.Ray2D", "Engine.RaycastHit"};
-
-bool Pending(const std::string& name) {
-    for (const std::string& p : kPending)
-        if (name == p || name.rfind(p + ".", 0) == 0) return true;
-    return false;
-}
+// The tweening library, the 2-D camera kit, the highlight effect and the rest of the language's library.
+const std::vector<Listed> kKits = {
+    {"Tweening.Tweens",
+     {"To", "Sequence", "Kill", "KillAll", "Pause", "Play", "Complete", "TotalPlayingTweens", "Init",
+      "SetTweensCapacity", "defaultEaseType", "defaultAutoPlay", "defaultAutoKill", "logBehaviour"}},
+    {"Tweening.Tween",
+     {"SetEase",    "SetLoops",      "SetDelay",  "SetRelative", "SetId",   "SetTarget", "SetAutoKill",
+      "SetUpdate",  "SetRecyclable", "SetAs",     "OnStart",     "OnPlay",  "OnUpdate",  "OnStepComplete",
+      "OnComplete", "OnKill",        "Play",      "Pause",       "Restart", "Rewind",    "Complete",
+      "Kill",       "Goto",          "IsPlaying", "IsActive",    "Elapsed", "Duration",  "ElapsedPercentage",
+      "Loops",      "CompletedLoops"}},
+    {"Tweening.Tweener", {"From", "SetAxis"}},
+    {"Tweening.Sequence",
+     {"Append", "Prepend", "Join", "Insert", "AppendInterval", "AppendCallback", "InsertCallback"}},
+    {"Tweening.TweenParams", {"SetEase", "SetLoops", "SetDelay", "SetId", "OnComplete"}},
+    {"Tweening.TweenCallback", {"Invoke"}},
+    {"Engine.Transform",
+     {"TweenMove", "TweenLocalMove", "TweenMoveX", "TweenMoveY", "TweenMoveZ", "TweenRotate", "TweenScale",
+      "TweenPunchPosition", "TweenPunchScale", "TweenShakePosition", "TweenShakeScale", "TweenPath"}},
+    {"Engine.Image", {"TweenColor", "TweenFade"}},
+    {"Engine.Text", {"TweenColor", "TweenFade", "TweenText"}},
+    {"Engine.SpriteRenderer", {"TweenColor", "TweenFade"}},
+    {"Engine.Material", {"TweenColor", "TweenFade"}},
+    {"Engine.Camera", {"TweenOrthoSize"}},
+    {"Engine.AudioSource", {"TweenVolume"}},
+    {"Engine.RectTransform", {"TweenAnchorPos"}},
+};
+const std::vector<const char*> kKitEnums = {
+    "Tweening.AutoPlay",     "Tweening.AxisConstraint", "Tweening.Ease",       "Tweening.LogBehaviour",
+    "Tweening.LoopType",     "Tweening.PathMode",       "Tweening.PathType",   "Tweening.RotateMode",
+    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType",
+};
 
 bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
     for (int depth = 0; ci && depth < 16; ++depth) {
@@ -259,11 +287,10 @@ std::string Join(const std::vector<std::string>& v) {
 TEST(LuaExportLists, EveryListedTypeAndMemberIsRegistered) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
-    std::vector<std::string> missing, pending;
-    for (const auto* list : {&kOwn, &kEngine})
-        for (const std::string& m : Missing(r, *list)) (Pending(m) ? pending : missing).push_back(m);
+    std::vector<std::string> missing;
+    for (const auto* list : {&kOwn, &kEngine, &kKits})
+        for (const std::string& m : Missing(r, *list)) missing.push_back(m);
     EXPECT_TRUE(missing.empty()) << "not exported: " << Join(missing);
-    if (!pending.empty()) std::printf("[ pending  ] %s\n", Join(pending).c_str());
 }
 
 // The same names as a script reaches them: CS.<path> resolves in a live environment.
@@ -273,9 +300,10 @@ TEST(LuaExportLists, EveryListedNameResolvesUnderCS) {
     binding::LuaEnv env;
     env.Install(r);
     std::string names;
-    for (const auto* list : {&kOwn, &kEngine})
+    for (const auto* list : {&kOwn, &kEngine, &kKits})
         for (const Listed& t : *list) names += std::string("'") + t.name + "',";
     for (const char* e : kOwnEnums) names += std::string("'") + e + "',";
+    for (const char* e : kKitEnums) names += std::string("'") + e + "',";
     auto result = env.DoString("local missing = {} for _, path in ipairs({" + names + R"(}) do
             local v = CS
             for part in path:gmatch("[^.]+") do v = v and v[part] end
@@ -283,15 +311,7 @@ TEST(LuaExportLists, EveryListedNameResolvesUnderCS) {
         end
         return table.concat(missing, ","))");
     ASSERT_EQ(result.size(), 1u);
-    std::string unreachable;
-    std::string all = result[0].As<std::string>();
-    for (size_t at = 0; at < all.size();) {
-        size_t end = std::min(all.find(',', at), all.size());
-        std::string name = all.substr(at, end - at);
-        if (!Pending(name)) unreachable += name + " ";
-        at = end + 1;
-    }
-    EXPECT_EQ(unreachable, "") << "unreachable under CS";
+    EXPECT_EQ(result[0].As<std::string>(), "") << "unreachable under CS";
 }
 
 }  // namespace

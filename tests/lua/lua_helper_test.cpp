@@ -193,6 +193,40 @@ TEST_F(LuaHelperTest, PlacementHierarchyBitsTextAndPlatform) {
     )");
 }
 
+// One layer only, the layer number taken modulo 32 as a shift count, an integer length; the record comes
+// back as a second result whether the script passes one or not.
+TEST_F(LuaHelperTest, RayFunctionCastsAgainstOneLayer) {
+    Run(R"(
+        local E, H = CS.Engine, CS.LuaHelper
+        local function Box(name, z, layer)
+            local go = E.GameObject(name)
+            go.layer = layer
+            go.transform.position = E.Vector3(0, 0, z)
+            return go:AddComponent(E.BoxCollider)
+        end
+        Box("near", 5, 8)   -- faces at 4.5 and 5.5
+        Box("far", 10, 9)
+        local ray = E.Ray(E.Vector3(0, 0, 0), E.Vector3(0, 0, 1))
+        local cases = {
+            { ray, 100, 9, "far", 9.5 }, { ray, 100, 8, "near", 4.5 }, { ray, 100, 41, "far", 9.5 },
+            { ray, 9, 9, nil }, { ray, 100, 0, nil }, { ray, -1, 8, nil },
+        }
+        for i, c in ipairs(cases) do
+            local ok, hit = H.RayFunction(c[1], c[2], c[3])
+            assert(ok == (c[4] ~= nil), "case " .. i)
+            if ok then
+                assert(hit.collider.gameObject.name == c[4] and math.abs(hit.distance - c[5]) < 1e-5, "case " .. i)
+            else
+                assert(hit.collider == nil, "case " .. i)
+            end
+        end
+        local ok, hit = H.RayFunction(ray, E.RaycastHit(), 100, 8)
+        assert(ok and hit.transform.gameObject.name == "near" and hit.normal.z == -1)
+        ok, hit = H.RayFunction(ray, nil, 3, 8)
+        assert(not ok and hit.collider == nil)
+    )");
+}
+
 TEST_F(LuaHelperTest, ComponentsByTypeAndReflection) {
     Run(R"(
         local H = CS.LuaHelper

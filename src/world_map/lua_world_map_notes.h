@@ -1,0 +1,7 @@
+#pragma once
+// The reference's sentences, parameter names and examples for the world map types.
+#include "binding/registry.h"
+
+namespace mrv {
+void NoteWorldMap(binding::Registry& r);
+}
