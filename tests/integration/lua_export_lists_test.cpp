@@ -247,11 +247,23 @@ const std::vector<Listed> kKits = {
     {"Engine.Camera", {"TweenOrthoSize"}},
     {"Engine.AudioSource", {"TweenVolume"}},
     {"Engine.RectTransform", {"TweenAnchorPos"}},
+    {"Sys.Enumerator", {"MoveNext", "Current", "Reset", "ToTask"}},
+    {"Sys.ObjectList", {"Count", "Add", "RemoveAt"}},
+    {"Sys.ObjectTable", {"Count", "Add", "ContainsKey"}},
+    {"Sys.IntList", {"Count", "Add", "Insert", "RemoveAt", "Contains", "GetEnumerator"}},
+    {"Sys.ByteReader",
+     {"ReadByte", "ReadBoolean", "ReadInt16", "ReadInt32", "ReadInt64", "ReadSingle", "ReadDouble",
+      "ReadString", "ReadBytes", "BaseStream"}},
+    {"Sys.ByteWriter",
+     {"WriteByte", "WriteBoolean", "WriteInt16", "WriteInt32", "WriteInt64", "WriteSingle", "WriteDouble",
+      "WriteString", "WriteBytes", "BaseStream"}},
+    {"Sys.MemoryStream", {"Read", "Write", "Seek", "Position", "Length", "ToArray"}},
 };
 const std::vector<const char*> kKitEnums = {
     "Tweening.AutoPlay",     "Tweening.AxisConstraint", "Tweening.Ease",       "Tweening.LogBehaviour",
     "Tweening.LoopType",     "Tweening.PathMode",       "Tweening.PathType",   "Tweening.RotateMode",
-    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType",
+    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType", "Sys.BindingFlags",
+    "Sys.SeekOrigin",
 };
 
 bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
