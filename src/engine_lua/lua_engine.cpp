@@ -311,6 +311,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterWeb(r);
     lua_engine::RegisterKinds(r);
     lua_engine::RegisterAudioAnimation(r);
+    lua_engine::RegisterUiToolkit(r);
     lua_engine::RegisterTweening(r);
 }
 

@@ -21,5 +21,6 @@ void RegisterWeb(binding::Registry& r);             // web requests, the legacy 
 void RegisterKinds(
     binding::Registry& r);  // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
 void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
+void RegisterUiToolkit(binding::Registry& r);       // CS.UI: the UI toolkit
 void RegisterTweening(binding::Registry& r);        // CS.Tweening: eases, tweens, sequences, shortcuts
 }  // namespace mrv::lua_engine
