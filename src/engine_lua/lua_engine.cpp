@@ -306,6 +306,7 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterPhysics2D(r);
     lua_engine::RegisterPhysics(r);
     lua_engine::RegisterInputAndEvents(r);
+    lua_engine::RegisterSkeletonParts(r);
     lua_engine::RegisterRender(r);
     lua_engine::RegisterWeb(r);
     lua_engine::RegisterKinds(r);
