@@ -21,4 +21,6 @@ void RegisterKinds(
     binding::Registry& r);  // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility
 void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
 void RegisterTweening(binding::Registry& r);        // CS.Tweening: eases, tweens, sequences, shortcuts
+void RegisterCameraKit(binding::Registry& r);       // CS.CameraKit: 2-D camera, shake, trigger boundaries
+void RegisterHighlight(binding::Registry& r);       // CS.Highlight: the highlight effect
 }  // namespace mrv::lua_engine
