@@ -6,6 +6,7 @@
 #include "audio/lua_audio_notes.h"
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
+#include "characters/lua_characters_notes.h"
 #include "core/lua_core.h"
 #include "core/lua_core_notes.h"
 #include "engine_lua/lua_engine.h"
@@ -15,6 +16,7 @@
 #include "net/lua_net.h"
 #include "net/lua_net_notes.h"
 #include "platform/lua_platform.h"
+#include "platform/lua_platform_notes.h"
 #include "ui/lua_ui.h"
 #include "ui/lua_ui_widgets.h"
 #include "update/lua_ui_notice_tip.h"
@@ -57,6 +59,8 @@ void RegisterAllExports(binding::Registry& r) {
     NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
+    NotePlatform(r);
+    NoteCharacters(r);
 }
 
 }  // namespace mrv
