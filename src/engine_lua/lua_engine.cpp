@@ -313,6 +313,8 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterAudioAnimation(r);
     lua_engine::RegisterUiToolkit(r);
     lua_engine::RegisterTweening(r);
+    lua_engine::RegisterCameraKit(r);
+    lua_engine::RegisterHighlight(r);
 }
 
 }  // namespace mrv

@@ -23,4 +23,6 @@ void RegisterKinds(
 void RegisterAudioAnimation(binding::Registry& r);  // audio sources and output, animation, playables
 void RegisterUiToolkit(binding::Registry& r);       // CS.UI: the UI toolkit
 void RegisterTweening(binding::Registry& r);        // CS.Tweening: eases, tweens, sequences, shortcuts
+void RegisterCameraKit(binding::Registry& r);       // CS.CameraKit: 2-D camera, shake, trigger boundaries
+void RegisterHighlight(binding::Registry& r);       // CS.Highlight: the highlight effect
 }  // namespace mrv::lua_engine

@@ -311,6 +311,16 @@ const std::vector<Listed> kKits = {
     {"Engine.Camera", {"TweenOrthoSize"}},
     {"Engine.AudioSource", {"TweenVolume"}},
     {"Engine.RectTransform", {"TweenAnchorPos"}},
+    {"CameraKit.Camera2D",
+     {"AddTarget", "RemoveTarget", "smoothnessX", "smoothnessY", "deadZone", "offset", "SetBounds",
+      "orthographicSize", "Zoom"}},
+    {"CameraKit.CameraShake", {"Shake", "ConstantShake", "StopShaking", "isShaking", "AddPreset"}},
+    {"CameraKit.ShakePreset", {"strength", "duration", "vibrato"}},
+    {"CameraKit.CameraTrigger", {"size", "boundsMin", "boundsMax", "transitionDuration"}},
+    {"Highlight.HighlightEffect",
+     {"highlighted", "outline", "outlineColor", "outlineWidth", "glow", "glowColor", "glowAmount",
+      "glowPasses", "overlay", "seeThrough", "quality", "blurMethod", "fadeInDuration", "fadeOutDuration",
+      "fadeLevel"}},
     {"Sys.Enumerator", {"MoveNext", "Current", "Reset", "ToTask"}},
     {"Sys.ObjectList", {"Count", "Add", "RemoveAt"}},
     {"Sys.ObjectTable", {"Count", "Add", "ContainsKey"}},
@@ -324,10 +334,10 @@ const std::vector<Listed> kKits = {
     {"Sys.MemoryStream", {"Read", "Write", "Seek", "Position", "Length", "ToArray"}},
 };
 const std::vector<const char*> kKitEnums = {
-    "Tweening.AutoPlay",     "Tweening.AxisConstraint", "Tweening.Ease",       "Tweening.LogBehaviour",
-    "Tweening.LoopType",     "Tweening.PathMode",       "Tweening.PathType",   "Tweening.RotateMode",
-    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType", "Sys.BindingFlags",
-    "Sys.SeekOrigin",
+    "Tweening.AutoPlay",     "Tweening.AxisConstraint", "Tweening.Ease",        "Tweening.LogBehaviour",
+    "Tweening.LoopType",     "Tweening.PathMode",       "Tweening.PathType",    "Tweening.RotateMode",
+    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType",  "Sys.BindingFlags",
+    "Sys.SeekOrigin",        "Highlight.QualityLevel",  "Highlight.BlurMethod", "Highlight.SeeThrough",
 };
 
 bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
