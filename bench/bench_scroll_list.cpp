@@ -1,6 +1,8 @@
-// A vertical scroll list of 100,000 entries scrolled from end to end one page per frame: the views it
-// creates (the viewport's count plus one or two is the goal) and the time per frame, beside the time of
-// the same world's frame without the list (the anchor).
+// A vertical scroll list of 100,000 entries scrolled from end to end, one page per frame (jumps) and 37
+// pixels per frame (normal scrolling), and one that also takes an entry inserted above the visible ones
+// every frame: the views each creates and the most alive at once (the viewport's count plus one or two is
+// the goal), and the time per frame, beside the time of the same world's frame without the list (the
+// anchor, printed as the ratio `x_anchor`).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -56,8 +58,20 @@ WorldOptions Opts() {
     return o;
 }
 
-void BM_ScrollListEndToEnd(benchmark::State& state) {
+double AnchorUs() {
+    Scene s(Opts());
+    s.world.Step();
+    const int frames = 20000;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) s.world.Step();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
+}
+
+// step: pixels scrolled per frame; insertEvery: an entry inserted at the first visible one every that
+// many frames (0: never).
+void Scroll(benchmark::State& state, float step, int insertEvery) {
     const int n = static_cast<int>(state.range(0));
+    const double anchor = AnchorUs();
     Scene s(Opts());
     auto list = std::make_shared<VerticalScrollList>(s.sr, s.item, nullptr);
     long long renders = 0;
@@ -65,13 +79,13 @@ void BM_ScrollListEndToEnd(benchmark::State& state) {
     list->SetItemCount(n);
     s.world.Step();
     s.world.Step();
-    float end = static_cast<float>(n) * 100;
     float pos = 0;
     long long frames = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        pos += 500;  // one page per frame
-        if (pos > end) pos = 0;
+        pos += step;
+        if (pos > list->ContentHeight()) pos = 0;
+        if (insertEvery > 0 && frames % insertEvery == 0) list->Insert(list->lastStartIndex, {});
         list->ScrollToPosition({0, pos});
         s.world.Step();
         ++frames;
@@ -79,9 +93,22 @@ void BM_ScrollListEndToEnd(benchmark::State& state) {
     double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     state.counters["entries"] = n;
     state.counters["views_created"] = list->createdCount();
+    state.counters["views_max_alive"] = list->maxAliveCount();
     state.counters["views_showing"] = static_cast<double>(list->_showingItems.size());
     state.counters["us_per_frame"] = us / static_cast<double>(frames);
+    state.counters["anchor_us"] = anchor;
+    state.counters["x_anchor"] = us / static_cast<double>(frames) / anchor;
     state.counters["renders_per_frame"] = static_cast<double>(renders) / static_cast<double>(frames);
+}
+
+void BM_ScrollListPageJumps(benchmark::State& state) {
+    Scroll(state, 500, 0);
+}
+void BM_ScrollListSmoothScroll(benchmark::State& state) {
+    Scroll(state, 37, 0);
+}
+void BM_ScrollListInsertEachFrame(benchmark::State& state) {
+    Scroll(state, 37, 1);
 }
 
 // The anchor: the same scene and frame without a list.
@@ -100,6 +127,8 @@ void BM_SameSceneWithoutList(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScrollListEndToEnd)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollListPageJumps)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollListSmoothScroll)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollListInsertEachFrame)->Arg(100000)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameSceneWithoutList)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -93,17 +93,21 @@ void BM_PlainRecvLimit(benchmark::State& state) {
         ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         std::vector<uint8_t> buf(524288);
         size_t total = 0, frames = 0, held = 0;
+        uint64_t headerSum = 0;
         auto t0 = std::chrono::steady_clock::now();
         for (;;) {
             ssize_t n = ::recv(fd, buf.data() + held, buf.size() - held, 0);
             if (n <= 0) break;
             total += size_t(n);
             held += size_t(n);
-            // Walk the headers so the limit also sees frame boundaries.
+            // Parse the headers as the client's cutter does (id, length, compress flag), so the limit also
+            // sees every frame; the bodies are left where they lie.
             size_t at = 0;
             while (held - at >= 6) {
-                size_t len = (size_t(buf[at + 2]) << 8) | buf[at + 3];
+                const uint32_t id = (uint32_t(buf[at]) << 8) | buf[at + 1];
+                const size_t len = (size_t(buf[at + 2]) << 8) | buf[at + 3];
                 if (at + 6 + len > held) break;
+                headerSum += id + buf[at + 4];
                 at += 6 + len;
                 ++frames;
             }
@@ -115,6 +119,7 @@ void BM_PlainRecvLimit(benchmark::State& state) {
         server.join();
         state.SetIterationTime(secs);
         benchmark::DoNotOptimize(frames);
+        benchmark::DoNotOptimize(headerSum);
         g_limitRate[state.range(0)] = std::max(g_limitRate[state.range(0)], double(total) / secs);
         state.counters["msgs_per_s"] = benchmark::Counter(double(frames) / secs);
         state.counters["MB_per_s"] = benchmark::Counter(double(total) / secs / 1e6);

@@ -8,6 +8,8 @@
 
 #include "apps/mrv/source_build.h"
 #include "assetbundles/asset_bundle_manager.h"
+#include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/bundle_scramble.h"
 #include "binding/lua_env.h"
 #include "engine/assets/text_asset.h"
 #include "lua/lua_manager.h"
@@ -73,6 +75,38 @@ std::string ReloadChangedScript(const std::string& packagePath, const std::strin
     return module;
 }
 
+bool ReloadAssetsMap() {
+    auto abm = AssetBundleManager::Instance();
+    if (!abm || !abm->assetsPathMapping) return false;
+    AssetsPathMapping& mapping = *abm->assetsPathMapping;
+    std::string file = AssetBundleUtility::GetAssetBundleFileUrl(mapping.AssetbundleName);
+    if (StartsWith(file, "file://")) file = file.substr(7);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return false;
+    mrv::UnscrambleBundleBytes(bytes);
+    auto bundle = engine::AssetBundle::LoadFromMemory(bytes);
+    if (!bundle) return false;
+    auto text = bundle->LoadAsset(mapping.AssetName).As<engine::TextAsset>();
+    if (text) mapping.Initialize(text->text());
+    bundle->Unload(true);
+    return static_cast<bool>(text);
+}
+
+std::string RefreshChangedAsset(const std::string& packagePath) {
+    auto abm = AssetBundleManager::Instance();
+    if (!abm) return {};
+    abm->RemoveAsset(packagePath);
+    std::optional<std::string> bundleName = abm->GetAssetBundleName(packagePath);
+    if (!bundleName) return {};
+    // Only this bundle goes: what depends on it or was read from it before stays as it is.
+    if (auto bundle = abm->GetAssetBundleCache(*bundleName)) {
+        abm->RemoveAssetBundleCache(*bundleName);
+        bundle->Unload(false);
+    }
+    return *bundleName;
+}
+
 SourceWatch::SourceWatch(fs::path source, int framesBetweenScans)
     : source_(std::move(source)), every_(framesBetweenScans < 1 ? 1 : framesBetweenScans) {
     files_ = Snapshot();
@@ -106,6 +140,7 @@ int SourceWatch::ScanNow() {
     }
     for (const auto& [name, stamp] : files_)
         if (!now.count(name)) changed.push_back(name);
+    auto was = std::move(files_);
     files_ = std::move(now);
     if (changed.empty()) return 0;
 
@@ -118,9 +153,25 @@ int SourceWatch::ScanNow() {
     }
     std::printf("watch: %zu changed, repacked\n", changed.size());
     const std::string prefix = "AssetsPackage/";
+    // A file added or removed changes the assets map: the host reads the new one before the lookups below.
+    bool mapChanged = false;
+    for (const auto& name : changed)
+        if (!fs::exists(source_ / name) || !was.count(name)) mapChanged = true;
+    if (mapChanged && ReloadAssetsMap()) std::printf("watch: assets map read again\n");
     for (const auto& name : changed) {
-        if (!StartsWith(name, prefix) || !fs::exists(source_ / name)) continue;
+        if (!StartsWith(name, prefix)) continue;
         std::string packagePath = name.substr(prefix.size());
+        if (!fs::exists(source_ / name)) {
+            RefreshChangedAsset(packagePath);  // a removed file: its cached copy goes
+            continue;
+        }
+        if (!EndsWith(packagePath, ".lua.bytes")) {
+            std::string bundle = RefreshChangedAsset(packagePath);
+            if (!bundle.empty())
+                std::printf("watch: repacked %s (bundle %s); the next load reads the new one\n",
+                            packagePath.c_str(), bundle.c_str());
+            continue;
+        }
         std::ifstream in(source_ / name, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string module = ReloadChangedScript(packagePath, bytes);

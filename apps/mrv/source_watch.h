@@ -1,6 +1,7 @@
 #pragma once
 // `mrv run --src DIR --watch`: notices changed source files, packs the source again and puts changed
-// scripts into the running host (the asset cache, then `LuaManager.ReloadScript` of a loaded module).
+// scripts into the running host (the asset cache, then `LuaManager.ReloadScript` of a loaded module);
+// other changed files leave the caches, so that the next load reads the repacked bundle.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,12 @@ std::string ModuleOfScript(const std::string& packagePath);
 // Puts a changed script into the asset cache; when its module is loaded in the Lua environment, runs it
 // again through ReloadScript. Returns the module when it was reloaded, else empty.
 std::string ReloadChangedScript(const std::string& packagePath, const std::string& bytes);
+
+// Drops a changed asset from the asset cache and unloads the bundle that holds it, so that the next load
+// reads the repacked bundle file. Returns that bundle's file name, empty when no bundle holds the asset.
+std::string RefreshChangedAsset(const std::string& packagePath);
+// Reads the package's assets map again (files were added or removed). False when it cannot be read.
+bool ReloadAssetsMap();
 
 class SourceWatch {
   public:

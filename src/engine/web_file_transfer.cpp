@@ -1,4 +1,5 @@
 // file:// addresses and plain paths: read on the worker thread in chunks, with progress and abort checks.
+#include <fcntl.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -211,8 +212,28 @@ std::string TempDownloadPath(const std::string& finalPath, bool direct) {
     std::error_code ec;
     fs::path p(finalPath);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    return TempDownloadName(finalPath, direct);
+}
+
+std::string TempDownloadName(const std::string& finalPath, bool direct) {
     if (direct) return finalPath;
     return finalPath + ".part" + std::to_string(++g_tempCounter);
+}
+
+int OpenDownloadFile(const std::string& path) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0666);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) return -1;
+    fs::create_directories(parent, ec);
+    if (ec) {
+        errno = ec.value();
+        return -1;
+    }
+    return ::open(path.c_str(), kFlags, 0666);
 }
 
 bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bool success,

@@ -1,6 +1,7 @@
 // The network thread: every http(s) transfer runs on one libcurl multi handle driven by one thread.
 #include <curl/curl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -18,13 +19,15 @@ namespace {
 
 // A body kept in memory beyond this is refused; larger content goes to a file.
 constexpr size_t kMaxMemoryBody = size_t{1} << 30;
+// Bytes libcurl reads from a socket at once.
+constexpr long kReadBuffer = 256 * 1024;
 
 struct Active {
     CURL* easy = nullptr;
     std::shared_ptr<WebTransfer> t;
     WebTransferSpec spec;
     std::vector<uint8_t> buf;
-    FILE* file = nullptr;
+    int fd = -1;  // the download file
     std::string tmp;
     curl_slist* headerList = nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
@@ -34,11 +37,12 @@ struct Active {
     bool writeFailed = false;
     int writeErrno = 0;
     bool tooLarge = false;
-    bool sized = false;  // the body's storage was reserved from the announced length
+    bool sized = false;  // the announced length was read (and the body's storage reserved from it)
+    int64_t total = -1;  // the announced length, -1 when unknown
     BodyDigest digest;
 
     ~Active() {
-        if (file) std::fclose(file);
+        if (fd >= 0) ::close(fd);
         if (!tmp.empty()) std::remove(tmp.c_str());
         if (headerList) curl_slist_free_all(headerList);
     }
@@ -88,6 +92,20 @@ std::string Trim(std::string s) {
     return s.substr(i);
 }
 
+// Writes all of p (a file descriptor may take less at once); false with errno set on failure.
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
 size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
     auto* a = static_cast<Active*>(ud);
     size_t len = size * n;
@@ -96,10 +114,17 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
         a->tooLarge = true;
         return 0;
     }
-    curl_off_t total = -1;
-    curl_easy_getinfo(a->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-    if (a->file) {
-        if (std::fwrite(p, 1, len, a->file) != len) {
+    if (!a->sized) {
+        // The body is that of the final response: its announced length no longer changes.
+        a->sized = true;
+        curl_off_t total = -1;
+        curl_easy_getinfo(a->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        a->total = total;
+        if (a->fd < 0 && total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody)
+            a->buf.reserve(static_cast<size_t>(total));
+    }
+    if (a->fd >= 0) {
+        if (!WriteAll(a->fd, p, len)) {
             a->writeFailed = true;
             a->writeErrno = errno;
             return 0;
@@ -109,16 +134,11 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
             a->tooLarge = true;
             return 0;
         }
-        if (!a->sized) {
-            a->sized = true;
-            if (total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody)
-                a->buf.reserve(static_cast<size_t>(total));
-        }
         a->buf.insert(a->buf.end(), p, p + len);
     }
     if (a->spec.computeMd5) a->digest.Update(p, len);
     a->got += len;
-    a->t->Progress(a->got, static_cast<int64_t>(total));
+    a->t->Progress(a->got, a->total);
     return len;
 }
 
@@ -269,9 +289,9 @@ class HttpThread {
             return false;
         }
         if (!a->spec.downloadFile.empty()) {
-            a->tmp = TempDownloadPath(a->spec.downloadFile, a->spec.downloadDirect);
-            a->file = a->tmp.empty() ? nullptr : std::fopen(a->tmp.c_str(), "wb");
-            if (!a->file) {
+            a->tmp = TempDownloadName(a->spec.downloadFile, a->spec.downloadDirect);
+            a->fd = OpenDownloadFile(a->tmp);
+            if (a->fd < 0) {
                 a->writeErrno = errno;
                 a->tmp.clear();
                 curl_easy_cleanup(a->easy);
@@ -292,6 +312,8 @@ class HttpThread {
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, a.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errbuf);
+        // Larger reads than the default 16 KiB: a quarter of the socket reads, writes and digest calls.
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReadBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
@@ -322,12 +344,12 @@ class HttpThread {
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
         curl_easy_cleanup(a->easy);
         a->easy = nullptr;
-        if (a->file) {
-            if (std::fclose(a->file) != 0 && !a->writeFailed) {
+        if (a->fd >= 0) {
+            if (::close(a->fd) != 0 && !a->writeFailed) {
                 a->writeFailed = true;
                 a->writeErrno = errno;
             }
-            a->file = nullptr;
+            a->fd = -1;
         }
         WebRequestResult r = WebRequestResult::Success;
         std::string err;

@@ -142,28 +142,26 @@ void WebRequest::Finish(WebRequestResult r, std::string error) {
 
 bool WebRequest::PollOnce() {
     if (done_ || !transfer_) return true;
-    bool finished = false;
+    received_ = transfer_->received.load(std::memory_order_relaxed);
+    expected_ = transfer_->expected.load(std::memory_order_relaxed);
+    started_ = transfer_->started.load(std::memory_order_relaxed);
+    if (!transfer_->finished.load(std::memory_order_acquire)) return false;
     WebRequestResult r = WebRequestResult::InProgress;
     std::string err;
     {
         std::lock_guard lock(transfer_->mutex);
-        received_ = transfer_->received;
-        expected_ = transfer_->expected;
+        received_ = transfer_->received.load(std::memory_order_relaxed);
         responseCode_ = transfer_->responseCode;
-        started_ = transfer_->started;
-        if (transfer_->finished) {
-            finished = true;
-            r = transfer_->result;
-            err = std::move(transfer_->error);
-            md5_ = std::move(transfer_->md5);
-            writeErrno_ = transfer_->writeErrno;
-            tooLarge_ = transfer_->tooLarge;
-            data_ = std::move(transfer_->body);
-            responseHeaders_ = std::move(transfer_->headers);
-        }
+        r = transfer_->result;
+        err = std::move(transfer_->error);
+        md5_ = std::move(transfer_->md5);
+        writeErrno_ = transfer_->writeErrno;
+        tooLarge_ = transfer_->tooLarge;
+        data_ = std::move(transfer_->body);
+        responseHeaders_ = std::move(transfer_->headers);
     }
-    if (finished) Finish(r, std::move(err));
-    return finished;
+    Finish(r, std::move(err));
+    return true;
 }
 
 float WebRequest::downloadProgress() const {

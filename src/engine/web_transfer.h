@@ -35,13 +35,16 @@ struct WebTransfer {
     // Taken once: by the thread that begins the transfer, or by a withdrawal before it began (then it
     // never begins).
     std::atomic<bool> claimed{false};
+    // Progress is published without the lock: the main thread reads it every frame while the background
+    // side updates it with every chunk, and a lock there would make the two wait on each other.
+    std::atomic<uint64_t> received{0};
+    std::atomic<int64_t> expected{-1};
+    // Set under mutex once the fields below are final; read without it to skip the lock until then.
+    std::atomic<bool> finished{false};
 
     std::mutex mutex;
     // Guarded by mutex.
-    uint64_t received = 0;
-    int64_t expected = -1;
     long responseCode = 0;
-    bool finished = false;
     WebRequestResult result = WebRequestResult::InProgress;
     std::string error;
     std::vector<uint8_t> body;
@@ -51,9 +54,8 @@ struct WebTransfer {
     bool tooLarge = false;
 
     void Progress(uint64_t got, int64_t total) {
-        std::lock_guard lock(mutex);
-        received = got;
-        if (total >= 0) expected = total;
+        received.store(got, std::memory_order_relaxed);
+        if (total >= 0) expected.store(total, std::memory_order_relaxed);
     }
 };
 
@@ -68,6 +70,11 @@ bool CommitDownloadFile(const std::string& tmp, const std::string& finalPath, bo
 // The file a download is written to: a temporary beside the final path, or the path itself when direct.
 // Creates the parent folders.
 std::string TempDownloadPath(const std::string& finalPath, bool direct = false);
+// The same name without creating anything.
+std::string TempDownloadName(const std::string& finalPath, bool direct = false);
+// Creates (or empties) `path` for writing, making its parent folders only when they are missing: a file
+// descriptor, or -1 with errno set.
+int OpenDownloadFile(const std::string& path);
 
 // Incremental MD5 of a body as it arrives.
 class BodyDigest {

@@ -306,11 +306,15 @@ void RegisterEngine(binding::Registry& r) {
     lua_engine::RegisterPhysics2D(r);
     lua_engine::RegisterPhysics(r);
     lua_engine::RegisterInputAndEvents(r);
+    lua_engine::RegisterSkeletonParts(r);
     lua_engine::RegisterRender(r);
     lua_engine::RegisterWeb(r);
     lua_engine::RegisterKinds(r);
     lua_engine::RegisterAudioAnimation(r);
+    lua_engine::RegisterUiToolkit(r);
     lua_engine::RegisterTweening(r);
+    lua_engine::RegisterCameraKit(r);
+    lua_engine::RegisterHighlight(r);
 }
 
 }  // namespace mrv

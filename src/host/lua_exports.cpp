@@ -3,9 +3,12 @@
 #include "assetbundles/lua_assetbundles.h"
 #include "assetbundles/lua_assetbundles_notes.h"
 #include "audio/lua_audio.h"
+#include "audio/lua_audio_notes.h"
 #include "binding/registry.h"
 #include "characters/lua_characters.h"
+#include "characters/lua_characters_notes.h"
 #include "core/lua_core.h"
+#include "core/lua_core_notes.h"
 #include "engine_lua/lua_engine.h"
 #include "host/lua_boot.h"
 #include "lua/lua_lua.h"
@@ -13,11 +16,14 @@
 #include "net/lua_net.h"
 #include "net/lua_net_notes.h"
 #include "platform/lua_platform.h"
+#include "platform/lua_platform_notes.h"
 #include "ui/lua_ui.h"
 #include "ui/lua_ui_widgets.h"
 #include "update/lua_ui_notice_tip.h"
 #include "update/lua_update.h"
+#include "update/lua_update_notes.h"
 #include "util/lua_util.h"
+#include "util/lua_util_notes.h"
 #include "world_map/lua_layered_animations.h"
 #include "world_map/lua_world_map.h"
 #include "world_map/lua_world_map_notes.h"
@@ -49,6 +55,12 @@ void RegisterAllExports(binding::Registry& r) {
     ::NoteAssetbundles(r);
     ::NoteLua(r);
     NoteWorldMap(r);
+    ::NoteUpdate(r);
+    NoteAudio(r);
+    NoteUtil(r);
+    NoteCore(r);
+    NotePlatform(r);
+    NoteCharacters(r);
 }
 
 }  // namespace mrv

@@ -35,6 +35,8 @@ void SetMember(lua_State* L, const O& obj, const char* name, const V& value) {
 
 void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
+// CS.Sys streams, integer list, enumerator, any-value containers and binding flags (lua_sys.cpp).
+void RegisterSys(binding::Registry& r);
 void NoteLuaHelper(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 
 }  // namespace luahelper

@@ -395,6 +395,7 @@ void RegisterContainers(binding::Registry& r) {
 void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
     RegisterTypes(r);
     RegisterContainers(r);
+    RegisterSys(r);
     b.Static("CreateArrayInstance",
              [](lua_State* L, LuaRef itemType, int count) {
                  auto a = std::make_shared<ScriptArray>(TypeName(L, itemType), count);

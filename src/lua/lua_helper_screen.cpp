@@ -54,7 +54,7 @@ float UIPositionByTarget(const Cam& cam, const std::shared_ptr<kit::ui::UIObject
         cam->WorldToScreenPoint(target->transformPtr()->position() + Vector3(offsetX, offsetY, offsetZ));
     // The toolkit counts y downward from the top of the screen, relative to its root.
     const kit::ui::Root& root = kit::ui::Root::inst();
-    go->SetXY(p.x - root.x, static_cast<float>(engine::Screen::height()) - p.y - root.y);
+    go->SetXY(p.x - root.x(), static_cast<float>(engine::Screen::height()) - p.y - root.y());
     // Behind or on the camera there is no sensible size: keep the scale rather than flip or blow it up.
     if (scaleDefaultZ > 0 && p.z > 0) go->SetScale(scaleDefaultZ / p.z, scaleDefaultZ / p.z);
     return p.z;
@@ -80,25 +80,8 @@ Vector3 PosOnRect(const GO& go, Vector2 screen) {
 }  // namespace
 
 void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
+    (void)r;  // the toolkit's types are registered with the engine's
     using kit::ui::UIObject;
-    r.Class<UIObject>("UI.UIObject")
-        .Summary("A UI toolkit widget: name, place and size.")
-        .Constructor<>()
-        .Field("name", &UIObject::name)
-        .Field("x", &UIObject::x)
-        .Field("y", &UIObject::y)
-        .Field("width", &UIObject::width)
-        .Field("height", &UIObject::height)
-        .Field("visible", &UIObject::visible)
-        .Field("scaleX", &UIObject::scaleX)
-        .Field("scaleY", &UIObject::scaleY)
-        .Method("SetXY", &UIObject::SetXY)
-        .Method("SetScale", &UIObject::SetScale)
-        .Method("SetSize", &UIObject::SetSize)
-        .Method("RemoveFromParent", &UIObject::RemoveFromParent)
-        .Method("Dispose", &UIObject::Dispose)
-        .Property("isDisposed", &UIObject::isDisposed);
-
     b.Static("GetGameObjectXorYOnScreen", &XorYOnScreen)
         .Static("SetUIPositionByTarget", &UIPositionByTarget)
         .Static("GetPos", &PosOnRect);

@@ -49,7 +49,7 @@ bool InflateBody(const uint8_t* data, size_t len, size_t maxOut, std::vector<uin
     return true;
 }
 
-void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Networks::Message>& out) {
+void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, Networks::ReceiveBatch& out) {
     if (held < kFrameHeaderSize) return;
     thread_local std::vector<uint8_t> inflated;
     int32_t start = 0;
@@ -61,7 +61,7 @@ void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Netw
         int32_t end = start + kFrameHeaderSize + length;
         if (end > held) break;
         if (length == 0) {
-            if (msgId == kHeartbeatMsgId) out.emplace_back(kHeartbeatMsgId, 0, std::nullopt);
+            if (msgId == kHeartbeatMsgId) out.Add(kHeartbeatMsgId, 0, nullptr);
         } else if (compress == 1) {
             std::string error;
             if (!InflateBody(h + kFrameHeaderSize, static_cast<size_t>(length), maxInflated, inflated,
@@ -70,15 +70,10 @@ void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Netw
                 held = 0;
                 throw FrameError(error + " (message id " + std::to_string(msgId) + ")");
             }
-            int32_t n = static_cast<int32_t>(inflated.size());
-            if (n == 0) {
-                out.emplace_back(msgId, 0, std::vector<uint8_t>());
-            } else {
-                out.emplace_back(msgId, n, StreamBufferPool::CopyOf(inflated.data(), n));
-            }
+            out.Add(msgId, static_cast<int32_t>(inflated.size()), inflated.data() ? inflated.data() : h);
             if (inflated.capacity() > (1u << 20)) std::vector<uint8_t>().swap(inflated);
         } else {
-            out.emplace_back(msgId, length, StreamBufferPool::CopyOf(h + kFrameHeaderSize, length));
+            out.Add(msgId, length, h + kFrameHeaderSize);
         }
         start = end;
         if (held - end <= 5) break;
@@ -88,6 +83,36 @@ void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Netw
         if (rest > 0) std::memmove(buf, buf + start, static_cast<size_t>(rest));
         held = rest;
     }
+}
+
+void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Networks::Message>& out) {
+    thread_local Networks::ReceiveBatch batch;
+    batch.Clear();
+    auto emit = [&] {
+        size_t at = 0, array = 0;
+        for (const auto& f : batch.frames) {
+            if (f.kind == Networks::ReceivedFrame::Null) {
+                out.emplace_back(f.msgId, f.msgLen, std::nullopt);
+            } else if (f.kind == Networks::ReceivedFrame::Array) {
+                out.emplace_back(f.msgId, f.msgLen, std::move(batch.arrays[array++]));
+            } else if (f.msgLen == 0) {
+                out.emplace_back(f.msgId, 0, std::vector<uint8_t>());
+            } else {
+                out.emplace_back(f.msgId, f.msgLen,
+                                 StreamBufferPool::CopyOf(batch.bytes.data() + at, f.msgLen));
+                at += static_cast<size_t>(f.msgLen);
+            }
+        }
+        batch.Clear();
+        if (batch.bytes.capacity() > (1u << 20)) std::vector<uint8_t>().swap(batch.bytes);
+    };
+    try {
+        CutFrames(buf, held, maxInflated, batch);
+    } catch (...) {
+        emit();
+        throw;
+    }
+    emit();
 }
 
 void WriteFrameHeader(uint8_t* dst, uint16_t msgId, uint16_t length, uint8_t compress, uint8_t checksum) {

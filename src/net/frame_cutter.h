@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/net_types.h"
+#include "net/receive_batch.h"
 
 namespace mrv {
 
@@ -25,9 +26,11 @@ class FrameError : public std::runtime_error {
 bool InflateBody(const uint8_t* data, size_t len, size_t maxOut, std::vector<uint8_t>& out,
                  std::string& error);
 
-// Cuts every complete frame out of buf[0, held): appends the messages to `out` in order (bodies are pooled
-// arrays), then moves the incomplete rest to the front of `buf` and updates `held`. A frame whose body
-// cannot be inflated within `maxInflated` throws FrameError; frames before it are already in `out`.
+// Cuts every complete frame out of buf[0, held): appends the frames to `out` in order, then moves the
+// incomplete rest to the front of `buf` and updates `held`. A frame whose body cannot be inflated within
+// `maxInflated` throws FrameError; frames before it are already in `out`.
+void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, Networks::ReceiveBatch& out);
+// The same, each frame as a message whose body is a pooled array.
 void CutFrames(uint8_t* buf, int32_t& held, size_t maxInflated, std::vector<Networks::Message>& out);
 
 // Writes a frame header (big-endian id and length, compress flag, checksum) at `dst`.

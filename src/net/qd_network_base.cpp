@@ -12,7 +12,7 @@ namespace Networks {
 QdNetworkBase::QdNetworkBase(int32_t maxBytesOnceSent, int32_t maxReceiveBuffer)
     : mMaxBytesOnceSent(maxBytesOnceSent),
       mMaxReceiveBuffer(maxReceiveBuffer),
-      mReceiveMsgQueue(std::make_unique<MessageQueue>(10)) {
+      mReceiveMsgQueue(std::make_unique<ReceiveQueue>()) {
     long long limit = mrv::BuildSettings::GetInt("net_max_inflated_body",
                                                  static_cast<long long>(mrv::kDefaultMaxInflatedBody));
     mMaxInflatedBody = limit > 0 ? static_cast<size_t>(limit) : mrv::kDefaultMaxInflatedBody;
@@ -161,21 +161,33 @@ void QdNetworkBase::UpdateNetwork() {
 
 void QdNetworkBase::UpdatePacket() {
     if (mReceiveMsgQueue->Empty()) return;
-    mReceiveMsgQueue->MoveTo(mTempMsgList, mMaxMessagesPerUpdate);
-    auto recycle = [this] {
-        for (auto& m : mTempMsgList)
-            if (m.bytes) StreamBufferPool::RecycleBuffer(std::move(*m.bytes));
-        mTempMsgList.clear();
-    };
-    try {
-        if (ReceivePkgHandle) {
-            for (auto& m : mTempMsgList) ReceivePkgHandle(m.bytes ? &*m.bytes : nullptr, m.msgId, m.msgLen);
-        }
-    } catch (...) {
-        recycle();
-        throw;
+    if (!ReceivePkgHandle) {
+        mReceiveMsgQueue->Deliver(mMaxMessagesPerUpdate,
+                                  [](const ReceivedFrame&, const uint8_t*, ByteArray*) {});
+        return;
     }
-    recycle();
+    mReceiveMsgQueue->Deliver(
+        mMaxMessagesPerUpdate, [this](const ReceivedFrame& f, const uint8_t* inlineBody, ByteArray* array) {
+            if (f.kind == ReceivedFrame::Null) {
+                ReceivePkgHandle(nullptr, f.msgId, f.msgLen);
+                return;
+            }
+            if (f.msgLen == 0) {
+                const ByteArray empty;
+                ReceivePkgHandle(&empty, f.msgId, 0);
+                return;
+            }
+            // A small body gets a pooled array of its length for the call, returned right after, so a run
+            // of same-sized messages keeps reusing one array.
+            ByteArray bytes = array ? std::move(*array) : StreamBufferPool::CopyOf(inlineBody, f.msgLen);
+            try {
+                ReceivePkgHandle(&bytes, f.msgId, f.msgLen);
+            } catch (...) {
+                StreamBufferPool::RecycleBuffer(std::move(bytes));
+                throw;
+            }
+            StreamBufferPool::RecycleBuffer(std::move(bytes));
+        });
 }
 
 void QdNetworkBase::UpdateEvt() {

@@ -10,6 +10,7 @@
 
 #include "net/message_queue.h"
 #include "net/net_types.h"
+#include "net/receive_queue.h"
 #include "net/stream_buffer.h"
 #include "net/tcp_socket.h"
 
@@ -73,8 +74,7 @@ class QdNetworkBase {
     std::atomic<SOCKSTAT> mStatus{SOCKSTAT::CLOSED};
     std::thread mReceiveThread;
     std::atomic<bool> mReceiveWork{false};
-    std::vector<Message> mTempMsgList;
-    std::unique_ptr<IMessageQueue> mReceiveMsgQueue;
+    std::unique_ptr<ReceiveQueue> mReceiveMsgQueue;
     // Serialises starting and stopping threads between the connect worker and the main thread.
     std::recursive_mutex mThreadLock;
     size_t mMaxInflatedBody;

@@ -118,13 +118,15 @@ void QdTcpNetwork::DoClose() {
 
 void QdTcpNetwork::DoReceive(CustomDataStruct::StreamBuffer& streamBuffer, int32_t& bufferCurLen) {
     streamBuffer.ResetStream();
+    if (!mReceiveBatch) mReceiveBatch = mReceiveMsgQueue->NewBatch();
+    // The frames of one read cross to the main thread together, under one lock.
     try {
-        mrv::CutFrames(streamBuffer.GetBuffer().data(), bufferCurLen, mMaxInflatedBody, mReceiveBatch);
+        mrv::CutFrames(streamBuffer.GetBuffer().data(), bufferCurLen, mMaxInflatedBody, *mReceiveBatch);
     } catch (...) {
-        mReceiveMsgQueue->AddRange(mReceiveBatch);
+        if (!mReceiveBatch->Empty()) mReceiveMsgQueue->Add(std::move(mReceiveBatch));
         throw;
     }
-    if (!mReceiveBatch.empty()) mReceiveMsgQueue->AddRange(mReceiveBatch);
+    if (!mReceiveBatch->Empty()) mReceiveMsgQueue->Add(std::move(mReceiveBatch));
 }
 
 void QdTcpNetwork::SendMessage(ByteArray msgObj) {

@@ -45,7 +45,7 @@ class QdTcpNetwork : public QdNetworkBase {
     // Lets the send thread wait without spinning while its socket is not connected.
     std::mutex mSendIdleLock;
     std::condition_variable mSendIdle;
-    std::vector<Message> mReceiveBatch;  // receive thread only
+    std::unique_ptr<ReceiveBatch> mReceiveBatch;  // receive thread only
 };
 
 }  // namespace Networks

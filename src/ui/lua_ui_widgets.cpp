@@ -138,6 +138,10 @@ void RegisterScrollLists(binding::Registry& r) {
         .Property("recycledCount",
                   [](const BaseScrollList& l) { return static_cast<int>(l._recycledItems.size()); })
         .Property("createdCount", &BaseScrollList::createdCount)
+        .Property("maxAliveCount", &BaseScrollList::maxAliveCount)
+        .Note("createdCount", "How many item views the list has created so far.", {}, "the count.")
+        .Note("maxAliveCount", "The most item views (showing and idle) that existed at once.", {},
+              "the count.")
         .Method("GetDistanceToEnd", &BaseScrollList::GetDistanceToEnd)
         .Method("GetDatasCopy",
                 [](const BaseScrollList& l, lua_State* L) {

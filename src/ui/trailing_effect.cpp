@@ -3,23 +3,39 @@
 #include <algorithm>
 
 #include "engine/assets/material.h"
-#include "engine/render/material_property_block.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "kit/skeleton/skeleton_animation.h"
+#include "kit/skeleton/skeleton_parts_renderer.h"
+#include "kit/tweening/tween_manager.h"
 
 namespace {
 
-// The part's current mesh: a skinned part is baked in its pose, a plain one shares its mesh.
-engine::Ref<engine::Mesh> CurrentMesh(engine::Renderer& r) {
-    if (auto* sk = dynamic_cast<engine::SkinnedMeshRenderer*>(&r)) {
-        auto baked = std::make_shared<engine::Mesh>();
-        sk->BakeMesh(*baked);
-        return engine::Ref<engine::Mesh>(baked);
+using engine::Ref;
+
+// Gives a snapshot part the source's current mesh. Meshes that change from frame to frame (a skeleton's
+// parts, a skinned mesh in its pose) are copied as they are now; a plain mesh is shared.
+void TakeMesh(engine::Renderer& src, kit::SkeletonPartsRenderer& part) {
+    if (auto* sk = dynamic_cast<engine::SkinnedMeshRenderer*>(&src)) {
+        engine::Mesh baked;
+        sk->BakeMesh(baked);
+        part.CopyMesh(baked);
+        return;
     }
-    auto mf = r.GetComponent<engine::MeshFilter>();
-    return mf ? mf->sharedMesh() : engine::Ref<engine::Mesh>();
+    if (auto skeleton = src.GetComponent<kit::SkeletonAnimation>(); skeleton && skeleton->partsMesh()) {
+        part.RenderParts(*skeleton);
+        return;
+    }
+    auto mf = src.GetComponent<engine::MeshFilter>();
+    if (auto filter = part.meshFilter()) filter->SetSharedMesh(mf ? mf->sharedMesh() : Ref<engine::Mesh>());
+}
+
+void PlaceLike(engine::Transform& t, const engine::Transform& like) {
+    t.SetPosition(like.position());
+    t.SetRotation(like.rotation());
+    t.SetLocalScale(like.localScale());
 }
 
 }  // namespace
@@ -46,29 +62,71 @@ void TrailingEffect::ClearSnapPools() {
     SnapGameObjectPools.clear();
 }
 
-void TrailingEffect::ApplyAlpha(engine::GameObject& snap, float alpha) {
-    engine::Color c = color;
-    c.a = alpha;
-    for (const auto& mr : snap.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+void TrailingEffect::StartFade(const Ref<engine::Renderer>& part,
+                               const engine::MaterialPropertyBlock& block) {
+    struct Fade {
         engine::MaterialPropertyBlock block;
-        mr->GetPropertyBlock(block);
-        block.SetColor("_Color", c);
-        mr->SetPropertyBlock(block);
-    }
+        engine::Color color;
+    };
+    // The colour as it is now: later changes of `color` start later snapshots, not this one.
+    auto fade = std::make_shared<Fade>(Fade{block, color});
+    std::weak_ptr<engine::Renderer> weak = part.shared();
+    auto write = [fade, weak](float alpha) {
+        auto r = weak.lock();
+        if (!r || r->IsDestroyed()) return;
+        engine::Color c = fade->color;
+        c.a = alpha;
+        fade->block.SetColor("_Color", c);
+        r->SetPropertyBlock(fade->block);
+    };
+    write(fade->color.a);
+    auto* m = kit::tweening::TweenManager::Current();
+    if (!m) return;
+    auto tw = m->NewTweener();
+    tw->SetTarget(part);
+    tw->SetEase(kit::tweening::Ease::Linear, tw->amplitude, tw->period);
+    tw->autoKill = true;
+    tw->Setup(
+        1,
+        [fade] {
+            return kit::tweening::Tweener::Values{fade->color.a, 0, 0, 0};
+        },
+        [write](const kit::tweening::Tweener::Values& v) { write(v[0]); }, {0, 0, 0, 0}, showTime);
 }
 
-void TrailingEffect::StartFade(const engine::Ref<engine::GameObject>& snap, int dir, bool pool) {
-    fades_.push_back({snap, engine::Time::time(), dir, pool});
-    ApplyAlpha(*snap, color.a);
+void TrailingEffect::StartTimer(const Ref<engine::GameObject>& snap, int dir) {
+    auto* m = kit::tweening::TweenManager::Current();
+    if (!m) return;
+    auto tw = m->NewTweener();
+    tw->SetTarget(snap);
+    tw->autoKill = true;
+    tw->SetupProgress([](float, int) {}, showTime);
+    ++inFlight_;
+    std::weak_ptr<TrailingEffect> self = SelfRef<TrailingEffect>().shared();
+    std::weak_ptr<engine::GameObject> weakSnap = snap.shared();
+    tw->onComplete = [self, weakSnap, dir] {
+        auto s = weakSnap.lock();
+        if (!s || s->IsDestroyed()) return;
+        auto owner = self.lock();
+        if (owner && !owner->IsDestroyed()) {
+            owner->SnapGameObjectPools[dir].push_back(Ref<engine::GameObject>(s));
+        } else {
+            engine::Object::Destroy(Ref<engine::GameObject>(s));
+        }
+    };
+    tw->onKill = [self] {
+        if (auto owner = self.lock()) owner->inFlight_ = std::max(owner->inFlight_ - 1, 0);
+    };
 }
 
-engine::Ref<engine::GameObject> TrailingEffect::SnapShotMesh(int dir, bool IsDestory) {
-    if (!SnapPool) InitTrail(offsetTime, showTime);
-    engine::Ref<engine::GameObject> snap;
+Ref<engine::GameObject> TrailingEffect::SnapShotMesh(int dir, bool IsDestory) {
+    if (!SnapPool || SnapPool->IsDestroyed()) InitTrail(offsetTime, showTime);
+    Ref<engine::GameObject> snap;
     auto& queue = SnapGameObjectPools[dir];
     while (!snap && !queue.empty()) {
         snap = queue.front();
         queue.pop_front();
+        if (snap && snap->IsDestroyed()) snap = {};
     }
     engine::MaterialPropertyBlock block;
     block.SetColor("_Black", blackcolor);
@@ -76,18 +134,17 @@ engine::Ref<engine::GameObject> TrailingEffect::SnapShotMesh(int dir, bool IsDes
     if (!snap) {
         snap = engine::GameObject::Create("ActorSnapShot");
         snap->transform()->SetParent(SnapPool->transform(), false);
-        snap->transform()->SetPosition(self->position());
-        snap->transform()->SetRotation(self->rotation());
-        snap->transform()->SetLocalScale(self->localScale());
+        PlaceLike(*snap->transform(), *self);
         for (const auto& src : meshrenderers) {
-            if (!src) continue;
+            if (!src || src->IsDestroyed()) continue;
             auto part = engine::GameObject::Create(src->objectName());
             part->transform()->SetParent(snap->transform(), false);
-            auto mf = part->AddComponent<engine::MeshFilter>();
+            part->AddComponent<engine::MeshFilter>();
             auto mr = part->AddComponent<engine::MeshRenderer>();
+            auto parts = part->AddComponent<kit::SkeletonPartsRenderer>();
             mr->sortingOrder = 10;
             mr->shadowCastingMode = engine::ShadowCastingMode::Off;
-            std::vector<engine::Ref<engine::Material>> mats;
+            std::vector<Ref<engine::Material>> mats;
             for (const auto& m : src->sharedMaterials()) {
                 if (!m) continue;
                 auto copy = engine::Material::CreateCopy(*m);
@@ -95,40 +152,32 @@ engine::Ref<engine::GameObject> TrailingEffect::SnapShotMesh(int dir, bool IsDes
                 mats.push_back(copy);
             }
             mr->SetSharedMaterials(std::move(mats));
-            mr->SetPropertyBlock(block);
-            mf->SetSharedMesh(CurrentMesh(*src));
-            auto st = src->transform();
-            part->transform()->SetPosition(st->position());
-            part->transform()->SetRotation(st->rotation());
-            part->transform()->SetLocalScale(st->localScale());
+            TakeMesh(*src, *parts);
+            PlaceLike(*part->transform(), *src->transform());
+            StartFade(mr, block);
         }
     } else {
-        snap->transform()->SetPosition(self->position());
-        snap->transform()->SetRotation(self->rotation());
-        snap->transform()->SetLocalScale(self->localScale());
+        PlaceLike(*snap->transform(), *self);
+        // Parts that change pose take the current one again (while the parts are still those the
+        // snapshot was made of); materials stay from when it was made.
+        std::vector<Ref<engine::Renderer>> sources;
+        for (const auto& src : meshrenderers)
+            if (src && !src->IsDestroyed()) sources.push_back(src);
+        auto partRenderers = snap->GetComponentsInChildren<engine::MeshRenderer>(true);
+        bool same = sources.size() == partRenderers.size();
+        for (size_t i = 0; i < partRenderers.size(); ++i) {
+            const auto& mr = partRenderers[i];
+            auto parts = mr->GetComponent<kit::SkeletonPartsRenderer>();
+            if (same && parts && parts->copies() > 0) TakeMesh(*sources[i], *parts);
+            StartFade(mr, block);
+        }
     }
-    StartFade(snap, dir, IsDestory);
+    if (IsDestory) StartTimer(snap, dir);
     return snap;
 }
 
 void TrailingEffect::LateUpdate() {
     float now = engine::Time::time();
-    // Fades first: a snapshot whose fade ended is idle before a new one is asked for.
-    for (size_t i = 0; i < fades_.size();) {
-        Fade& f = fades_[i];
-        if (!f.snapshot) {
-            fades_.erase(fades_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        float k = showTime > 0 ? std::clamp((now - f.start) / showTime, 0.0f, 1.0f) : 1.0f;
-        ApplyAlpha(*f.snapshot, color.a * (1 - k));
-        if (k >= 1) {
-            if (f.pool) SnapGameObjectPools[f.dir].push_back(f.snapshot);
-            fades_.erase(fades_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        ++i;
-    }
     if (IsTrailing && now >= timeSnap + offsetTime - 1e-6f) {
         SnapShotMesh(direction, true);
         timeSnap = now;
@@ -136,5 +185,6 @@ void TrailingEffect::LateUpdate() {
 }
 
 void TrailingEffect::OnDestroy() {
-    fades_.clear();
+    // Idle snapshots have nobody to reuse them; fading ones finish their fade and then go.
+    ClearSnapPools();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Fading afterimages behind a moving character: while trailing, a snapshot of the character's mesh parts
-// every offsetTime seconds, each fading from `color` to transparent over showTime and then going back to
-// the idle pool of its direction for reuse.
+// every offsetTime seconds. Each part fades from `color` to transparent over showTime on a tween of its
+// own (the fade goes on when the character stops trailing or goes away); a timer of the same length puts
+// the snapshot back in the idle pool of its direction for reuse.
 #include <deque>
 #include <map>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
 #include "engine/math/color.h"
+#include "engine/render/material_property_block.h"
 #include "engine/render/renderer.h"
 
 class TrailingEffect : public engine::Behaviour {
@@ -30,21 +32,18 @@ class TrailingEffect : public engine::Behaviour {
     // Destroys the idle snapshots of every direction; fading ones are left alone.
     void ClearSnapPools();
     engine::Ref<engine::GameObject> SnapShotMesh(int dir, bool IsDestory);
-    // Snapshot objects that exist (idle or fading) for tests and benchmarks.
-    int fadingCount() const { return static_cast<int>(fades_.size()); }
+    // Snapshots on their way back to a pool (tests and benchmarks).
+    int fadingCount() const { return inFlight_; }
 
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
   private:
-    struct Fade {
-        engine::Ref<engine::GameObject> snapshot;
-        float start = 0;
-        int dir = 0;
-        bool pool = false;
-    };
-    void StartFade(const engine::Ref<engine::GameObject>& snap, int dir, bool pool);
-    void ApplyAlpha(engine::GameObject& snap, float alpha);
-    std::vector<Fade> fades_;
+    // Fades one part of a snapshot: `block` (with "_Black") takes the colour at each step.
+    void StartFade(const engine::Ref<engine::Renderer>& part, const engine::MaterialPropertyBlock& block);
+    // After showTime the snapshot goes back to the pool of `dir`; when this effect is gone by then, the
+    // snapshot has no pool any more and is destroyed.
+    void StartTimer(const engine::Ref<engine::GameObject>& snap, int dir);
+    int inFlight_ = 0;
 };

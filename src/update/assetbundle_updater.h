@@ -27,7 +27,7 @@ class AssetbundleUpdater : public engine::Behaviour {
     static inline int MAX_DOWNLOAD_NUM = 15;
     // Downloads handed to the transfer layer beyond those running, per slot: a slot is refilled on the
     // network thread as soon as its download ends, not at the next frame.
-    static constexpr int WAITING_PER_SLOT = 8;
+    static constexpr int WAITING_PER_SLOT = 32;
     float Time_OUT = 20;
     // Size and MD5 check of every download; only the update benchmark turns it off, to price it.
     bool verifyDownloads = true;

@@ -202,7 +202,11 @@ void RegisterFiles(binding::Registry& r) {
         .Property("isDone", &AsyncIOHandle::IsDone)
         .Method("IsDone", &AsyncIOHandle::IsDone)
         .Property("bytes", &AsyncIOHandle::bytes)
-        .Property("error", &AsyncIOHandle::error);
+        .Property("error", &AsyncIOHandle::error)
+        .Note("isDone", "Whether the operation has ended.")
+        .Note("IsDone", "Whether the operation has ended.")
+        .Note("bytes", "The bytes read, nil until done, after a write, or when it failed.")
+        .Note("error", "The failure's message, \"\" unless the operation failed.");
     r.Class<AsyncIOTask>("AsyncIOTask")
         .Summary(
             "Whole-file reads and writes off the main thread. From Lua the operations return a handle "

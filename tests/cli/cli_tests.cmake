@@ -83,6 +83,10 @@ add_test(NAME cli.docs_script
   COMMAND bash ${MRV_CLI}/run_doc_examples.sh $<TARGET_FILE:mrv> ${PROJECT_SOURCE_DIR}/docs/script.md
           ${MRV_CLI_WORK}/docs_script ${MRV_DOC_PACK}/package)
 set_tests_properties(cli.docs_script PROPERTIES FIXTURES_REQUIRED docs_script_pack LABELS "cli" TIMEOUT 300)
+add_test(NAME cli.docs_maps
+  COMMAND bash ${MRV_CLI}/run_doc_examples.sh $<TARGET_FILE:mrv> ${PROJECT_SOURCE_DIR}/docs/maps.md
+          ${MRV_CLI_WORK}/docs_maps ${MRV_DOC_PACK}/package)
+set_tests_properties(cli.docs_maps PROPERTIES FIXTURES_REQUIRED docs_script_pack LABELS "cli" TIMEOUT 300)
 
 add_test(NAME cli.completion_bash COMMAND bash ${MRV_CLI}/completion_check.sh $<TARGET_FILE:mrv>)
 set_tests_properties(cli.completion_bash PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "completion ok")
@@ -95,3 +99,7 @@ set_tests_properties(cli.deb_package PROPERTIES LABELS "cli" TIMEOUT 900 PASS_RE
 mrv_cli_test(run_watch_reloads EXIT 0 SETUP ${MRV_CLI}/watch_game.cmake
   EXPECT "route module first.*watch: 1 changed, repacked.*route module loaded again.*watch: reloaded Game.Route"
   CMD ${M} run --src game --watch --frames 200)
+# --watch: a changed asset's bundle is repacked and the next load reads the new bundle.
+mrv_cli_test(run_watch_repacks_assets EXIT 0 SETUP ${MRV_CLI}/watch_asset_game.cmake
+  EXPECT "note: first text.*watch: 1 changed, repacked.*watch: repacked Data/note.txt \\(bundle [0-9a-f]+\\.assetbundle\\).*note: second text"
+  CMD ${M} run --src game --watch --frames 300)

@@ -50,6 +50,21 @@ TEST(WebRequestLimits, BodyOverTheLimitIsRefusedAtOnceAndOneWithinItCarriesItsMd
             EXPECT_EQ(r->result(), WebRequestResult::Success);
             EXPECT_EQ(r->data().size(), size_t(kBig));
             EXPECT_EQ(r->md5Hex(), Md5Of(r->data()));
+            // The same body streamed to a file in many reads: every byte written, the same digest.
+            auto file = std::filesystem::temp_directory_path() /
+                        ("mrv_web_limits_big_" + std::to_string(::getpid())) / "big.part";
+            auto f = WebRequest::Get(server.Url("/big"));
+            f->maxBytes = limit;
+            f->computeMd5 = true;
+            f->SetDownloadFileDirect(file.string());
+            f->SendWebRequest();
+            ASSERT_TRUE(PumpUntilDone(*f));
+            ASSERT_EQ(f->result(), WebRequestResult::Success) << f->error();
+            std::ifstream in(file, std::ios::binary);
+            std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(written, r->data());
+            EXPECT_EQ(f->md5Hex(), r->md5Hex());
+            std::filesystem::remove_all(file.parent_path());
         }
     }
 }

@@ -221,6 +221,125 @@ const std::vector<Listed> kEngine = {
     {"Engine.Ray2D", {"GetPoint"}},
 };
 
+// The UI toolkit, as the scripts reach it under CS.UI.
+const std::vector<Listed> kToolkit = {
+    {"UI.EventInfo",
+     {"type", "sender", "initiator", "data", "inputEvent", "StopPropagation", "CaptureTouch"}},
+    {"UI.EventSource",
+     {"On", "DispatchEvent", "BubbleEvent", "onClick", "onTouchBegin", "onTouchMove", "onTouchEnd",
+      "onRollOver", "onRollOut", "onChanged", "onSizeChanged"}},
+    {"UI.Signal", {"Add", "Remove", "Set", "Clear", "Call", "isEmpty"}},
+    {"UI.PointerInput", {"x", "y", "touchId", "button"}},
+    {"UI.DisplayNode",
+     {"x", "y", "width", "height", "scaleX", "rotation", "pivotX", "alpha", "visible", "touchable", "SetXY",
+      "SetSize", "LocalToGlobal", "GlobalToLocal"}},
+    {"UI.Container",
+     {"AddChild", "AddChildAt", "RemoveChild", "RemoveChildren", "GetChild", "GetChildAt", "numChildren",
+      "SetChildIndex"}},
+    {"UI.Stage", {"TouchBegin", "TouchMove", "TouchEnd", "Hover", "touchPosition"}},
+    {"UI.PageController",
+     {"AddPage", "selectedIndex", "selectedPage", "pageCount", "onChanged", "AddVisibleGear",
+      "AddPlayAction"}},
+    {"UI.UIObject",
+     {"name", "data", "SetXY", "SetSize", "parent", "relations", "visible", "grayed", "enabled", "Dispose",
+      "AddRelation", "text", "icon"}},
+    {"UI.Shape", {"DrawRect", "DrawEllipse", "color"}},
+    {"UI.WidgetGroup", {"members"}},
+    {"UI.Picture", {"url", "color", "fillMethod", "fillAmount"}},
+    {"UI.ImageLoader", {"url", "fill", "showErrorSign"}},
+    {"UI.FrameClip", {"frames", "playing", "frame", "timeScale", "SetPlaySettings"}},
+    {"UI.TextView", {"text", "textFormat", "autoSize", "textWidth"}},
+    {"UI.RichTextView", {"text", "ClickLink", "onClickLink"}},
+    {"UI.TextEntry",
+     {"text", "maxLength", "restrict", "password", "promptText", "onChanged", "onSubmit", "InsertText"}},
+    {"UI.Panel",
+     {"GetChild", "GetChildAt", "GetController", "GetTransition", "scrollPane", "AddController", "onScroll"}},
+    {"UI.ListView",
+     {"numItems", "itemRenderer", "SetVirtual", "selectionMode", "selectedIndex", "onClickItem",
+      "AddItemFromPool", "RemoveChildToPool"}},
+    {"UI.Root", {"inst", "ShowPopup", "HidePopup", "ShowWindow", "HideWindow"}},
+    {"UI.Label", {"title", "icon"}},
+    {"UI.Button", {"title", "icon", "selected", "mode", "onClick", "changeStateOnClick", "FireClick"}},
+    {"UI.DropDown", {"items", "values", "selectedIndex", "value", "onChanged", "Open"}},
+    {"UI.ProgressBar", {"value", "max", "min", "TweenValue"}},
+    {"UI.Slider", {"value", "min", "max", "onChanged"}},
+    {"UI.ContextMenu", {"AddItem", "Show", "Hide", "ClearItems"}},
+    {"UI.TextStyle", {"font", "size", "color", "align"}},
+    {"UI.Scroller",
+     {"contentWidth", "contentHeight", "viewWidth", "viewHeight", "posX", "posY", "percX", "percY", "SetPosX",
+      "SetPosY", "ScrollToView"}},
+    {"UI.Timeline", {"Play", "Stop", "playing", "AddTween", "AddSet"}},
+    {"UI.Package",
+     {"AddPackage", "CreateObject", "CreateObjectFromURL", "GetItemURL", "RemovePackage",
+      "RemoveAllPackages"}},
+    {"UI.Window", {"contentPane", "Show", "Hide", "modal", "BringToFront", "isShowing"}},
+    {"UI.WidgetPool", {"GetObject", "ReturnObject", "count"}},
+    {"UI.LayoutLinks", {"Add", "Remove", "ClearFor", "ClearAll"}},
+    {"UI.TreeView", {"rootNode", "treeNodeRender", "GetSelectedNode", "ExpandAll", "CollapseAll"}},
+    {"UI.TreeItem", {"text", "expanded", "AddChild", "RemoveChild", "numChildren", "cell"}},
+    {"UI.Tween", {"To", "Kill", "IsTweening"}},
+    {"UI.Tweener", {"SetEase", "SetDelay", "OnUpdate", "OnComplete", "Kill", "value"}},
+    {"UI.GameObjectHolder", {"wrapTarget", "SetWrapTarget"}},
+    {"UI.Timers", {"inst", "Add", "Remove", "CallLater"}},
+};
+const std::vector<const char*> kToolkitEnums = {"UI.LinkType",      "UI.Easing",    "UI.ButtonMode",
+                                                "UI.SelectionMode", "UI.AlignType", "UI.AutoSizeType"};
+
+// The tweening library, the 2-D camera kit, the highlight effect and the rest of the language's library.
+const std::vector<Listed> kKits = {
+    {"Tweening.Tweens",
+     {"To", "Sequence", "Kill", "KillAll", "Pause", "Play", "Complete", "TotalPlayingTweens", "Init",
+      "SetTweensCapacity", "defaultEaseType", "defaultAutoPlay", "defaultAutoKill", "logBehaviour"}},
+    {"Tweening.Tween",
+     {"SetEase",    "SetLoops",      "SetDelay",  "SetRelative", "SetId",   "SetTarget", "SetAutoKill",
+      "SetUpdate",  "SetRecyclable", "SetAs",     "OnStart",     "OnPlay",  "OnUpdate",  "OnStepComplete",
+      "OnComplete", "OnKill",        "Play",      "Pause",       "Restart", "Rewind",    "Complete",
+      "Kill",       "Goto",          "IsPlaying", "IsActive",    "Elapsed", "Duration",  "ElapsedPercentage",
+      "Loops",      "CompletedLoops"}},
+    {"Tweening.Tweener", {"From", "SetAxis"}},
+    {"Tweening.Sequence",
+     {"Append", "Prepend", "Join", "Insert", "AppendInterval", "AppendCallback", "InsertCallback"}},
+    {"Tweening.TweenParams", {"SetEase", "SetLoops", "SetDelay", "SetId", "OnComplete"}},
+    {"Tweening.TweenCallback", {"Invoke"}},
+    {"Engine.Transform",
+     {"TweenMove", "TweenLocalMove", "TweenMoveX", "TweenMoveY", "TweenMoveZ", "TweenRotate", "TweenScale",
+      "TweenPunchPosition", "TweenPunchScale", "TweenShakePosition", "TweenShakeScale", "TweenPath"}},
+    {"Engine.Image", {"TweenColor", "TweenFade"}},
+    {"Engine.Text", {"TweenColor", "TweenFade", "TweenText"}},
+    {"Engine.SpriteRenderer", {"TweenColor", "TweenFade"}},
+    {"Engine.Material", {"TweenColor", "TweenFade"}},
+    {"Engine.Camera", {"TweenOrthoSize"}},
+    {"Engine.AudioSource", {"TweenVolume"}},
+    {"Engine.RectTransform", {"TweenAnchorPos"}},
+    {"CameraKit.Camera2D",
+     {"AddTarget", "RemoveTarget", "smoothnessX", "smoothnessY", "deadZone", "offset", "SetBounds",
+      "orthographicSize", "Zoom"}},
+    {"CameraKit.CameraShake", {"Shake", "ConstantShake", "StopShaking", "isShaking", "AddPreset"}},
+    {"CameraKit.ShakePreset", {"strength", "duration", "vibrato"}},
+    {"CameraKit.CameraTrigger", {"size", "boundsMin", "boundsMax", "transitionDuration"}},
+    {"Highlight.HighlightEffect",
+     {"highlighted", "outline", "outlineColor", "outlineWidth", "glow", "glowColor", "glowAmount",
+      "glowPasses", "overlay", "seeThrough", "quality", "blurMethod", "fadeInDuration", "fadeOutDuration",
+      "fadeLevel"}},
+    {"Sys.Enumerator", {"MoveNext", "Current", "Reset", "ToTask"}},
+    {"Sys.ObjectList", {"Count", "Add", "RemoveAt"}},
+    {"Sys.ObjectTable", {"Count", "Add", "ContainsKey"}},
+    {"Sys.IntList", {"Count", "Add", "Insert", "RemoveAt", "Contains", "GetEnumerator"}},
+    {"Sys.ByteReader",
+     {"ReadByte", "ReadBoolean", "ReadInt16", "ReadInt32", "ReadInt64", "ReadSingle", "ReadDouble",
+      "ReadString", "ReadBytes", "BaseStream"}},
+    {"Sys.ByteWriter",
+     {"WriteByte", "WriteBoolean", "WriteInt16", "WriteInt32", "WriteInt64", "WriteSingle", "WriteDouble",
+      "WriteString", "WriteBytes", "BaseStream"}},
+    {"Sys.MemoryStream", {"Read", "Write", "Seek", "Position", "Length", "ToArray"}},
+};
+const std::vector<const char*> kKitEnums = {
+    "Tweening.AutoPlay",     "Tweening.AxisConstraint", "Tweening.Ease",        "Tweening.LogBehaviour",
+    "Tweening.LoopType",     "Tweening.PathMode",       "Tweening.PathType",    "Tweening.RotateMode",
+    "Tweening.ScrambleMode", "Tweening.TweenType",      "Tweening.UpdateType",  "Sys.BindingFlags",
+    "Sys.SeekOrigin",        "Highlight.QualityLevel",  "Highlight.BlurMethod", "Highlight.SeeThrough",
+};
+
 bool HasMember(const binding::Registry& r, const binding::ClassInfo* ci, const std::string& m) {
     for (int depth = 0; ci && depth < 16; ++depth) {
         if (ci->methods.count(m) || ci->statics.count(m) || ci->props.count(m) || ci->staticProps.count(m) ||
@@ -255,7 +374,7 @@ TEST(LuaExportLists, EveryListedTypeAndMemberIsRegistered) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
     std::vector<std::string> missing;
-    for (const auto* list : {&kOwn, &kEngine})
+    for (const auto* list : {&kOwn, &kEngine, &kKits, &kToolkit})
         for (const std::string& m : Missing(r, *list)) missing.push_back(m);
     EXPECT_TRUE(missing.empty()) << "not exported: " << Join(missing);
 }
@@ -267,9 +386,11 @@ TEST(LuaExportLists, EveryListedNameResolvesUnderCS) {
     binding::LuaEnv env;
     env.Install(r);
     std::string names;
-    for (const auto* list : {&kOwn, &kEngine})
+    for (const auto* list : {&kOwn, &kEngine, &kKits, &kToolkit})
         for (const Listed& t : *list) names += std::string("'") + t.name + "',";
     for (const char* e : kOwnEnums) names += std::string("'") + e + "',";
+    for (const char* e : kKitEnums) names += std::string("'") + e + "',";
+    for (const char* e : kToolkitEnums) names += std::string("'") + e + "',";
     auto result = env.DoString("local missing = {} for _, path in ipairs({" + names + R"(}) do
             local v = CS
             for part in path:gmatch("[^.]+") do v = v and v[part] end

@@ -79,16 +79,21 @@ void RectTransform::Change(F&& f) {
     for (auto& [r, a] : kept) r->SetAnchoredPosition(a);
 }
 
+// An unchanged value moves nothing: no walk over the subtree (canvases set theirs every frame).
 void RectTransform::SetAnchorMin(Vector2 v) {
+    if (v.x == anchorMin_.x && v.y == anchorMin_.y) return;
     Change([&] { anchorMin_ = v; });
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+    if (v.x == anchorMax_.x && v.y == anchorMax_.y) return;
     Change([&] { anchorMax_ = v; });
 }
 void RectTransform::SetPivot(Vector2 v) {
+    if (v.x == pivot_.x && v.y == pivot_.y) return;
     Change([&] { pivot_ = v; });
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+    if (v.x == sizeDelta_.x && v.y == sizeDelta_.y) return;
     Change([&] { sizeDelta_ = v; });
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/debug.h"
+#include "engine/game_object.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/time.h"
 
 namespace kit {
@@ -60,6 +62,40 @@ void SkeletonAnimation::Update() {
         float d = AnimationDuration(e.animation);
         if (!e.loop && e.trackTime >= d) e.complete = true;
     }
+}
+
+void SkeletonAnimation::AddSlot(const std::string& slot, const engine::Ref<engine::Transform>& bone) {
+    parts_.AddSlot(slot, bone);
+    UpdateMesh();
+}
+
+void SkeletonAnimation::AddAttachment(const std::string& slot, const SkeletonAttachment& a) {
+    parts_.AddAttachment(slot, a);
+    UpdateMesh();
+}
+
+bool SkeletonAnimation::SetAttachment(const std::string& slot, const std::string& name) {
+    bool ok = parts_.SetAttachment(slot, name);
+    if (ok) UpdateMesh();
+    return ok;
+}
+
+void SkeletonAnimation::UpdateMesh() {
+    engine::GameObject* go = gameObjectPtr();
+    if (!go || IsDestroyed() || parts_.slots().empty()) return;
+    auto filter = go->GetComponent<engine::MeshFilter>();
+    if (!filter) filter = go->AddComponent<engine::MeshFilter>();
+    auto renderer = go->GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = go->AddComponent<engine::MeshRenderer>();
+    if (!mesh_) mesh_ = engine::Ref<engine::Mesh>(std::make_shared<engine::Mesh>());
+    std::vector<engine::Ref<engine::Material>> mats;
+    parts_.BuildMesh(*go->transformPtr(), *mesh_, mats);
+    if (filter->sharedMesh() != mesh_) filter->SetSharedMesh(mesh_);
+    if (renderer->sharedMaterials() != mats) renderer->SetSharedMaterials(std::move(mats));
+}
+
+void SkeletonAnimation::LateUpdate() {
+    UpdateMesh();
 }
 
 }  // namespace kit

@@ -6,6 +6,9 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "kit/ui_toolkit/stage_input.h"
+#include "kit/ui_toolkit/tween.h"
+#include "kit/ui_toolkit/ui_renderer.h"
 
 namespace kit::ui {
 
@@ -17,8 +20,39 @@ engine::Ref<Stage> Stage::Ensure() {
     return go->AddComponent<Stage>();
 }
 
+bool Stage::drawing = true;
+
 void Stage::Update() {
+    StageInput::Poll();
     Timers::inst().Update(engine::Time::unscaledDeltaTime());
+    Timers::inst().Tick(engine::Time::deltaTime());
+    Tween::Update(engine::Time::deltaTime());
+}
+
+void Stage::LateUpdate() {
+    if (drawing) UIRenderer::Sync();
+}
+
+uint64_t Timers::AddTicker(std::function<void(float)> tick) {
+    Stage::Ensure();
+    uint64_t id = nextId_++;
+    tickers_[id] = std::move(tick);
+    return id;
+}
+
+void Timers::Tick(float dt) {
+    std::vector<uint64_t> ids;
+    for (auto& [id, t] : tickers_) ids.push_back(id);
+    for (uint64_t id : ids) {
+        auto it = tickers_.find(id);
+        if (it == tickers_.end()) continue;
+        auto tick = it->second;
+        try {
+            tick(dt);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("ticker threw: ") + e.what());
+        }
+    }
 }
 
 Timers& Timers::inst() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "core/logger.h"
 #include "engine/object_clone.h"
@@ -16,6 +17,10 @@ void Call(const BaseScrollList::ItemCallback& cb, const engine::Ref<ScrollListIt
     } catch (const std::exception& e) {
         Logger::LogError("scroll list {0} callback got exception {1}", what, e.what());
     }
+}
+
+bool Usable(const engine::Ref<ScrollListItem>& v) {
+    return v && !v->IsDestroyed() && v->gameObjectPtr() && !v->gameObjectPtr()->IsDestroyed();
 }
 
 void Call(const std::function<void()>& cb, const char* what) {
@@ -98,12 +103,14 @@ void BaseScrollList::AddRange(const std::vector<ScrollListDataPtr>& datas) {
     for (const auto& d : datas)
         _itemModels.push_back(std::make_shared<ScrollListItemModel>(
             ScrollListItemModel{d, itemDefaultfSize.y, itemDefaultfSize.x}));
+    OnEntriesInserted(ItemCount() - static_cast<int>(datas.size()), static_cast<int>(datas.size()));
     MarkDirty(true);
 }
 
 void BaseScrollList::Add(ScrollListDataPtr data) {
     _itemModels.push_back(std::make_shared<ScrollListItemModel>(
         ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
+    OnEntriesInserted(ItemCount() - 1, 1);
     MarkDirty(true);
 }
 
@@ -113,6 +120,7 @@ void BaseScrollList::SetItemCount(int count) {
     for (int i = 1; i <= count; ++i)
         _itemModels.push_back(std::make_shared<ScrollListItemModel>(
             ScrollListItemModel{std::make_shared<ScrollListInt>(i), itemDefaultfSize.y, itemDefaultfSize.x}));
+    OnEntriesInserted(0, ItemCount());
     MarkDirty(true);
 }
 
@@ -121,6 +129,7 @@ void BaseScrollList::Insert(int index, ScrollListDataPtr data) {
     _itemModels.insert(_itemModels.begin() + index,
                        std::make_shared<ScrollListItemModel>(
                            ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
+    OnEntriesInserted(index, 1);
     MarkDirty(true, index <= lastStartIndex ? EKeepPaddingType::END : EKeepPaddingType::NONE);
 }
 
@@ -136,6 +145,7 @@ bool BaseScrollList::Remove(const ScrollListDataPtr& data) {
 void BaseScrollList::RemoveAt(int index) {
     if (index < 0 || index >= ItemCount()) return;
     _itemModels.erase(_itemModels.begin() + index);
+    OnEntriesRemoved(index, 1);
     MarkDirty(true, index <= lastStartIndex ? EKeepPaddingType::END : EKeepPaddingType::NONE);
 }
 
@@ -143,6 +153,7 @@ void BaseScrollList::Clear() {
     _updateData = {};
     _recycledItems.clear();
     _showingItems.clear();
+    OnEntriesRemoved(0, ItemCount());
     _itemModels.clear();
     if (content) {
         auto children = content->transform()->children();
@@ -155,6 +166,7 @@ void BaseScrollList::Clear() {
             _recycledItems.push_back(item);
         }
     }
+    alive_ = static_cast<int>(_recycledItems.size());
     MarkDirty(true);
 }
 
@@ -253,22 +265,36 @@ engine::Ref<ScrollListItem> BaseScrollList::CreateItem(const std::shared_ptr<Scr
         return view;
     }
     engine::Ref<ScrollListItem> view;
-    if (!_recycledItems.empty()) {
-        for (auto r = _recycledItems.rbegin(); r != _recycledItems.rend(); ++r)
-            if (*r && (*r)->index == dataIdx && SameData((*r)->data, model->data)) {
-                view = *r;
-                _recycledItems.erase(std::next(r).base());
-                view->gameObjectPtr()->SetActive(true);
-                _showingItems[model.get()] = view;
-                Render(view, false);
-                return view;
-            }
-        while (!view && !_recycledItems.empty()) {
-            view = _recycledItems.front();
-            _recycledItems.erase(_recycledItems.begin());
+    for (auto r = _recycledItems.rbegin(); r != _recycledItems.rend(); ++r)
+        if (Usable(*r) && (*r)->index == dataIdx && SameData((*r)->data, model->data)) {
+            view = *r;
+            _recycledItems.erase(std::next(r).base());
+            view->gameObjectPtr()->SetActive(true);
+            _showingItems[model.get()] = view;
+            Render(view, false);
+            return view;
         }
-        if (view) Call(onItemBeforeReuse, view, "before-reuse");
+    // The oldest idle view that no other entry of this layout takes back as it is. While the layout may
+    // still create views, the last idle one is kept for an entry that scrolls straight back.
+    std::vector<engine::Ref<ScrollListItem>>::iterator pick = _recycledItems.end();
+    int available = 0;
+    for (auto r = _recycledItems.begin(); r != _recycledItems.end();) {
+        if (!Usable(*r)) {
+            r = _recycledItems.erase(r);
+            continue;
+        }
+        if (std::find(reserved_.begin(), reserved_.end(), r->get()) == reserved_.end()) {
+            if (pick == _recycledItems.end()) pick = r;
+            ++available;
+        }
+        ++r;
     }
+    bool keepSpare = available <= kSpareIdleViews && alive_ < createBudget_;
+    if (pick != _recycledItems.end() && !keepSpare) {
+        view = *pick;
+        _recycledItems.erase(pick);
+    }
+    if (view) Call(onItemBeforeReuse, view, "before-reuse");
     if (!view) {
         auto go = engine::Instantiate(itemPrefab,
                                       content ? content->transform() : engine::Ref<engine::Transform>());
@@ -282,6 +308,7 @@ engine::Ref<ScrollListItem> BaseScrollList::CreateItem(const std::shared_ptr<Scr
         r->SetAnchorMax({0, 1});
         r->SetPivot({0, 1});
         ++created_;
+        maxAlive_ = std::max(maxAlive_, ++alive_);
     }
     view->gameObjectPtr()->SetName("item_" + std::to_string(dataIdx));
     view->index = dataIdx;
@@ -301,13 +328,57 @@ void BaseScrollList::RecycleUselessItems(Showing& unused) {
     std::sort(views.begin(), views.end(),
               [](const auto& a, const auto& b) { return (a ? a->index : -1) < (b ? b->index : -1); });
     for (auto& view : views) {
-        if (!view) continue;
-        if (static_cast<int>(_recycledItems.size()) < recycleCountLimit) {
-            view->gameObjectPtr()->SetActive(false);
-            _recycledItems.push_back(view);
-        } else {
-            engine::Object::Destroy(view->gameObject());
-        }
+        if (!Usable(view)) continue;
+        view->gameObjectPtr()->SetActive(false);
+        _recycledItems.push_back(view);
     }
     unused.clear();
+}
+
+void BaseScrollList::TrimIdle() {
+    // The views that went idle last are the ones over the limit.
+    while (static_cast<int>(_recycledItems.size()) > std::max(recycleCountLimit, 0)) {
+        auto view = _recycledItems.back();
+        _recycledItems.pop_back();
+        if (!Usable(view)) continue;
+        engine::Object::Destroy(view->gameObject());
+        --alive_;
+    }
+}
+
+void BaseScrollList::LayoutVisible(const std::vector<Placement>& visible) {
+    Showing last = BeginLayout();
+    Showing staying;
+    std::vector<std::pair<const std::shared_ptr<ScrollListItemModel>*, const Placement*>> entries;
+    entries.reserve(visible.size());
+    for (const auto& p : visible) {
+        if (p.index < 0 || p.index >= ItemCount()) continue;
+        const auto& model = _itemModels[static_cast<size_t>(p.index)];
+        entries.emplace_back(&model, &p);
+        auto it = last.find(model.get());
+        if (it != last.end() && it->second && it->second->index == p.index) {
+            staying.insert(*it);
+            last.erase(it);
+        }
+    }
+    // Release first, then hand out: the views of entries that left serve the entries that came in.
+    RecycleUselessItems(last);
+    for (const auto& [model, p] : entries) {
+        if (staying.count(model->get())) continue;
+        for (auto r = _recycledItems.rbegin(); r != _recycledItems.rend(); ++r)
+            if (Usable(*r) && (*r)->index == p->index && SameData((*r)->data, (*model)->data) &&
+                std::find(reserved_.begin(), reserved_.end(), r->get()) == reserved_.end()) {
+                reserved_.push_back(r->get());
+                break;
+            }
+    }
+    createBudget_ = static_cast<int>(entries.size()) + kSpareIdleViews;
+    for (const auto& [model, p] : entries) {
+        auto view = CreateItem(*model, p->index, staying);
+        if (auto t = view->transform()) t->SetLocalPosition(p->position);
+    }
+    createBudget_ = std::numeric_limits<int>::max();
+    reserved_.clear();
+    RecycleUselessItems(staying);  // only when an entry showed twice in the list
+    TrimIdle();
 }

@@ -62,11 +62,9 @@ int GridScrollList::Refresh(UpdateData&) {
     int n = ItemCount();
     bool byColumn = s.constraint == EGridConstraint::FIXED_ROW_COUNT;
     int first = c0 + r0 * colCount;
-    Showing last = BeginLayout();
+    std::vector<Placement> visible;
     auto place = [&](int idx, int col, int row) {
-        auto view = CreateItem(_itemModels[static_cast<size_t>(idx)], idx, last);
-        if (auto t = view->transform())
-            t->SetLocalPosition({col * _bigW + s.paddingLeft, -(row * _bigH) - s.paddingTop, 0});
+        visible.push_back({idx, {col * _bigW + s.paddingLeft, -(row * _bigH) - s.paddingTop, 0}});
     };
     if (n > 0) {
         if (byColumn) {
@@ -85,7 +83,7 @@ int GridScrollList::Refresh(UpdateData&) {
                 }
         }
     }
-    RecycleUselessItems(last);
+    LayoutVisible(visible);
     return first;
 }
 

@@ -217,3 +217,51 @@ local lp = pct.transform.localPosition
 check.near(lp.x, 20, "x doubles on a canvas twice as wide")
 check.near(lp.y, 20, "y stays")
 check.near(lp.z, 3, "z stays")
+
+-- Page jumps over 1000 entries: the views that left serve the entries that came in (one kept spare for
+-- an entry scrolling straight back), so a list holds one page, the entries two pages share and the spare.
+local function jumpThrough(list, page, len, along)
+  for pos = page, len, page do
+    list:ScrollToPosition(along == "x" and V2(pos, 0) or V2(0, pos))
+    frames(1)
+  end
+end
+local srj, itemj = scrollView("Jumps", 300, 500)
+local vj = CS.VerticalScrollList(srj, itemj, nil)
+vj:SetItemCount(1000)
+frames(2)
+jumpThrough(vj, 500, 100000, "y")
+check.eq(vj:CheckItemShowing(999), true, "jumped to the end")
+check.eq(vj.createdCount, 7, "vertical: a page of 5, the shared entry and one spare")
+check.eq(vj.maxAliveCount, 7, "vertical: never more alive at once")
+local srk, itemk = scrollView("RowJumps", 500, 100)
+local hj = CS.HorizontalScrollList(srk, itemk, nil)
+hj:SetItemCount(1000)
+frames(2)
+jumpThrough(hj, 500, 100000, "x")
+check.eq(hj:CheckItemShowing(999), true, "horizontal: jumped to the end")
+check.eq(hj.createdCount, 7, "horizontal: a page of 5, the shared entry and one spare")
+local srl, iteml = scrollView("GridJumps", 400, 400)
+local gj_s = CS.GridLayoutSettings()
+gj_s.constraint = CS.EGridConstraint.FIXED_COLUMN_COUNT; gj_s.constraintCount = 4
+local gj = CS.GridScrollList(srl, iteml, gj_s)
+gj:SetItemCount(1000)
+frames(2)
+jumpThrough(gj, 400, 25000, "y")
+check.eq(gj:CheckItemShowing(999), true, "grid: jumped to the end")
+check.eq(gj.createdCount, 21, "grid: five rows of four (the shared row included) and one spare")
+check.eq(gj.maxAliveCount, 21, "grid: never more alive at once")
+
+-- Positions follow changes: two inserts above and a removal in one frame, then a gap and a jump in the
+-- same frame (the jump sees the new gap before any layout ran).
+vj:Insert(0, "a"); vj:Insert(0, "b"); vj:RemoveAt(5)
+frames(1)
+check.near(vj.ContentHeight, 1001 * 100, "content after two inserts and a removal")
+vj.layoutSettings.gap = 10
+vj:MarkDirty(true)
+vj:ScrollToItem(500)
+frames(1)
+check.eq(vj.lastStartIndex, 500, "scrolled to entry 500")
+check.eq(vj:GetCellByIdx(500).transform.localPosition.y, -500 * 110, "its start counts the new gap")
+check.near(vj.ContentHeight, 1001 * 100 + 1000 * 10, "content with the gaps")
+check.eq(vj:GetCellByIdx(501).data, 501, "two inserts and a removal before it: the data of entry 501 again")

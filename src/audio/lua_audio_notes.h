@@ -1,0 +1,7 @@
+#pragma once
+// The reference's sentences, parameter names and examples for the audio types.
+#include "binding/registry.h"
+
+namespace mrv {
+void NoteAudio(binding::Registry& r);
+}

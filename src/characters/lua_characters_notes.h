@@ -1,0 +1,7 @@
+#pragma once
+// The reference's sentences, parameter names and examples for the character motion components.
+#include "binding/registry.h"
+
+namespace mrv {
+void NoteCharacters(binding::Registry& r);
+}

@@ -1,0 +1,81 @@
+#include "kit/highlight/highlight_effect.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/render/renderer.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+
+namespace kit::highlight {
+
+void HighlightEffect::SetHighlighted(bool on) {
+    highlighted_ = on;
+    float d = on ? fadeInDuration : fadeOutDuration;
+    if (d <= 0) fade_ = on ? 1.0f : 0.0f;
+}
+
+engine::Color HighlightEffect::EffectiveOutlineColor() const {
+    engine::Color c = outlineColor;
+    c.a = outline ? c.a * fade_ : 0;
+    return c;
+}
+
+engine::Color HighlightEffect::EffectiveGlowColor() const {
+    engine::Color c = glowColor;
+    c.a = glow ? c.a * fade_ : 0;
+    return c;
+}
+
+bool HighlightEffect::SeesThrough() const {
+    return seeThrough == SeeThrough::Always || (seeThrough == SeeThrough::WhenHighlighted && fade_ > 0);
+}
+
+int HighlightEffect::BlurPasses() const {
+    int passes = std::max(glowPasses, 0);
+    switch (quality) {
+        case QualityLevel::Fastest:
+            return std::min(passes, 1);
+        case QualityLevel::High:
+            return std::min(passes, 4);
+        default:
+            return passes;
+    }
+}
+
+namespace {
+void Collect(engine::GameObject* go, bool children, std::vector<engine::Ref<engine::Renderer>>& out) {
+    if (!go || go->IsDestroyed()) return;
+    for (const auto& c : go->components())
+        if (auto r = std::dynamic_pointer_cast<engine::Renderer>(c); r && !r->IsDestroyed())
+            out.emplace_back(std::move(r));
+    if (!children) return;
+    for (engine::Transform* t : go->transformPtr()->children()) Collect(t->gameObjectPtr(), true, out);
+}
+}  // namespace
+
+std::vector<engine::Ref<engine::Renderer>> HighlightEffect::Renderers() const {
+    std::vector<engine::Ref<engine::Renderer>> out;
+    Collect(gameObjectPtr(), includeChildren, out);
+    return out;
+}
+
+void HighlightEffect::Advance(float dt) {
+    float target = highlighted_ ? 1.0f : 0.0f;
+    if (fade_ == target) return;
+    float d = highlighted_ ? fadeInDuration : fadeOutDuration;
+    if (d <= 0) {
+        fade_ = target;
+        return;
+    }
+    float step = dt / d;
+    // Float frame times fall a hair short of whole steps: snap when this close to the end.
+    fade_ = highlighted_ ? std::min(1.0f, fade_ + step) : std::max(0.0f, fade_ - step);
+    if (std::abs(fade_ - target) < 1e-5f) fade_ = target;
+}
+
+void HighlightEffect::Update() {
+    Advance(engine::Time::deltaTime());
+}
+
+}  // namespace kit::highlight

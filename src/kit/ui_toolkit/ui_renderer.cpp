@@ -1,0 +1,174 @@
+#include "kit/ui_toolkit/ui_renderer.h"
+
+#include <map>
+
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture2d.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "kit/ui_toolkit/frame_clip.h"
+#include "kit/ui_toolkit/game_object_holder.h"
+#include "kit/ui_toolkit/loader.h"
+#include "kit/ui_toolkit/shape.h"
+#include "kit/ui_toolkit/text_view.h"
+#include "kit/ui_toolkit/texture_object.h"
+#include "kit/ui_toolkit/ui_object.h"
+
+namespace kit::ui {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+
+struct SpriteEntry {
+    std::weak_ptr<TextureObject> texture;
+    Ref<engine::Sprite> sprite;
+};
+
+std::map<const TextureObject*, SpriteEntry>& Sprites() {
+    static std::map<const TextureObject*, SpriteEntry> s;
+    return s;
+}
+
+Ref<engine::Sprite> SpriteOf(const std::shared_ptr<TextureObject>& tex) {
+    if (!tex) return {};
+    auto& e = Sprites()[tex.get()];
+    if (e.texture.lock() != tex || e.sprite.IsNull()) {
+        auto t2d = tex->As<engine::Texture2D>();
+        if (t2d.IsNull()) return {};
+        e.texture = tex;
+        e.sprite = engine::Sprite::Create(t2d, engine::Rect(0, 0, float(t2d->width()), float(t2d->height())),
+                                          {0.5f, 0.5f}, 100);
+    }
+    return e.sprite;
+}
+
+Ref<GameObject> Canvas() {
+    static engine::World* world = nullptr;
+    static Ref<GameObject> canvas;
+    if (canvas.IsNull() || world != engine::World::current()) {
+        world = engine::World::current();
+        canvas = GameObject::Create("UIRoot");
+        engine::Object::DontDestroyOnLoad(canvas);
+        auto c = canvas->AddComponent<engine::Canvas>();
+        c->sortingOrder = 100;  // over the scene's own canvases
+    }
+    return canvas;
+}
+
+engine::Color Tint(engine::Color c, float alpha, bool gray) {
+    if (gray) {
+        float l = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+        c.r = c.g = c.b = l;
+    }
+    c.a *= alpha;
+    return c;
+}
+
+engine::TextAnchor Anchor(const TextStyle& f) {
+    int col = static_cast<int>(f.align), row = static_cast<int>(f.verticalAlign);
+    return static_cast<engine::TextAnchor>(row * 3 + col);
+}
+
+template <class T>
+Ref<T> Need(const Ref<GameObject>& go) {
+    auto c = go->GetComponent<T>();
+    return c.IsNull() ? go->AddComponent<T>() : c;
+}
+
+void Place(UIObject& o, const Ref<GameObject>& go, const Ref<GameObject>& parentGo, engine::Vector2 offset) {
+    auto* t = go->transformPtr();
+    if (t->parent().get() != parentGo->transformPtr()) t->SetParent(parentGo->transformPtr(), false);
+    auto rt = engine::RectTransform::Ensure(go.get());
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({0, 1});
+    rt->SetPivot({o.pivotX, 1 - o.pivotY});
+    rt->SetSizeDelta({o.width(), o.height()});
+    rt->SetAnchoredPosition(
+        {o.x() + offset.x + o.pivotX * o.width(), -(o.y() + offset.y + o.pivotY * o.height())});
+    t->SetLocalScale({o.scaleX, o.scaleY, 1});
+    t->SetLocalEulerAngles({0, 0, -o.rotation});
+}
+
+void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
+    if (auto* s = dynamic_cast<Shape*>(&o)) {
+        auto img = Need<engine::Image>(go);
+        img->color = s->kind == Shape::Kind::Empty ? engine::Color::clear() : Tint(s->fillColor, alpha, gray);
+        img->raycastTarget = false;
+    } else if (auto* p = dynamic_cast<Picture*>(&o)) {
+        auto img = Need<engine::Image>(go);
+        img->sprite = SpriteOf(p->texture);
+        img->color = p->texture ? Tint(p->color, alpha, gray) : engine::Color::clear();
+        img->raycastTarget = false;
+        if (p->fillMethod != Picture::Fill::None) {
+            img->type = engine::Image::Type::Filled;
+            img->fillAmount = p->fillAmount;
+        }
+    } else if (auto* c = dynamic_cast<FrameClip*>(&o)) {
+        auto img = Need<engine::Image>(go);
+        auto tex = c->frameCount() ? c->frames[c->frame()] : nullptr;
+        img->sprite = SpriteOf(tex);
+        img->color = tex ? Tint({1, 1, 1, 1}, alpha, gray) : engine::Color::clear();
+        img->raycastTarget = false;
+    } else if (auto* l = dynamic_cast<Loader*>(&o)) {
+        auto img = Need<engine::Image>(go);
+        img->sprite = SpriteOf(l->texture());
+        img->color = l->texture() ? Tint({1, 1, 1, 1}, alpha, gray) : engine::Color::clear();
+        img->raycastTarget = false;
+    } else if (auto* tv = dynamic_cast<TextView*>(&o)) {
+        auto txt = Need<engine::Text>(go);
+        const TextStyle& f = tv->textFormat();
+        std::string shown = tv->displayText();
+        if (txt->text() != shown) txt->SetText(shown);
+        txt->fontSize = f.size;
+        txt->font = f.effectiveFont();
+        txt->alignment = Anchor(f);
+        engine::Color col = f.color;
+        auto* entry = dynamic_cast<TextEntry*>(tv);
+        if (entry && tv->text().empty()) col.a *= 0.5f;  // the prompt is dimmed
+        txt->color = Tint(col, alpha, gray);
+        txt->raycastTarget = false;
+    } else if (auto* h = dynamic_cast<GameObjectHolder*>(&o)) {
+        const auto& target = h->wrapTarget();
+        if (!target.IsNull() && target->transformPtr()->parent().get() != go->transformPtr())
+            target->transformPtr()->SetParent(go->transformPtr(), false);
+    }
+}
+
+void SyncNode(UIObject& o, const Ref<GameObject>& parentGo, engine::Vector2 offset, float alpha, bool gray) {
+    if (o.displayObject.IsNull()) o.displayObject = GameObject::Create(o.name.empty() ? "widget" : o.name);
+    const auto& go = o.displayObject;
+    bool shown = o.effectiveVisible() && !o.isDisposed();
+    if (go->activeSelf() != shown) go->SetActive(shown);
+    if (!shown) return;
+    Place(o, go, parentGo, offset);
+    alpha *= o.alpha;
+    gray = gray || o.grayed;
+    Draw(o, go, alpha, gray);
+    if (auto* c = dynamic_cast<Container*>(&o)) {
+        if (c->clipChildren) Need<engine::RectMask2D>(go);
+        auto children = c->children();
+        auto off = c->childOffset();
+        for (auto& ch : children) SyncNode(*ch, go, off, alpha, gray);
+    }
+}
+
+}  // namespace
+
+void UIRenderer::Sync() {
+    if (!engine::World::current()) return;
+    Root& root = Root::inst();
+    if (root.numChildren() == 0 && root.displayObject.IsNull()) return;
+    auto canvas = Canvas();
+    root.displayObject = canvas;
+    std::erase_if(Sprites(), [](auto& e) { return e.second.texture.expired(); });
+    auto children = root.children();
+    for (auto& ch : children) SyncNode(*ch, canvas, root.childOffset(), root.alpha, root.grayed);
+}
+
+}  // namespace kit::ui

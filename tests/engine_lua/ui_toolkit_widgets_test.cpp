@@ -1,0 +1,197 @@
+// Widgets from Lua: buttons and their modes, text entry rules, sliders dragged, progress tweened on the
+// game clock, drop-downs and context menus through their popups, rich-text links, movie clips.
+#include "engine_lua/ui_toolkit_fixture.h"
+
+namespace {
+
+TEST_F(UiToolkitLua, ButtonModes) {
+    Run(R"lua(
+      local b = UI.Button(); b:SetSize(60, 20); Root:AddChild(b)
+      local changes = 0
+      b.onChanged:Add(function() changes = changes + 1 end)
+      local cases = {
+        -- mode, clicks, selected after, onChanged count
+        { UI.ButtonMode.Common, 2, false, 0 },
+        { UI.ButtonMode.Check, 1, true, 1 },
+        { UI.ButtonMode.Check, 2, false, 2 },
+        { UI.ButtonMode.Radio, 2, true, 1 },
+      }
+      for i, c in ipairs(cases) do
+        b.mode = c[1]; b.selected = false; changes = 0
+        for _ = 1, c[2] do Stage.TouchBegin(5, 5); Stage.TouchEnd(5, 5) end
+        assert(b.selected == c[3], "case " .. i .. ": selected")
+        assert(changes == c[4], "case " .. i .. ": onChanged " .. changes)
+      end
+      b.mode = UI.ButtonMode.Check; b.selected = false; b.changeStateOnClick = false
+      b:FireClick()
+      assert(not b.selected, "changeStateOnClick off")
+      b.title = "Go"
+      assert(b.title == "Go" and b.text == "Go" and b.titleObject.width == 60, "the title fills the button")
+      b:SetSize(80, 30)
+      assert(b.titleObject.width == 80 and b.titleObject.height == 30, "the title follows the button's size")
+      -- a radio button tied to a controller selects its page
+      local p = UI.Panel(); Root:AddChild(p)
+      local c = p:AddController("tabs"); c:AddPage("a"); c:AddPage("b")
+      b.relatedController = c; b.relatedPage = "b"
+      b:FireClick()
+      assert(c.selectedPage == "b")
+    )lua");
+}
+
+TEST_F(UiToolkitLua, TextEntryRules) {
+    Run(R"lua(
+      local t = UI.TextEntry(); Root:AddChild(t)
+      local changed, submitted = 0, nil
+      t.onChanged:Add(function() changed = changed + 1 end)
+      t.onSubmit:Add(function(e) submitted = e.text end)
+      local cases = {
+        -- restrict, maxLength, password, typed, text after, shown
+        { "", 0, false, "héllo", "héllo", "héllo" },
+        { "0-9", 0, false, "a1b2c3", "123", "123" },
+        { "^ ", 0, false, "a b c", "abc", "abc" },
+        { "", 4, false, "中文字符串", "中文字符", "中文字符" },
+        { "", 0, true, "pw中", "pw中", "***" },
+      }
+      for i, c in ipairs(cases) do
+        t.text = ""; t.restrict = c[1]; t.maxLength = c[2]; t.password = c[3]
+        t:InsertText(c[4])
+        assert(t.text == c[5], "case " .. i .. ": " .. t.text)
+        assert(t.displayText == c[6], "case " .. i .. " shown: " .. t.displayText)
+      end
+      assert(changed == #cases)
+      t.maxLength = 3; t.text = "abc"; changed = 0
+      t:InsertText("d")
+      assert(changed == 0 and t.text == "abc", "full: nothing typed, no onChanged")
+      t:DeleteBackward()
+      assert(t.text == "ab" and changed == 1)
+      t:Submit()
+      assert(submitted == "ab")
+      t.text = ""; t.promptText = "name?"; t.password = false
+      assert(t.displayText == "name?", "the prompt shows while empty")
+      t.editable = false; t:InsertText("x")
+      assert(t.text == "")
+      -- text views size themselves to their text on the engine's fixed advance
+      local v = UI.TextView(); local f = v.textFormat; f.size = 20; v.textFormat = f
+      v.text = "ab\n中"
+      assert(v.width == 20 and v.height == 43, v.width .. "x" .. v.height)
+      v.autoSize = UI.AutoSizeType.None; v.text = "abcdefgh"
+      assert(v.width == 20, "no auto-size")
+      local r = UI.RichTextView()
+      r.text = "[b]Hi[/b] [color=#ff0000]there[/color] [url=shop]buy[/url] [x]"
+      assert(r.displayText == "Hi there buy [x]", r.displayText)
+      assert(r.linkCount == 1 and r:GetLinkURL(0) == "shop")
+      local link
+      r.onClickLink:Add(function(e) link = e.text end)
+      r:ClickLink(0); r:ClickLink(5)
+      assert(link == "shop")
+    )lua");
+}
+
+TEST_F(UiToolkitLua, SliderDragAndProgressTween) {
+    Run(R"lua(
+      local s = UI.Slider(); s:SetXY(100, 0); s:SetSize(200, 20); s.min = 0; s.max = 10; s.wholeNumbers = true
+      Root:AddChild(s)
+      local seen = {}
+      s.onChanged:Add(function() seen[#seen + 1] = string.format("%g", s.value) end)
+      Stage.TouchBegin(150, 10)      -- a quarter along: 2.5 rounds to 3
+      Stage.TouchMove(250, 10)       -- three quarters: 7.5 rounds to 8
+      Stage.TouchMove(900, 300)      -- far past the end, still captured: the max
+      Stage.TouchMove(901, 300)      -- no change, no event
+      Stage.TouchEnd(0, 0)
+      assert(table.concat(seen, ",") == "3,8,10", table.concat(seen, ","))
+      Stage.TouchMove(100, 10)
+      assert(s.value == 10, "moves after the end change nothing")
+      local bar = s.barObject
+      assert(bar.width == 200, "the bar is as wide as the value's share")
+
+      local p = UI.ProgressBar(); p:SetSize(100, 10); p.max = 100; p.value = 0; Root:AddChild(p)
+      local done = false
+      p:TweenValue(50, 0.2):OnComplete(function() done = true end)
+      CS.Frames(5)                   -- 0.1 s of 0.2 s, linear
+      assert(math.abs(p.value - 25) < 0.01 and math.abs(p.barObject.width - 25) < 0.01, "halfway: " .. p.value)
+      assert(not done)
+      CS.Frames(6)
+      assert(p.value == 50 and done, "done after 0.2 s")
+      p.value = 80
+      assert(math.abs(p.percent - 0.8) < 1e-6)
+    )lua");
+}
+
+TEST_F(UiToolkitLua, DropDownAndContextMenuPopups) {
+    Run(R"lua(
+      local c = UI.DropDown(); c:SetXY(10, 10); c:SetSize(100, 20); Root:AddChild(c)
+      c.items = { "red", "green", "blue" }; c.values = { "r", "g", "b" }
+      c.selectedIndex = 0
+      assert(c.title == "red" and c.value == "r")
+      local changed = 0
+      c.onChanged:Add(function() changed = changed + 1 end)
+      Stage.TouchBegin(20, 20); Stage.TouchEnd(20, 20)
+      assert(c.isOpen and Root.hasAnyPopup, "a click opens the list")
+      local list = c.dropdownList
+      assert(list.numItems == 3 and list.y == 30, "three rows under the box")
+      local row = list:GetChildAt(2)
+      local at = row:LocalToGlobal(CS.Engine.Vector2(5, 5))
+      Stage.TouchBegin(at.x, at.y); Stage.TouchEnd(at.x, at.y)
+      assert(not c.isOpen and c.selectedIndex == 2 and c.value == "b" and c.title == "blue" and changed == 1)
+      c.value = "g"
+      assert(c.selectedIndex == 1 and changed == 1, "by code: no event")
+      c:Open()
+      Stage.TouchBegin(390, 290); Stage.TouchEnd(390, 290)
+      assert(not c.isOpen and c.selectedIndex == 1, "a touch outside closes it and changes nothing")
+      c.selectedIndex = 7
+      assert(c.selectedIndex == -1 and c.title == "")
+
+      local m = UI.ContextMenu()
+      local picked = {}
+      m:AddItem("Copy", function(e) picked[#picked + 1] = "copy:" .. e.data.name end)
+      m:AddItem("Paste", function() picked[#picked + 1] = "paste" end)
+      m:AddItemAt("First", 0, function() picked[#picked + 1] = "first" end)
+      assert(m.itemCount == 3 and m:GetItemName(0) == "First")
+      Stage.TouchBegin(200, 100); Stage.TouchEnd(200, 100)
+      m:Show(nil)
+      assert(m.isShowing and m.contentPane.x == 200 and m.contentPane.y == 100, "at the last touch")
+      local r = m.contentPane:GetChildAt(1)
+      local p = r:LocalToGlobal(CS.Engine.Vector2(3, 3))
+      Stage.TouchBegin(p.x, p.y); Stage.TouchEnd(p.x, p.y)
+      assert(table.concat(picked, ",") == "copy:Copy" and not m.isShowing, table.concat(picked, ","))
+      m:SetItemGrayed("Paste", true)
+      m:Show(c)
+      assert(m.contentPane.y == 30, "under the target")
+      local g = m.contentPane:GetChildAt(2):LocalToGlobal(CS.Engine.Vector2(3, 3))
+      Stage.TouchBegin(g.x, g.y); Stage.TouchEnd(g.x, g.y)
+      assert(#picked == 1, "a grayed item does nothing")
+      m:RemoveItem("Paste")
+      assert(m.itemCount == 2)
+    )lua");
+}
+
+TEST_F(UiToolkitLua, MovieClipOnTheGameClock) {
+    Run(R"lua(
+      UI.Package.AddPackage([[
+package Anim
+image f0 4 4 color=#ff0000
+image f1 4 4 color=#00ff00
+image f2 4 4 color=#0000ff
+]])
+      local clip = UI.FrameClip(); Root:AddChild(clip)
+      clip.frames = { "ui://Anim/f0", "ui://Anim/f1", "ui://Anim/f2", "ui://Anim/missing" }
+      assert(clip.frameCount == 3, "unknown frames are left out")
+      clip.interval = 0.1; clip.playing = true
+      CS.Frames(6)                    -- 0.12 s
+      assert(clip.frame == 1, "one frame on: " .. clip.frame)
+      clip.timeScale = 2
+      CS.Frames(5)                    -- 0.1 s more at double speed: two frames, wrapping
+      assert(clip.frame == 0, "wrapped: " .. clip.frame)
+      local ends = 0
+      clip.onPlayEnd:Add(function() ends = ends + 1 end)
+      clip.timeScale = 1
+      clip:SetPlaySettings(0, -1, 1, 1)
+      CS.Frames(20)
+      assert(ends == 1 and clip.frame == 1, "played once, rests on frame 1: " .. clip.frame)
+      clip.playing = false; clip.frame = 2
+      CS.Frames(10)
+      assert(clip.frame == 2, "stopped")
+    )lua");
+}
+
+}  // namespace
