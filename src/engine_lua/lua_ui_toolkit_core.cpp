@@ -1,5 +1,6 @@
 // CS.UI: events, display nodes, widgets and containers, the root, the stage's touch input, timers, tweens,
 // easings and layout links.
+#include "engine/application.h"
 #include "engine/math/vector2.h"
 #include "engine_lua/lua_engine_parts.h"
 #include "engine_lua/lua_ui_toolkit_parts.h"
@@ -35,12 +36,38 @@ EventCallback ToEventCallback(const LuaRef& fn) {
 namespace {
 
 constexpr binding::EnumName<Easing> kEaseNames[] = {
-    {"Linear", Easing::Linear},          {"SineIn", Easing::SineIn},     {"SineOut", Easing::SineOut},
-    {"SineInOut", Easing::SineInOut},    {"QuadIn", Easing::QuadIn},     {"QuadOut", Easing::QuadOut},
-    {"QuadInOut", Easing::QuadInOut},    {"CubicIn", Easing::CubicIn},   {"CubicOut", Easing::CubicOut},
-    {"CubicInOut", Easing::CubicInOut},  {"BackIn", Easing::BackIn},     {"BackOut", Easing::BackOut},
-    {"BackInOut", Easing::BackInOut},    {"BounceIn", Easing::BounceIn}, {"BounceOut", Easing::BounceOut},
-    {"BounceInOut", Easing::BounceInOut}};
+    {"Linear", Easing::Linear},
+    {"SineIn", Easing::SineIn},
+    {"SineOut", Easing::SineOut},
+    {"SineInOut", Easing::SineInOut},
+    {"QuadIn", Easing::QuadIn},
+    {"QuadOut", Easing::QuadOut},
+    {"QuadInOut", Easing::QuadInOut},
+    {"CubicIn", Easing::CubicIn},
+    {"CubicOut", Easing::CubicOut},
+    {"CubicInOut", Easing::CubicInOut},
+    {"BackIn", Easing::BackIn},
+    {"BackOut", Easing::BackOut},
+    {"BackInOut", Easing::BackInOut},
+    {"BounceIn", Easing::BounceIn},
+    {"BounceOut", Easing::BounceOut},
+    {"BounceInOut", Easing::BounceInOut},
+    {"QuartIn", Easing::QuartIn},
+    {"QuartOut", Easing::QuartOut},
+    {"QuartInOut", Easing::QuartInOut},
+    {"QuintIn", Easing::QuintIn},
+    {"QuintOut", Easing::QuintOut},
+    {"QuintInOut", Easing::QuintInOut},
+    {"ExpoIn", Easing::ExpoIn},
+    {"ExpoOut", Easing::ExpoOut},
+    {"ExpoInOut", Easing::ExpoInOut},
+    {"CircIn", Easing::CircIn},
+    {"CircOut", Easing::CircOut},
+    {"CircInOut", Easing::CircInOut},
+    {"ElasticIn", Easing::ElasticIn},
+    {"ElasticOut", Easing::ElasticOut},
+    {"ElasticInOut", Easing::ElasticInOut},
+};
 
 constexpr binding::EnumName<LinkType> kLinkNames[] = {{"LeftToLeft", LinkType::LeftToLeft},
                                                       {"LeftToCenter", LinkType::LeftToCenter},
@@ -353,6 +380,8 @@ void RegisterStageAndClock(binding::Registry& r) {
         .StaticProperty("touchPosition", &StageInput::touchPosition)
         .StaticProperty("hovered", &StageInput::hovered)
         .StaticField("drawing", &Stage::drawing)
+        .StaticProperty("width", [] { return engine::Screen::width(); })
+        .StaticProperty("height", [] { return engine::Screen::height(); })
         .Static("Ensure", [] { return Stage::Ensure(); })
         .Note("TouchBegin", "A touch goes down at a screen point (y down).", P{"x", "y", "touchId", "button"})
         .Note("TouchMove", "A touch moves.", P{"x", "y", "touchId"})
@@ -362,6 +391,8 @@ void RegisterStageAndClock(binding::Registry& r) {
         .Note("IsTouchDown", "True while that touch is held.", P{"touchId"})
         .Note("touchPosition", "Where the pointer last was.")
         .Note("hovered", "The widget under the pointer.")
+        .Note("width", "The screen's width; the root follows it every frame.")
+        .Note("height", "The screen's height; the root follows it every frame.")
         .Note("drawing", "Whether the widgets are drawn (scene objects made for them).")
         .Note("Ensure", "The stage object of the current world, made when missing.");
 

@@ -2,11 +2,14 @@
 // and the toolkit's settings.
 #include <stdexcept>
 
+#include "engine/assets/text_asset.h"
+#include "engine/assets/texture2d.h"
 #include "engine_lua/lua_ui_toolkit_parts.h"
 #include "kit/ui_toolkit/list_view.h"
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/page_controller.h"
 #include "kit/ui_toolkit/scroller.h"
+#include "kit/ui_toolkit/texture_object.h"
 #include "kit/ui_toolkit/timeline.h"
 #include "kit/ui_toolkit/tree_view.h"
 #include "kit/ui_toolkit/ui_config.h"
@@ -369,6 +372,16 @@ void RegisterWindowsAndPackages(binding::Registry& r) {
         .Static("AddPackage", &AddPackage)
         .Static("AddPackage",
                 [](const binding::Bytes& b) { return AddPackage(std::string(b.begin(), b.end())); })
+        .Static("AddPackage",
+                [](const engine::Ref<engine::TextAsset>& asset) {
+                    if (asset.IsNull()) throw std::runtime_error("AddPackage: no text asset");
+                    return AddPackage(asset->text());
+                })
+        .Method("AddTexture",
+                [](Package& p, const std::string& item, const engine::Ref<engine::Texture2D>& tex) {
+                    if (tex.IsNull()) throw std::runtime_error("AddTexture: no texture");
+                    p.AddItem(item, std::make_shared<TextureObject>(tex, tex->width(), tex->height()));
+                })
         .Static("GetByName", &Package::GetByName)
         .Static("RemovePackage", &Package::RemovePackage)
         .Static("RemoveAllPackages", &Package::RemoveAllPackages)
@@ -389,6 +402,8 @@ void RegisterWindowsAndPackages(binding::Registry& r) {
               "Adds a package from its description (text or bytes), or an empty one from a bare name; "
               "a broken description is an error. Returns it.",
               P{"description"})
+        .Note("AddTexture", "Adds an image item showing an engine texture (one loaded from a bundle).",
+              P{"itemName", "texture"})
         .Note("GetByName", "The package of that name, or nil.", P{"name"})
         .Note("RemovePackage", "Removes a package.", P{"name"})
         .Note("RemoveAllPackages", "Removes every package.")

@@ -1,6 +1,7 @@
 #include "ui/lua_ui.h"
 
 #include "binding/binding.h"
+#include "kit/ui_toolkit/loader.h"
 #include "kit/ui_toolkit/object_factory.h"
 #include "ui/my_g_loader.h"
 
@@ -8,6 +9,7 @@ namespace mrv {
 
 void RegisterUi(binding::Registry& r) {
     r.Class<MyGLoader>("MyGLoader")
+        .Base<kit::ui::Loader>()
         .Summary(
             "Loader widget for web images and texture assets from the bundles, with an optional scale-9 "
             "grid.")

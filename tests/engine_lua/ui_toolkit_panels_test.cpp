@@ -222,6 +222,13 @@ end
       end
       assert(P.GetItemURL("Main", "Screen") ~= nil, "a broken description replaced nothing")
       assert(P.GetByName("A") == nil)
+      -- from a text asset (as a bundle holds it), with a texture added by hand
+      local asset = CS.Engine.TextAsset("package Bundled\ncomponent Card 20 20\n  image art 0 0 4 4 url=ui://Bundled/Art\nend")
+      local bp = P.AddPackage(asset)
+      local tex = CS.Engine.Texture2D(4, 4)
+      bp:AddTexture("Art", tex)
+      assert(P.CreateObject("Bundled", "Card"):GetChild("art").hasTexture and bp:HasItem("Art"))
+      P.RemovePackage("Bundled")
       P.RemovePackage("Main")
       assert(P.CreateObject("Main", "Screen") == nil and #P.PackageNames() == 0)
     )lua");

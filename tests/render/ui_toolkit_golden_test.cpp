@@ -1,5 +1,6 @@
 // A small toolkit screen built from Lua and drawn through the engine's UI pass: a panel background, a
-// picture from a package, a text and a button, with pixels checked by value.
+// picture from a package, a text, a button, an outlined rectangle and an ellipse, with pixels checked by
+// value.
 #include "engine/application.h"
 #include "engine/render/screen_capture.h"
 #include "kit/ui_toolkit/ui_toolkit.h"
@@ -38,6 +39,8 @@ component Screen 140 100
   image dot 10 10 16 16 url=ui://Shot/Dot
   text caption 40 10 90 20 text=Hello size=16 color=#ffffff
   button ok 20 60 100 30 title=OK
+  shape frame 60 40 30 20 fill=#00ff00 line=3 lineColor=#ffffff
+  shape blob 100 40 20 20 fill=#ff00ff ellipse=1
 end
 ]])
       local s = UI.Package.CreateObject("Shot", "Screen")

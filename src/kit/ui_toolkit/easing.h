@@ -1,5 +1,6 @@
 #pragma once
-// The toolkit's easing curves: progress 0..1 in, eased progress out.
+// The toolkit's easing curves: progress 0..1 in, eased progress out (the curves are the tweening
+// library's; these are the names the toolkit's tweens and transitions take).
 namespace kit::ui {
 
 enum class Easing {
@@ -18,7 +19,22 @@ enum class Easing {
     BackInOut,
     BounceIn,
     BounceOut,
-    BounceInOut
+    BounceInOut,
+    QuartIn,
+    QuartOut,
+    QuartInOut,
+    QuintIn,
+    QuintOut,
+    QuintInOut,
+    ExpoIn,
+    ExpoOut,
+    ExpoInOut,
+    CircIn,
+    CircOut,
+    CircInOut,
+    ElasticIn,
+    ElasticOut,
+    ElasticInOut
 };
 
 float Ease(Easing type, float t);

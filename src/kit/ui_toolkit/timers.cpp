@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/world.h"
 #include "kit/ui_toolkit/stage_input.h"
 #include "kit/ui_toolkit/tween.h"
+#include "kit/ui_toolkit/ui_object.h"
 #include "kit/ui_toolkit/ui_renderer.h"
 
 namespace kit::ui {
@@ -23,6 +25,9 @@ engine::Ref<Stage> Stage::Ensure() {
 bool Stage::drawing = true;
 
 void Stage::Update() {
+    // The root is the screen.
+    Root::inst().SetSize(static_cast<float>(engine::Screen::width()),
+                         static_cast<float>(engine::Screen::height()));
     StageInput::Poll();
     Timers::inst().Update(engine::Time::unscaledDeltaTime());
     Timers::inst().Tick(engine::Time::deltaTime());

@@ -1,6 +1,8 @@
 #include "kit/ui_toolkit/ui_renderer.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture2d.h"
@@ -47,6 +49,31 @@ Ref<engine::Sprite> SpriteOf(const std::shared_ptr<TextureObject>& tex) {
     }
     return e.sprite;
 }
+
+// A white ellipse filling w x h (alpha 0 outside), tinted by the image colour; one per size.
+Ref<engine::Sprite> EllipseSprite(float fw, float fh) {
+    int w = std::clamp(static_cast<int>(fw), 1, 512), h = std::clamp(static_cast<int>(fh), 1, 512);
+    static std::map<std::pair<int, int>, Ref<engine::Sprite>> cache;
+    auto& sp = cache[{w, h}];
+    if (!sp.IsNull()) return sp;
+    auto tex = engine::Texture2D::Create(w, h);
+    std::vector<engine::Color> px(size_t(w) * h, engine::Color::clear());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+            if (dx * dx + dy * dy <= 1) px[size_t(y) * w + x] = engine::Color::white();
+        }
+    tex->SetPixels(0, 0, w, h, px);
+    tex->Apply();
+    engine::Object::DontDestroyOnLoad(tex);
+    sp = engine::Sprite::Create(tex, engine::Rect(0, 0, float(w), float(h)), {0.5f, 0.5f}, 100);
+    return sp;
+}
+
+// The child of that name of a drawing object, made when missing.
+Ref<GameObject> Child(const Ref<GameObject>& go, const char* name);
+// The inside of an outlined rectangle: a child object inset by the line width.
+void DrawFill(const Ref<GameObject>& go, const Shape& s, float alpha, bool gray);
 
 Ref<GameObject> Canvas() {
     static engine::World* world = nullptr;
@@ -98,8 +125,14 @@ void Place(UIObject& o, const Ref<GameObject>& go, const Ref<GameObject>& parent
 void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
     if (auto* s = dynamic_cast<Shape*>(&o)) {
         auto img = Need<engine::Image>(go);
-        img->color = s->kind == Shape::Kind::Empty ? engine::Color::clear() : Tint(s->fillColor, alpha, gray);
+        bool outlined = s->kind == Shape::Kind::Rect && s->lineSize > 0;
+        img->sprite =
+            s->kind == Shape::Kind::Ellipse ? EllipseSprite(s->width(), s->height()) : Ref<engine::Sprite>();
+        img->color = s->kind == Shape::Kind::Empty
+                         ? engine::Color::clear()
+                         : Tint(outlined ? s->lineColor : s->fillColor, alpha, gray);
         img->raycastTarget = false;
+        DrawFill(go, *s, alpha, gray);
     } else if (auto* p = dynamic_cast<Picture*>(&o)) {
         auto img = Need<engine::Image>(go);
         img->sprite = SpriteOf(p->texture);
@@ -116,7 +149,16 @@ void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
         img->color = tex ? Tint({1, 1, 1, 1}, alpha, gray) : engine::Color::clear();
         img->raycastTarget = false;
     } else if (auto* l = dynamic_cast<Loader*>(&o)) {
-        auto img = Need<engine::Image>(go);
+        // The image sits in a child placed by the loader's fill and alignment.
+        auto content = Child(go, "content");
+        engine::Rect r = l->contentRect();
+        auto rt = engine::RectTransform::Ensure(content.get());
+        rt->SetAnchorMin({0, 1});
+        rt->SetAnchorMax({0, 1});
+        rt->SetPivot({0, 1});
+        rt->SetSizeDelta({r.width, r.height});
+        rt->SetAnchoredPosition({r.x, -r.y});
+        auto img = Need<engine::Image>(content);
         img->sprite = SpriteOf(l->texture());
         img->color = l->texture() ? Tint({1, 1, 1, 1}, alpha, gray) : engine::Color::clear();
         img->raycastTarget = false;
@@ -138,6 +180,32 @@ void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
         if (!target.IsNull() && target->transformPtr()->parent().get() != go->transformPtr())
             target->transformPtr()->SetParent(go->transformPtr(), false);
     }
+}
+
+Ref<GameObject> Child(const Ref<GameObject>& go, const char* name) {
+    auto* t = go->transformPtr();
+    for (int i = 0; i < t->childCount(); ++i)
+        if (auto c = t->GetChild(i); c->gameObject()->name() == name) return c->gameObject();
+    auto child = GameObject::Create(name);
+    child->transformPtr()->SetParent(t, false);
+    return child;
+}
+
+void DrawFill(const Ref<GameObject>& go, const Shape& s, float alpha, bool gray) {
+    bool outlined = s.kind == Shape::Kind::Rect && s.lineSize > 0;
+    if (!outlined && go->transformPtr()->childCount() == 0) return;
+    auto fill = Child(go, "fill");
+    fill->SetActive(outlined);
+    if (!outlined) return;
+    auto rt = engine::RectTransform::Ensure(fill.get());
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetOffsetMin({s.lineSize, s.lineSize});
+    rt->SetOffsetMax({-s.lineSize, -s.lineSize});
+    auto img = Need<engine::Image>(fill);
+    img->color = Tint(s.fillColor, alpha, gray);
+    img->raycastTarget = false;
 }
 
 void SyncNode(UIObject& o, const Ref<GameObject>& parentGo, engine::Vector2 offset, float alpha, bool gray) {
