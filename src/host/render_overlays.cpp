@@ -46,6 +46,29 @@ void DrawMap(engine::World&, engine::OverlayPainter& p) {
             p.Box(c - d, c + d, engine::Color(1, 1, 0, 1), true);
         }
     }
+    // The last routes found, over everything else: grid routes green, spot routes magenta, older ones
+    // fainter.
+    auto centre = [](MRV::GridPoint g) {
+        return engine::Vector3((g.x + 0.5f) * kCell, (g.y + 0.5f) * kCell, 0);
+    };
+    auto routes = [&](const MRV::RecentRoutes& recent, engine::Color c) {
+        float alpha = 1;
+        for (const auto& r : recent.routes()) {
+            engine::Color k(c.r, c.g, c.b, alpha);
+            engine::Vector3 from = centre(r.start);
+            for (const auto& step : r.steps) {
+                engine::Vector3 to = centre(step);
+                p.Line(from, to, k);
+                from = to;
+            }
+            engine::Vector3 d(0.25f * kCell, 0.25f * kCell, 0);
+            p.Box(from - d, from + d, k);  // the destination
+            alpha *= 0.6f;
+        }
+    };
+    if (auto& block = mm->m_MapBlock; block && block->IsPrepared) routes(block->m_recentRoutes, {0, 1, 0, 1});
+    if (auto& spots = mm->m_MapSpotPath; spots && spots->IsPrepared)
+        routes(spots->m_recentRoutes, {1, 0, 1, 1});
 }
 
 }  // namespace

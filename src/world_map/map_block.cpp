@@ -28,6 +28,7 @@ void MapBlock::ResetStorage(int maxWidth, int maxHeight) {
     int64_t cells = int64_t(std::max(maxWidth, 0)) * int64_t(std::max(maxHeight, 0));
     blocks.assign(size_t(cells), 0);
     dyblocks.clear();
+    m_recentRoutes.Clear();
     IsPrepared = false;
     RebuildSearchGrid();
 }
@@ -163,6 +164,7 @@ std::optional<PointArray> MapBlock::Router(const std::shared_ptr<Cell>& s, const
     start->SetHVal(FACTOR * (std::abs(t->m - s->m) + std::abs(t->n - s->n)));
     PointArray path;
     if (!m_search.Search(s->m, s->n, t->m, t->n, path)) return std::nullopt;
+    m_recentRoutes.Add(GridPoint(s->m, s->n), path);
     return path;
 }
 

@@ -12,6 +12,7 @@
 #include "world_map/grid_point.h"
 #include "world_map/grid_search.h"
 #include "world_map/map_load_process.h"
+#include "world_map/recent_routes.h"
 #include "world_map/search_cell.h"
 
 namespace MRV {
@@ -78,6 +79,9 @@ class MapBlock {
     static std::optional<PointArray> GetRouterDataArr(const PointStack* routerData) {
         return PopOrder(routerData);
     }
+
+    // The routes found last (the debug overlay draws them).
+    RecentRoutes m_recentRoutes;
 
     // Cells expanded by the last search (for measurements).
     int64_t LastExpansions() const { return m_search.LastExpansions(); }

@@ -57,6 +57,7 @@ void MapSpotPath::Clear() {
     m_spotIndex.clear();
     m_links.clear();
     m_search.Clear();
+    m_recentRoutes.Clear();
 }
 
 void MapSpotPath::Reset(const std::string& mapCode) {
@@ -206,6 +207,7 @@ std::optional<PointArray> MapSpotPath::Router(const std::shared_ptr<SFinderPoint
     start->SetHVal(mrv::Manhattan(sx, sy, tx, ty));
     PointArray path;
     if (!m_search.Search(startPointer->key, sx, sy, tx, ty, endx, endy, path)) return std::nullopt;
+    m_recentRoutes.Add(GridPoint(sx, sy), path);
     return path;
 }
 

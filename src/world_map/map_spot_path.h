@@ -12,6 +12,7 @@
 
 #include "world_map/grid_point.h"
 #include "world_map/map_load_process.h"
+#include "world_map/recent_routes.h"
 #include "world_map/search_cell.h"
 #include "world_map/spot_search.h"
 
@@ -92,6 +93,8 @@ class MapSpotPath {
     std::optional<PointArray> BlockedRouter(int startm, int startn, int targetm, int targetn);
     bool IsBlocked(int m, int n) const;
     static int GetFValueHasKey(int g, int h) { return mrv::WrapAdd(g, h); }
+    // The spot routes found last (the debug overlay draws them).
+    RecentRoutes m_recentRoutes;
 
   private:
     MapBlock* Grid() const;
