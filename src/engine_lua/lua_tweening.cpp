@@ -207,11 +207,7 @@ void RegisterTweening(binding::Registry& r) {
         .Static("After",
                 [](float seconds, std::function<void()> fn) -> TweenPtr {
                     M();
-                    auto t = tw::To(
-                        1, [] { return tw::Tweener::Values{}; }, [](const tw::Tweener::Values&) {}, {},
-                        seconds);
-                    t->onComplete = std::move(fn);
-                    return t;
+                    return tw::After(seconds, std::move(fn));
                 })
         .Note("After", "Returns an empty tween that calls fn after seconds of game time.", P{"seconds", "fn"})
         .Static("Sequence", [] { return M().NewSequence(); })

@@ -3,6 +3,7 @@
 
 #include "binding/binding.h"
 #include "engine/animation/animation_curve.h"
+#include "engine/frame_task.h"
 #include "engine_lua/lua_tweening_parts.h"
 #include "kit/tweening/sequence.h"
 #include "kit/tweening/tween_params.h"
@@ -215,6 +216,15 @@ void RegisterTween(binding::Registry& r) {
                 [](const Tween& t, std::optional<bool> l) { return t.ElapsedPercentage(l.value_or(true)); })
         .Note("ElapsedPercentage", "Returns the part played (0..1), over all loops or of the current one.",
               P{"includeLoops"})
+        .Method("WaitForCompletion",
+                [](Tween& t) {
+                    std::weak_ptr<Tween> w = t.weak_from_this();
+                    return engine::Task::FromStep([w] {
+                        auto s = w.lock();
+                        return !s || !s->IsActive() || s->IsComplete();
+                    });
+                })
+        .Note("WaitForCompletion", "Returns a frame task that ends when the tween completes or is killed.")
         .Method("Loops", &Tween::Loops)
         .Note("Loops", "Returns the loop count (-1: forever).")
         .Method("CompletedLoops", &Tween::CompletedLoops)

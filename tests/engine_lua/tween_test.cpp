@@ -192,6 +192,22 @@ TEST_F(TweenLua, ControlAndDelay) {
     EXPECT_EQ(Eval("v"), "10.0");
 }
 
+TEST_F(TweenLua, FrameTasksWaitForTweensAndTimers) {
+    Run(R"(
+        marks = {}
+        local runner = E.GameObject('runner'):AddComponent(E.Camera)  -- any behaviour runs frame tasks
+        local t = num(1, 0.1)
+        T.Tweens.After(0.06, function() marks[#marks + 1] = 'timer@' .. E.Time.frameCount end)
+        local wait = runner:StartCoroutine(t:WaitForCompletion())
+        runner:StartCoroutine(function()
+            while not wait.isDone do coroutine.yield() end
+            marks[#marks + 1] = 'tween@' .. E.Time.frameCount
+        end)
+    )");
+    world.RunFrames(8);
+    EXPECT_EQ(Eval("table.concat(marks, ' ')"), "timer@3 tween@5");
+}
+
 TEST_F(TweenLua, IdsTargetsParamsAndDefaults) {
     Run(R"(
         go = E.GameObject('mover')

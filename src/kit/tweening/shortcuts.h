@@ -29,6 +29,9 @@ using TweenerPtr = std::shared_ptr<Tweener>;
 // A tween of a value through a getter and a setter (1..4 components); no target.
 TweenerPtr To(int dims, Tweener::Getter get, Tweener::Setter set, const Tweener::Values& end, float duration);
 
+// An empty tween that calls `done` after `seconds` of its update's time (a timer on the tween clock).
+TweenerPtr After(float seconds, TweenCallback done);
+
 // ---- transforms (shortcuts_transform.cpp)
 TweenerPtr Move(const Ref<engine::Transform>& t, engine::Vector3 to, float duration, bool local,
                 bool snapping);

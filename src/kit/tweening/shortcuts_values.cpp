@@ -133,6 +133,13 @@ TweenerPtr To(int dims, Tweener::Getter get, Tweener::Setter set, const Values& 
     return tw;
 }
 
+TweenerPtr After(float seconds, TweenCallback done) {
+    auto tw = To(
+        1, [] { return Values{}; }, [](const Values&) {}, Values{}, seconds);
+    if (tw) tw->onComplete = std::move(done);
+    return tw;
+}
+
 TweenerPtr ColorTo(const Ref<engine::Graphic>& g, Color to, float duration) {
     return ColorOf(
         g, [](engine::Graphic& s) { return s.color; }, [](engine::Graphic& s, Color c) { s.color = c; }, to,
