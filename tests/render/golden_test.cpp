@@ -188,7 +188,8 @@ TEST_F(GoldenTest, FocusedInputFieldDrawsABlinkingCaretAfterItsText) {
     Run("field.text = 'Hi'");
     auto typed = Frame();
     EXPECT_GT(RedColumn(typed, 60), 14) << "after the typed text";
-    EXPECT_EQ(golden::Pixel(typed, RedColumn(typed, 60) + 2, 60)[1], 255) << "two pixels wide, then the field";
+    EXPECT_EQ(golden::Pixel(typed, RedColumn(typed, 60) + 2, 60)[1], 255)
+        << "two pixels wide, then the field";
     golden::Expect(typed, "input_caret.png", 0.02);
     // Blinking on the virtual clock (60 frames a second): on for the first half of each second.
     Run("field.caretBlinkRate = 1; field:DeactivateInputField(); field:ActivateInputField()");
