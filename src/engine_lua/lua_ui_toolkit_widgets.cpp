@@ -111,11 +111,21 @@ void RegisterDrawn(binding::Registry& r) {
         .Property("url", &Loader::url, &Loader::SetUrl)
         .Field("fill", &Loader::fill)
         .Field("showErrorSign", &Loader::showErrorSign)
+        .Property(
+            "align", [](const Loader& l) { return static_cast<AlignType>(l.align); },
+            [](Loader& l, AlignType a) { l.align = static_cast<int>(a); })
+        .Property(
+            "verticalAlign", [](const Loader& l) { return static_cast<VertAlignType>(l.verticalAlign); },
+            [](Loader& l, VertAlignType a) { l.verticalAlign = static_cast<int>(a); })
+        .Property("contentRect", &Loader::contentRect)
         .Property("errorSignShown", &Loader::errorSignShown)
         .Property("hasTexture", [](const Loader& l) { return l.texture() != nullptr; })
         .Note("url", "The address; changing it loads the new image.")
         .Note("fill", "How the image fills the loader.")
         .Note("showErrorSign", "Show the error sign where loading fails.")
+        .Note("align", "Horizontal place of an image that does not fill the loader.")
+        .Note("verticalAlign", "Vertical place of an image that does not fill the loader.")
+        .Note("contentRect", "The image's rectangle inside the loader by fill and alignment.")
         .Note("errorSignShown", "True while the error sign is shown.")
         .Note("hasTexture", "True when an image is shown.");
 

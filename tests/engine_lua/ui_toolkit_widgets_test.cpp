@@ -194,4 +194,56 @@ image f2 4 4 color=#0000ff
     )lua");
 }
 
+TEST_F(UiToolkitLua, LoaderFillGroupsAndHeldSceneObjects) {
+    Run(R"lua(
+      UI.Package.AddPackage("package L\nimage Wide 40 20 color=#ffffff")
+      local l = UI.ImageLoader(); l:SetSize(100, 100); Root:AddChild(l)
+      l.url = "ui://L/Wide"
+      assert(l.hasTexture and not l.errorSignShown)
+      local F, A, V = UI.LoaderFill, UI.AlignType, UI.VertAlignType
+      local cases = {
+        -- fill, align, vertical align, expected x, y, w, h
+        { F.None, A.Left, V.Top, 0, 0, 40, 20 },
+        { F.None, A.Center, V.Middle, 30, 40, 40, 20 },
+        { F.Scale, A.Center, V.Middle, 0, 25, 100, 50 },
+        { F.ScaleMatchHeight, A.Right, V.Top, -100, 0, 200, 100 },
+        { F.ScaleFree, A.Left, V.Top, 0, 0, 100, 100 },
+        { F.ScaleNoBorder, A.Center, V.Bottom, -50, 0, 200, 100 },
+      }
+      for i, c in ipairs(cases) do
+        l.fill = c[1]; l.align = c[2]; l.verticalAlign = c[3]
+        local r = l.contentRect
+        assert(r.x == c[4] and r.y == c[5] and r.width == c[6] and r.height == c[7],
+               "case " .. i .. ": " .. r.x .. "," .. r.y .. " " .. r.width .. "x" .. r.height)
+      end
+      l.url = "ui://L/Nothing"
+      assert(not l.hasTexture and l.contentRect.width == 0)
+
+      -- a group moves and hides its members, not its other siblings
+      local g = UI.WidgetGroup(); Root:AddChild(g)
+      local a, b, other = UI.Shape(), UI.Shape(), UI.Shape()
+      for _, s in ipairs({ a, b, other }) do s:SetSize(10, 10); s:SetXY(200, 200); Root:AddChild(s) end
+      a.group = g; b.group = g
+      assert(#g.members == 2)
+      g:SetXY(5, 7)
+      assert(a.x == 205 and b.y == 207 and other.x == 200)
+      g.visible = false
+      assert(Root:HitTest(CS.Engine.Vector2(206, 208)) == other, "hidden members are not hit")
+      CS.Frames(1)
+      assert(not a.displayObject.activeSelf and other.displayObject.activeSelf, "nor drawn")
+
+      -- a scene object held in the tree hangs under the holder's drawing object and hides with it
+      local h = UI.GameObjectHolder(); h:SetXY(50, 50); Root:AddChild(h)
+      local go = CS.Engine.GameObject("held")
+      h:SetWrapTarget(go)
+      CS.Frames(1)
+      assert(go.transform.parent == h.displayObject.transform)
+      h.visible = false
+      CS.Frames(1)
+      assert(not go.activeInHierarchy)
+      h:Dispose()
+      assert(h.wrapTarget == nil)
+    )lua");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kit/ui_toolkit/loader.h"
 
+#include <algorithm>
+
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/texture_object.h"
 #include "kit/ui_toolkit/ui_config.h"
@@ -62,6 +64,34 @@ void Loader::OnExternalLoadFailed() {
 
 void Loader::SetErrorState() {
     errorSignShown_ = showErrorSign && !UIConfig::loaderErrorSign.empty();
+}
+
+engine::Rect Loader::contentRect() const {
+    if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return engine::Rect(0, 0, 0, 0);
+    float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
+    float w = tw, h = th;
+    float sx = width() / tw, sy = height() / th;
+    switch (fill) {
+        case FillType::None:
+            break;
+        case FillType::Scale:
+            w = tw * std::min(sx, sy), h = th * std::min(sx, sy);
+            break;
+        case FillType::ScaleMatchHeight:
+            w = tw * sy, h = height();
+            break;
+        case FillType::ScaleMatchWidth:
+            w = width(), h = th * sx;
+            break;
+        case FillType::ScaleFree:
+            w = width(), h = height();
+            break;
+        case FillType::ScaleNoBorder:
+            w = tw * std::max(sx, sy), h = th * std::max(sx, sy);
+            break;
+    }
+    float x = (width() - w) * align / 2.0f, y = (height() - h) * verticalAlign / 2.0f;
+    return engine::Rect(x, y, w, h);
 }
 
 void Loader::Dispose() {

@@ -26,6 +26,10 @@ enum class FillType {
 class Loader : public UIObject {
   public:
     ~Loader() override;
+    // Where the image sits when it does not fill the loader: 0 left/top, 1 centre/middle, 2 right/bottom.
+    int align = 0, verticalAlign = 0;
+    // The image's rectangle inside the loader by fill and alignment (empty without an image).
+    engine::Rect contentRect() const;
 
     const std::string& url() const { return url_; }
     // Changing the address clears the current content and loads the new one.

@@ -70,6 +70,8 @@ Ref<engine::Sprite> EllipseSprite(float fw, float fh) {
     return sp;
 }
 
+// The child of that name of a drawing object, made when missing.
+Ref<GameObject> Child(const Ref<GameObject>& go, const char* name);
 // The inside of an outlined rectangle: a child object inset by the line width.
 void DrawFill(const Ref<GameObject>& go, const Shape& s, float alpha, bool gray);
 
@@ -147,7 +149,16 @@ void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
         img->color = tex ? Tint({1, 1, 1, 1}, alpha, gray) : engine::Color::clear();
         img->raycastTarget = false;
     } else if (auto* l = dynamic_cast<Loader*>(&o)) {
-        auto img = Need<engine::Image>(go);
+        // The image sits in a child placed by the loader's fill and alignment.
+        auto content = Child(go, "content");
+        engine::Rect r = l->contentRect();
+        auto rt = engine::RectTransform::Ensure(content.get());
+        rt->SetAnchorMin({0, 1});
+        rt->SetAnchorMax({0, 1});
+        rt->SetPivot({0, 1});
+        rt->SetSizeDelta({r.width, r.height});
+        rt->SetAnchoredPosition({r.x, -r.y});
+        auto img = Need<engine::Image>(content);
         img->sprite = SpriteOf(l->texture());
         img->color = l->texture() ? Tint({1, 1, 1, 1}, alpha, gray) : engine::Color::clear();
         img->raycastTarget = false;
@@ -171,21 +182,21 @@ void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
     }
 }
 
+Ref<GameObject> Child(const Ref<GameObject>& go, const char* name) {
+    auto* t = go->transformPtr();
+    for (int i = 0; i < t->childCount(); ++i)
+        if (auto c = t->GetChild(i); c->gameObject()->name() == name) return c->gameObject();
+    auto child = GameObject::Create(name);
+    child->transformPtr()->SetParent(t, false);
+    return child;
+}
+
 void DrawFill(const Ref<GameObject>& go, const Shape& s, float alpha, bool gray) {
     bool outlined = s.kind == Shape::Kind::Rect && s.lineSize > 0;
-    auto* t = go->transformPtr();
-    Ref<GameObject> fill;
-    for (int i = 0; i < t->childCount(); ++i)
-        if (auto c = t->GetChild(i); c->gameObject()->name() == "fill") fill = c->gameObject();
-    if (!outlined) {
-        if (!fill.IsNull()) fill->SetActive(false);
-        return;
-    }
-    if (fill.IsNull()) {
-        fill = GameObject::Create("fill");
-        fill->transformPtr()->SetParent(t, false);
-    }
-    fill->SetActive(true);
+    if (!outlined && go->transformPtr()->childCount() == 0) return;
+    auto fill = Child(go, "fill");
+    fill->SetActive(outlined);
+    if (!outlined) return;
     auto rt = engine::RectTransform::Ensure(fill.get());
     rt->SetAnchorMin({0, 0});
     rt->SetAnchorMax({1, 1});
