@@ -15,14 +15,14 @@ using engine::Vector3;
 bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, Vector2& velocity, LandState& landState,
                  RaycastHit2D& centre, RaycastHit2D& right, RaycastHit2D& left) {
     Vector3 p = t.position();
-    auto cast = [&](float dx) {
+    auto cast = [&](float dx, RaycastHit2D& into) {
         return Physics2D::Linecast({p.x + dx, p.y + spec.offsetUp}, {p.x + dx, p.y - spec.reachDown},
-                                   spec.layerMask);
+                                   spec.layerMask, into);
     };
-    centre = cast(0);
-    right = cast(kSideProbeSpacing);
-    left = cast(-kSideProbeSpacing);
-    bool hit = centre || right || left;
+    bool hitCentre = cast(0, centre);
+    bool hitRight = cast(kSideProbeSpacing, right);
+    bool hitLeft = cast(-kSideProbeSpacing, left);
+    bool hit = hitCentre || hitRight || hitLeft;
     float vy = velocity.y;
 
     if (vy < 0 && landState == LandState::ARISING) landState = LandState::FALLING;  // 1
@@ -38,9 +38,12 @@ bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, Vector2& vel
         landState = LandState::ARISING;                          // 4
     if (spec.snap && hit && landState == LandState::GROUNDED) {  // 5
         float highest = -9999;
-        for (const RaycastHit2D* h : {&centre, &right, &left})
-            if (*h) highest = std::max(highest, h->point.y);
-        t.SetPosition({p.x, highest - spec.snapGap, p.z});
+        if (hitCentre) highest = std::max(highest, centre.point.y);
+        if (hitRight) highest = std::max(highest, right.point.y);
+        if (hitLeft) highest = std::max(highest, left.point.y);
+        // A body already standing there is left untouched: no transform change, no collider re-sync.
+        float y = highest - spec.snapGap;
+        if (y != p.y) t.SetPosition({p.x, y, p.z});
     }
     return hit;
 }
@@ -48,14 +51,14 @@ bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, Vector2& vel
 void EdgeProbe(engine::Transform& t, const EdgeProbeSpec& spec, Vector2& velocity, RaycastHit2D& left,
                RaycastHit2D& right) {
     Vector3 p = t.position();
-    left = Physics2D::Linecast({p.x, p.y}, {p.x - spec.halfWidth, p.y}, spec.layerMask);
-    right = Physics2D::Linecast({p.x, p.y}, {p.x + spec.halfWidth, p.y}, spec.layerMask);
-    if (!left && !right) return;
+    bool hitLeft = Physics2D::Linecast({p.x, p.y}, {p.x - spec.halfWidth, p.y}, spec.layerMask, left);
+    bool hitRight = Physics2D::Linecast({p.x, p.y}, {p.x + spec.halfWidth, p.y}, spec.layerMask, right);
+    if (!hitLeft && !hitRight) return;
     float x = p.x;
-    if (left) x = left.point.x + spec.halfWidth + spec.gap;
-    if (right) x = right.point.x - spec.halfWidth - spec.gap;
+    if (hitLeft) x = left.point.x + spec.halfWidth + spec.gap;
+    if (hitRight) x = right.point.x - spec.halfWidth - spec.gap;
     if (spec.stopsBody) velocity.x = 0;
-    t.SetPosition({x, p.y, p.z});
+    if (x != p.x) t.SetPosition({x, p.y, p.z});
 }
 
 void ApplyGravity(Vector2& velocity, float dt, float gravity, float fallingSpeedLimit) {

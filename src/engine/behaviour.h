@@ -48,9 +48,16 @@ class Behaviour : public Component {
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
 
+  protected:
+    // For components with none of the walked hooks (Start, FixedUpdate, Update, LateUpdate, OnGUI, pause
+    // and focus): the world leaves them out of its per-frame walks, so a map of many colliders costs
+    // nothing per frame. Call from the constructor.
+    void SkipFrameHooks() { frameHooks_ = false; }
+
   private:
     friend class World;
     friend class GameObject;
+    bool frameHooks_ = true;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -126,7 +126,22 @@ void Transform::SetParent(Transform* p, bool stays) {
 
 void Transform::Touch() {
     ++changeVersion_;
+    for (TransformListener* l : listeners_) l->OnTransformChanged();
     for (Transform* c : children_) c->Touch();
+}
+
+Transform::~Transform() {
+    std::vector<TransformListener*> gone = std::move(listeners_);
+    listeners_.clear();
+    for (TransformListener* l : gone) l->OnTransformGone();
+}
+
+void Transform::AddListener(TransformListener* l) {
+    if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+
+void Transform::RemoveListener(TransformListener* l) {
+    std::erase(listeners_, l);
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

@@ -10,8 +10,22 @@
 
 namespace engine {
 
+// Told when a transform or one of its ancestors changed (the physics scenes keep only moved colliders in
+// their per-step sync this way), and when the transform goes away.
+class TransformListener {
+  public:
+    virtual void OnTransformChanged() = 0;
+    virtual void OnTransformGone() = 0;
+
+  protected:
+    ~TransformListener() = default;
+};
+
 class Transform : public Component {
   public:
+    Transform() = default;
+    ~Transform() override;
+
     Ref<Transform> parent() const;
     Transform* parentPtr() const { return parent_; }
     // Keeps the world position, rotation and scale unless `worldPositionStays` is false. A parent that is
@@ -60,6 +74,8 @@ class Transform : public Component {
     // Grows whenever this transform or one of its ancestors changes: the physics scene re-syncs colliders
     // whose transform moved without comparing poses.
     uint32_t changeVersion() const { return changeVersion_; }
+    void AddListener(TransformListener* l);
+    void RemoveListener(TransformListener* l);
 
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -72,6 +88,7 @@ class Transform : public Component {
     void Touch();   // bumps the change version of this subtree
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<TransformListener*> listeners_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};

@@ -144,6 +144,7 @@ void World::AddObject(const std::shared_ptr<GameObject>& go) {
 }
 
 void World::AddBehaviour(Behaviour* b) {
+    if (!b->frameHooks_) return;
     b->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
     unstarted_.push_back(b);

@@ -113,6 +113,45 @@ TEST_F(Physics2DLua, CollidersFollowTheirTransformsAtTheFixedStep) {
     )");
 }
 
+// Only colliders whose transform changed are re-synced: the change must reach them through parents, and
+// one that leaves the scene (disabled, destroyed) with a move pending must neither be synced nor lost.
+TEST_F(Physics2DLua, MovesReachCollidersThroughParentsAndSurviveLeaving) {
+    Run(R"(
+        for i = 1, 200 do Box('still' .. i, i * 3 + 100, -0.5, 2, 1) end
+        local parent = E.GameObject('parent')
+        child = Box('child', 0, -0.5, 2, 1)
+        child.transform:SetParent(parent.transform, true)
+        parent.transform.position = E.Vector3(20, 0, 0)
+        parent.transform.position = E.Vector3(30, 0, 0)   -- twice before the step: one pending entry
+        E.Physics2D.SyncTransforms()
+        assert(Down(0, 1, 5) == nil and Down(30, 1, 5), 'a parent move reaches the child collider')
+        assert(Down(103, 1, 5), 'the unmoved ones stay')
+        -- Moved, then disabled before the step; moved again while out; back in at its new place.
+        child.transform.position = E.Vector3(40, -0.5, 0)
+        child.enabled = false
+        E.Physics2D.SyncTransforms()
+        assert(Down(40, 1, 5) == nil and Down(30, 1, 5) == nil)
+        child.transform.position = E.Vector3(50, -0.5, 0)
+        child.enabled = true
+        assert(Down(50, 1, 5) and Down(40, 1, 5) == nil)
+        -- Moved, then destroyed with its object before the step.
+        child.transform.position = E.Vector3(60, -0.5, 0)
+        E.Object.DestroyImmediate(parent)
+        E.Physics2D.SyncTransforms()
+        assert(Down(60, 1, 5) == nil and Down(50, 1, 5) == nil)
+        -- A collider taken off its parent keeps the pose it had and follows its new chain.
+        local holder = E.GameObject('holder')
+        lone = Box('lone', 0, -0.5, 2, 1)
+        lone.transform:SetParent(holder.transform, true)
+        lone.transform:SetParent(nil, true)
+        holder.transform.position = E.Vector3(70, 0, 0)
+        E.Physics2D.SyncTransforms()
+        assert(Down(0, 1, 5) and Down(70, 1, 5) == nil)
+    )");
+    world.RunFrames(2);
+    EXPECT_EQ(Eval("Down(0, 1, 5) ~= nil and Down(103, 1, 5) ~= nil"), "true");
+}
+
 TEST_F(Physics2DLua, ColliderKinds) {
     Run(R"(
         local function Make(kind, x)

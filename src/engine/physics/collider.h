@@ -13,6 +13,7 @@ class PhysicsScene;
 
 class Collider : public Behaviour {
   public:
+    Collider() { SkipFrameHooks(); }
     bool isTrigger = false;
 
     // The ray against this collider alone, up to maxDistance; a ray that starts inside does not hit it.

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+Collider2D::~Collider2D() {
+    if (watched_) watched_->RemoveListener(this);
+}
+
 void Collider2D::MarkShapeDirty() {
     shapeDirty_ = true;
     if (auto scene = scene_.lock()) scene->Refresh(this);
@@ -65,6 +69,10 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
 void Collider2D::OnEnable() {
     World* w = gameObjectPtr() ? gameObjectPtr()->world() : nullptr;
     if (w) w->physics2d().Add(this);
+}
+
+void Collider2D::OnTransformChanged() {
+    if (auto scene = scene_.lock()) scene->MarkMoved(this);
 }
 
 void Collider2D::OnDisable() {

@@ -10,6 +10,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -31,8 +32,10 @@ struct ColliderGeometry {
     std::vector<std::pair<Vector2, Vector2>> edges;  // two-sided segments
 };
 
-class Collider2D : public Behaviour {
+class Collider2D : public Behaviour, public TransformListener {
   public:
+    Collider2D() { SkipFrameHooks(); }
+    ~Collider2D() override;
     Vector2 offset() const { return offset_; }
     void SetOffset(Vector2 o);
     bool isTrigger() const { return isTrigger_; }
@@ -48,6 +51,8 @@ class Collider2D : public Behaviour {
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnTransformChanged() override;
+    void OnTransformGone() override { watched_ = nullptr; }
 
   protected:
     // The geometry in the collider's own units (offset included); BuildGeometry maps it to world units.
@@ -69,6 +74,8 @@ class Collider2D : public Behaviour {
     std::vector<b2Fixture*> fixtures_;
     Rigidbody2D* rigidbody_ = nullptr;
     int slot_ = -1;
+    int movedSlot_ = -1;            // index in the scene's list of moved colliders
+    Transform* watched_ = nullptr;  // the transform whose changes put it on that list
     uint32_t syncedVersion_ = 0;
     bool shapeDirty_ = true;
     // The pose the shapes were built for: world rotation and scale (static), or the pose relative to the

@@ -51,6 +51,11 @@ RaycastHit2D Physics2D::Linecast(Vector2 start, Vector2 end, int layerMask) {
     auto* s = CurrentScene();
     return s ? s->Linecast(start, end, layerMask) : RaycastHit2D();
 }
+bool Physics2D::Linecast(Vector2 start, Vector2 end, int layerMask, RaycastHit2D& hit) {
+    if (auto* s = CurrentScene()) return s->Linecast(start, end, layerMask, hit);
+    hit = {};
+    return false;
+}
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                 int layerMask) {
     auto* s = CurrentScene();

@@ -31,6 +31,9 @@ class Physics2D {
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = INFINITY,
                                 int layerMask = DefaultRaycastLayers);
     static RaycastHit2D Linecast(Vector2 start, Vector2 end, int layerMask = DefaultRaycastLayers);
+    // Into a record the caller keeps (the motion components' probes): no new reference when the same
+    // collider is hit again. Returns whether something was hit.
+    static bool Linecast(Vector2 start, Vector2 end, int layerMask, RaycastHit2D& hit);
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = INFINITY,
                                                 int layerMask = DefaultRaycastLayers);
     static Ref<Collider2D> OverlapPoint(Vector2 point, int layerMask = DefaultRaycastLayers);

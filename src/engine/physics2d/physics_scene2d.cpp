@@ -18,6 +18,8 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // Casts longer than this (an infinite distance included) are cut here: far beyond any map.
 constexpr float kMaxCastLength = 1e6f;
+// Pending proxy moves past which a removal first lets Box2D empty its move buffer.
+constexpr int kFlushMovesAt = 1024;
 
 bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -93,7 +95,10 @@ struct CastWalk {
         auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
         b2Fixture* f = proxy->fixture;
         if (!Accepts(f)) return input.maxFraction;
-        if (startInside && f->TestPoint(origin)) {
+        b2RayCastOutput out;
+        // A shape's cast never hits from inside it, so the inside test is needed only for a miss.
+        if (!f->RayCast(&out, input, proxy->childIndex)) {
+            if (!startInside || !f->TestPoint(origin)) return input.maxFraction;
             if (all) {
                 hits.push_back({f, 0, back});
                 return input.maxFraction;
@@ -101,8 +106,6 @@ struct CastWalk {
             best = {f, 0, back};
             return 0;
         }
-        b2RayCastOutput out;
-        if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
         if (all) {
             hits.push_back({f, out.fraction, out.normal});
             return input.maxFraction;
@@ -149,6 +152,8 @@ PhysicsScene2D::PhysicsScene2D()
 PhysicsScene2D::~PhysicsScene2D() {
     // The world frees every body; what still points at them forgets them.
     for (Collider2D* c : colliders_) {
+        Unwatch(c);
+        c->movedSlot_ = -1;
         c->body_ = nullptr;
         c->fixtures_.clear();
         c->slot_ = -1;
@@ -205,13 +210,44 @@ void PhysicsScene2D::Add(Collider2D* c) {
     c->scene_ = weak_from_this();
     c->slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
+    Watch(c);
     c->rigidbody_ = FindRigidbody(c);
     Rebuild(c);
+}
+
+void PhysicsScene2D::Watch(Collider2D* c) {
+    Unwatch(c);
+    c->watched_ = TransformOf(c);
+    if (c->watched_) c->watched_->AddListener(c);
+}
+
+void PhysicsScene2D::Unwatch(Collider2D* c) {
+    if (c->watched_) c->watched_->RemoveListener(c);
+    c->watched_ = nullptr;
+}
+
+void PhysicsScene2D::MarkMoved(Collider2D* c) {
+    if (c->slot_ < 0 || c->movedSlot_ >= 0) return;
+    c->movedSlot_ = static_cast<int>(moved_.size());
+    moved_.push_back(c);
+}
+
+void PhysicsScene2D::Unmark(Collider2D* c) {
+    int at = c->movedSlot_;
+    c->movedSlot_ = -1;
+    if (at < 0 || at >= static_cast<int>(moved_.size()) || moved_[at] != c) return;
+    Collider2D* last = moved_.back();
+    moved_[at] = last;
+    last->movedSlot_ = at;
+    moved_.pop_back();
+    if (last == c) c->movedSlot_ = -1;
 }
 
 void PhysicsScene2D::Remove(Collider2D* c) {
     if (c->slot_ < 0 || c->slot_ >= static_cast<int>(colliders_.size()) || colliders_[c->slot_] != c) return;
     DropShapes(c);
+    Unmark(c);
+    Unwatch(c);
     Collider2D* last = colliders_.back();
     colliders_[c->slot_] = last;
     last->slot_ = c->slot_;
@@ -221,7 +257,19 @@ void PhysicsScene2D::Remove(Collider2D* c) {
     c->scene_.reset();
 }
 
+// Box2D keeps every created or moved proxy in a buffer until it looks for new contacts, and removing a
+// proxy scans that whole buffer. Without a simulation step (a map of static colliders) nothing empties
+// it, so unloading a big map would take quadratic time: empty it at each fixed step and before removals
+// once it has grown.
+void PhysicsScene2D::FlushMoves() {
+    if (pendingMoves_ == 0) return;
+    // The world hands out its contact manager read-only; the world itself is ours and not const.
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+    pendingMoves_ = 0;
+}
+
 void PhysicsScene2D::DropShapes(Collider2D* c) {
+    if (pendingMoves_ > kFlushMovesAt) FlushMoves();
     if (c->body_) {
         if (c->ownsBody_)
             world_->DestroyBody(c->body_);
@@ -284,6 +332,8 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
             shape.Set(pts, n);
             fd.shape = &shape;
             c->fixtures_.push_back(body->CreateFixture(&fd));
+            ++pendingMoves_;
+            ++pendingMoves_;
         }
     for (const auto& circle : g.circles) {
         if (!(circle.radius > 0) || !Finite(circle.center) || !std::isfinite(circle.radius)) continue;
@@ -292,6 +342,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
         shape.m_radius = circle.radius;
         fd.shape = &shape;
         c->fixtures_.push_back(body->CreateFixture(&fd));
+        ++pendingMoves_;
     }
     for (const auto& [a, b] : g.edges) {
         if (!Finite(a) || !Finite(b) || (a - b).sqrMagnitude() < 1e-12f) continue;
@@ -299,6 +350,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
         shape.SetTwoSided(local(a), local(b));
         fd.shape = &shape;
         c->fixtures_.push_back(body->CreateFixture(&fd));
+        ++pendingMoves_;
     }
 }
 
@@ -322,6 +374,7 @@ void PhysicsScene2D::SyncCollider(Collider2D* c) {
     } else {
         if (!Same(t->rotation(), c->keyRotation_) || !Same(t->lossyScale(), c->keyScale_)) return Rebuild(c);
         c->body_->SetTransform({pos.x, pos.y}, 0);
+        pendingMoves_ += static_cast<int>(c->fixtures_.size());
     }
     c->syncedVersion_ = t->changeVersion();
 }
@@ -412,16 +465,24 @@ void PhysicsScene2D::SyncBody(Rigidbody2D* rb) {
     rb->syncedVersion_ = t->changeVersion();
     Vector3 pos = t->position();
     float angle = AngleOf(t);
-    if (Finite(pos) && std::isfinite(angle)) rb->body_->SetTransform({pos.x, pos.y}, angle);
+    if (Finite(pos) && std::isfinite(angle)) {
+        rb->body_->SetTransform({pos.x, pos.y}, angle);
+        ++pendingMoves_;
+    }
 }
 
 void PhysicsScene2D::SyncTransforms() {
     for (Rigidbody2D* rb : bodies_) SyncBody(rb);
-    for (Collider2D* c : colliders_) SyncCollider(c);
+    // Syncing builds bodies and shapes only; nothing here moves a transform or removes a collider.
+    syncing_.swap(moved_);
+    for (Collider2D* c : syncing_) c->movedSlot_ = -1;
+    for (Collider2D* c : syncing_) SyncCollider(c);
+    syncing_.clear();
 }
 
 void PhysicsScene2D::BeginFixedStep() {
     SyncTransforms();
+    FlushMoves();
 }
 
 void PhysicsScene2D::EndFixedStep(float dt) {
@@ -459,19 +520,32 @@ void PhysicsScene2D::EndFixedStep(float dt) {
 RaycastHit2D PhysicsScene2D::MakeHit(Collider2D* c, Vector2 point, Vector2 normal, float fraction,
                                      float length) const {
     RaycastHit2D hit;
-    // Every fixture belongs to a collider: no dynamic cast on the hot path.
-    hit.collider = engine::Ref<Collider2D>(std::static_pointer_cast<Collider2D>(c->shared_from_this()));
+    FillHit(hit, c, point, normal, fraction, length);
+    return hit;
+}
+
+void PhysicsScene2D::FillHit(RaycastHit2D& hit, Collider2D* c, Vector2 point, Vector2 normal, float fraction,
+                             float length) const {
+    // Every fixture belongs to a collider: no dynamic cast on the hot path. A record that already names
+    // the collider (a body standing on the same ground step after step) keeps its reference.
+    if (hit.collider.get() != c)
+        hit.collider = engine::Ref<Collider2D>(std::static_pointer_cast<Collider2D>(c->shared_from_this()));
     hit.point = point;
     hit.centroid = point;
     hit.normal = normal;
     hit.fraction = fraction;
     hit.distance = fraction * length;
-    return hit;
 }
 
 RaycastHit2D PhysicsScene2D::Cast(Vector2 a, Vector2 b, int layerMask) {
+    RaycastHit2D hit;
+    CastInto(a, b, layerMask, hit);
+    return hit;
+}
+
+bool PhysicsScene2D::CastInto(Vector2 a, Vector2 b, int layerMask, RaycastHit2D& hit) {
     if (autoSyncTransforms) SyncTransforms();
-    if (!Finite(a) || !Finite(b)) return {};
+    if (!Finite(a) || !Finite(b)) return Clear(hit);
     Vector2 d = b - a;
     float length = d.magnitude();
     if (length > kMaxCastLength) {
@@ -482,10 +556,11 @@ RaycastHit2D PhysicsScene2D::Cast(Vector2 a, Vector2 b, int layerMask) {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     if (!(length > 0)) {
         // No length: only a start inside a collider can hit.
-        if (!queriesStartInColliders) return {};
+        if (!queriesStartInColliders) return Clear(hit);
         Ref<Collider2D> c = OverlapPoint(a, layerMask);
-        if (!c) return {};
-        return MakeHit(c.get(), a, {0, 0}, 0, 0);
+        if (!c) return Clear(hit);
+        FillHit(hit, c.get(), a, {0, 0}, 0, 0);
+        return true;
     }
     CastWalk walk{&bp,
                   static_cast<unsigned>(layerMask),
@@ -499,13 +574,23 @@ RaycastHit2D PhysicsScene2D::Cast(Vector2 a, Vector2 b, int layerMask) {
     walk.back = B2(d * (-1.0f / length));
     b2RayCastInput input{B2(a), B2(b), 1.0f};
     bp.RayCast(&walk, input);
-    if (!walk.best.fixture) return {};
+    if (!walk.best.fixture) return Clear(hit);
     float f = walk.best.fraction;
-    return MakeHit(ColliderOf(walk.best.fixture), a + d * f, V2(walk.best.normal), f, length);
+    FillHit(hit, ColliderOf(walk.best.fixture), a + d * f, V2(walk.best.normal), f, length);
+    return true;
+}
+
+bool PhysicsScene2D::Clear(RaycastHit2D& hit) {
+    hit = {};
+    return false;
 }
 
 RaycastHit2D PhysicsScene2D::Linecast(Vector2 start, Vector2 end, int layerMask) {
     return Cast(start, end, layerMask);
+}
+
+bool PhysicsScene2D::Linecast(Vector2 start, Vector2 end, int layerMask, RaycastHit2D& hit) {
+    return CastInto(start, end, layerMask, hit);
 }
 
 RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {

@@ -40,11 +40,14 @@ class PhysicsScene2D : public std::enable_shared_from_this<PhysicsScene2D> {
     // Casts against colliders whose layer is in `layerMask`; the closest hit, or a record without collider.
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask);
     RaycastHit2D Linecast(Vector2 start, Vector2 end, int layerMask);
+    // The same, written into `hit` (kept as it is where it already names the hit collider); whether it hit.
+    bool Linecast(Vector2 start, Vector2 end, int layerMask, RaycastHit2D& hit);
     // Every hit along the ray, closest first.
     std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask);
     Ref<Collider2D> OverlapPoint(Vector2 point, int layerMask);
 
-    // Takes the pose of every moved collider and rigidbody from its transform.
+    // Takes the pose of every moved collider and rigidbody from its transform. Only colliders whose
+    // transform changed since are visited: a map of static colliders costs nothing per step.
     void SyncTransforms();
     // One fixed step: before the behaviours' FixedUpdate, and after it with the step length.
     void BeginFixedStep();
@@ -63,20 +66,33 @@ class PhysicsScene2D : public std::enable_shared_from_this<PhysicsScene2D> {
     void ApplyBodySettings(Rigidbody2D* rb);
     // The collider's fields changed: rebuild its shapes now.
     void Refresh(Collider2D* c);
+    // The collider's transform (or an ancestor) changed: sync it at the next SyncTransforms.
+    void MarkMoved(Collider2D* c);
+    int movedCount() const { return static_cast<int>(moved_.size()); }
 
   private:
     class Filter;
     static Rigidbody2D* FindRigidbody(const Collider2D* c);
     RaycastHit2D Cast(Vector2 a, Vector2 b, int layerMask);
+    bool CastInto(Vector2 a, Vector2 b, int layerMask, RaycastHit2D& hit);
+    static bool Clear(RaycastHit2D& hit);
     void SyncCollider(Collider2D* c);
+    void Unmark(Collider2D* c);
+    void FlushMoves();
+    void Watch(Collider2D* c);
+    void Unwatch(Collider2D* c);
     void SyncBody(Rigidbody2D* rb);
     void Rebuild(Collider2D* c);
     void DropShapes(Collider2D* c);
     RaycastHit2D MakeHit(Collider2D* c, Vector2 point, Vector2 normal, float fraction, float length) const;
+    void FillHit(RaycastHit2D& hit, Collider2D* c, Vector2 point, Vector2 normal, float fraction,
+                 float length) const;
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Filter> filter_;
     std::vector<Collider2D*> colliders_;
+    std::vector<Collider2D*> moved_, syncing_;
+    int pendingMoves_ = 0;  // proxies created or moved since Box2D last emptied its move buffer
     std::vector<Rigidbody2D*> bodies_;
     uint32_t ignore_[32] = {};
 };

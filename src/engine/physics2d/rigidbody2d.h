@@ -17,6 +17,7 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
 class Rigidbody2D : public Behaviour {
   public:
+    Rigidbody2D() { SkipFrameHooks(); }
     RigidbodyType2D bodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D t);
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
