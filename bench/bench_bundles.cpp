@@ -108,9 +108,11 @@ void BM_LoadBundlesAndAllAssets(benchmark::State& state) {
     engine::World world(wo);
     AssetBundleManager& mgr = *AssetBundleManager::Instance();
     double loadSeconds = 0, limitSeconds = 0;
+    std::vector<double> passLoad, passLimit;
     long frames = 0;
     for (auto _ : state) {
-        limitSeconds += MeasureLimit(c);
+        passLimit.push_back(MeasureLimit(c));
+        limitSeconds += passLimit.back();
         auto t0 = std::chrono::steady_clock::now();
         std::vector<std::shared_ptr<BaseAssetBundleAsyncLoader>> loaders;
         for (const auto& n : c.names) loaders.push_back(mgr.LoadAssetBundleAsync(n, false));
@@ -136,7 +138,8 @@ void BM_LoadBundlesAndAllAssets(benchmark::State& state) {
                 }
             }
         }
-        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        passLoad.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        loadSeconds += passLoad.back();
         state.PauseTiming();
         for (const auto& n : c.names) mgr.UnloadAssetBundle(n, true, true);
         state.ResumeTiming();
@@ -146,6 +149,13 @@ void BM_LoadBundlesAndAllAssets(benchmark::State& state) {
     state.counters["limit_MBps"] = MBps(bytes, limitSeconds);
     state.counters["load_share_of_limit"] =
         limitSeconds > 0 && loadSeconds > 0 ? limitSeconds / loadSeconds : 0;
+    // The first pass reads into fresh memory; later ones may reuse what the previous pass let go.
+    if (!passLoad.empty()) state.counters["first_pass_share"] = passLimit.front() / passLoad.front();
+    if (passLoad.size() > 1) {
+        double load = 0, limit = 0;
+        for (size_t i = 1; i < passLoad.size(); ++i) load += passLoad[i], limit += passLimit[i];
+        state.counters["later_pass_share"] = limit / load;
+    }
     state.counters["frames_per_pass"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["bundles"] = kBundles;
 }

@@ -6,8 +6,11 @@
 // curl. The files live under the temporary folder: TMPDIR=/dev/shm measures on tmpfs.
 //
 // Counters: mrv_s / curl_s wall seconds, ratio = mrv_s / curl_s, mrv_cpu_s (this process: main, network and
-// sync threads) and curl_cpu_s (the curl process), cpu_ratio = mrv_cpu_s / curl_cpu_s. The per-file run:
-// us_N / curl_us_N microseconds per file for N files, flat = us_8000 / us_500 (curl_flat the same for curl).
+// sync threads) and curl_cpu_s (the curl process), cpu_ratio = mrv_cpu_s / curl_cpu_s, mrv_fetched_s until
+// every file was fetched and moved into place (what follows: the last batch made durable, the record, the
+// finish), main_cpu_s the main thread's CPU and net_cpu_s that of the busiest other thread (the network
+// thread). The per-file run: us_N / curl_us_N microseconds per file for N files, flat = us_8000 / us_500
+// (curl_flat the same for curl).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <linux/magic.h>
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -52,6 +56,18 @@ double CpuSeconds(int who) {
     rusage u{};
     getrusage(who, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of every thread of this process so far (tid -> seconds), from the scheduler's own account.
+std::map<std::string, double> ThreadCpu() {
+    std::map<std::string, double> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(e.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) out[e.path().filename().string()] = ns / 1e9;
+    }
+    return out;
 }
 
 bool Exists(const char* p) {
@@ -178,6 +194,7 @@ Setup& Shared() {
 struct Timing {
     double wall = 0, cpu = 0;
     double fetched = 0;  // until the frame loop had installed every file (the rest: durable, recorded, done)
+    double mainCpu = 0, busiestCpu = 0;  // the main thread, and the busiest other thread (the network thread)
 };
 
 // Every run writes into a folder of its own, with nothing of earlier runs left to write back, so neither side
@@ -232,6 +249,7 @@ Timing RunUpdater(Setup& s, const Version& v, double fps, bool verify, bool* ok)
     u->host.localResMap = [&]() -> mrv::ResMap& { return local; };
     u->verifyDownloads = verify;
     u->setServerResVersion(v.name);
+    auto threads0 = ThreadCpu();
     double cpu0 = CpuSeconds(RUSAGE_SELF);
     auto t0 = Clock::now();
     Timing t;
@@ -245,6 +263,14 @@ Timing RunUpdater(Setup& s, const Version& v, double fps, bool verify, bool* ok)
     world.Run(-1, fps > 0 ? fps : 60, fps <= 0);
     t.wall = std::chrono::duration<double>(Clock::now() - t0).count();
     t.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& [tid, sec] : ThreadCpu()) {
+        double used = sec - (threads0.count(tid) ? threads0[tid] : 0);
+        if (tid == self)
+            t.mainCpu = used;
+        else
+            t.busiestCpu = std::max(t.busiestCpu, used);
+    }
     *ok = u->DownLoadedList.size() == v.names.size();
     return t;
 }
@@ -278,6 +304,8 @@ void BM_Update(benchmark::State& state) {
     state.counters["cpu_ratio"] = mrvT.cpu / curlT.cpu;
     state.counters["MB"] = static_cast<double>(v.bytes) / (1 << 20);
     state.counters["mrv_fetched_s"] = mrvT.fetched;
+    state.counters["main_cpu_s"] = mrvT.mainCpu;
+    state.counters["net_cpu_s"] = mrvT.busiestCpu;
 }
 
 // Args: frames per second (0 = uncapped). 500, 2,000 and 8,000 small files in one run.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/bundle/bundle_buffers.h"
 #include "engine/web_transfer.h"
 #include "engine/web_worker.h"
 
@@ -130,9 +131,10 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
     WebRequestResult r = WebRequestResult::Success;
     std::string err;
     if (!out && total > 0) {
-        // Into memory: straight into the body at its final size (no chunk copies); what a growing file
-        // adds past the size seen at the start follows through the chunk loop.
-        body.resize(static_cast<size_t>(total));
+        // Into memory: straight into the body at its final size (no chunk copies), in the memory of a bundle
+        // let go when there is some; what a growing file adds past the size seen at the start follows through
+        // the chunk loop.
+        body = BundleBuffers::Take(static_cast<size_t>(total));
         while (got < static_cast<uint64_t>(total) && !t.abort) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk * 16, uint64_t(total) - got));
             size_t n = std::fread(body.data() + got, 1, want, in);
@@ -204,7 +206,13 @@ std::atomic<uint64_t> g_tempCounter{0};
 }  // namespace
 
 void StartFileTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec) {
-    WebWorker::Post([t = std::move(t), spec = std::move(spec)] { ReadFile(*t, spec); });
+    // Reads into memory (bundle files among them) run side by side; copies to a file keep their order.
+    const bool toMemory = spec.downloadFile.empty();
+    auto job = [t = std::move(t), spec = std::move(spec)] { ReadFile(*t, spec); };
+    if (toMemory)
+        WebWorker::PostParallel(std::move(job));
+    else
+        WebWorker::Post(std::move(job));
 }
 
 std::string TempDownloadPath(const std::string& finalPath, bool direct) {

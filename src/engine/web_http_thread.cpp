@@ -190,6 +190,7 @@ class HttpThread {
             curl_easy_cleanup(a->easy);
         }
         active_.clear();
+        for (CURL* e : spare_) curl_easy_cleanup(e);
         curl_multi_cleanup(multi_);
     }
 
@@ -200,7 +201,11 @@ class HttpThread {
         }
         curl_multi_wakeup(multi_);
     }
-    void Wake() { curl_multi_wakeup(multi_); }
+    // A request was aborted: the waiting ones are looked through once more.
+    void Wake() {
+        aborts_ = true;
+        curl_multi_wakeup(multi_);
+    }
 
   private:
     void Run() {
@@ -249,9 +254,12 @@ class HttpThread {
 
     // Starts waiting transfers of every group up to its limit; drops the aborted ones.
     void FillGroups() {
+        // Looking through every waiting transfer only after an abort keeps a slot's refill independent of
+        // how many wait.
+        const bool scan = aborts_.exchange(false);
         for (auto it = groups_.begin(); it != groups_.end();) {
             Group& g = it->second;
-            for (auto w = g.waiting.begin(); w != g.waiting.end();) {
+            for (auto w = g.waiting.begin(); scan && w != g.waiting.end();) {
                 if (w->first->abort) {
                     Active gone;
                     gone.t = std::move(w->first);
@@ -264,6 +272,12 @@ class HttpThread {
             while (g.active < std::max(1, g.keep->limit()) && !g.waiting.empty()) {
                 auto [t, spec] = std::move(g.waiting.front());
                 g.waiting.pop_front();
+                if (t->abort) {
+                    Active gone;
+                    gone.t = std::move(t);
+                    Publish(gone, WebRequestResult::ConnectionError, "Request aborted", 0);
+                    continue;
+                }
                 if (Begin(std::move(t), std::move(spec))) ++g.active;
             }
             if (g.active == 0 && g.waiting.empty())
@@ -283,7 +297,7 @@ class HttpThread {
             return false;
         }
         a->t->started = true;
-        a->easy = curl_easy_init();
+        a->easy = TakeEasy();
         if (!a->easy) {
             Publish(*a, WebRequestResult::ConnectionError, "Cannot start the transfer", 0);
             return false;
@@ -294,7 +308,7 @@ class HttpThread {
             if (a->fd < 0) {
                 a->writeErrno = errno;
                 a->tmp.clear();
-                curl_easy_cleanup(a->easy);
+                GiveBackEasy(a->easy);
                 a->easy = nullptr;
                 Publish(*a, WebRequestResult::DataError,
                         "Cannot create the download file " + a->spec.downloadFile + ": " +
@@ -336,13 +350,30 @@ class HttpThread {
         return true;
     }
 
+    // Handles are kept for the next transfers (reset, their connections stay with the multi handle): a new
+    // one per transfer costs more than its small file.
+    CURL* TakeEasy() {
+        if (spare_.empty()) return curl_easy_init();
+        CURL* e = spare_.back();
+        spare_.pop_back();
+        return e;
+    }
+    void GiveBackEasy(CURL* e) {
+        if (spare_.size() >= kSpareHandles) {
+            curl_easy_cleanup(e);
+            return;
+        }
+        curl_easy_reset(e);
+        spare_.push_back(e);
+    }
+
     void Complete(size_t index, CURLcode rc) {
         std::unique_ptr<Active> a = std::move(active_[index]);
         active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(index));
         curl_multi_remove_handle(multi_, a->easy);
         long code = 0;
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
-        curl_easy_cleanup(a->easy);
+        GiveBackEasy(a->easy);
         a->easy = nullptr;
         if (a->fd >= 0) {
             if (::close(a->fd) != 0 && !a->writeFailed) {
@@ -420,6 +451,9 @@ class HttpThread {
 
     CURLM* multi_ = nullptr;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> aborts_{false};
+    static constexpr size_t kSpareHandles = 32;
+    std::vector<CURL*> spare_;  // network thread only
     std::mutex mutex_;
     std::deque<std::pair<std::shared_ptr<WebTransfer>, WebTransferSpec>> pending_;
     std::vector<std::unique_ptr<Active>> active_;         // network thread only

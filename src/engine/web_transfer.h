@@ -59,7 +59,7 @@ struct WebTransfer {
     }
 };
 
-// The one network thread (libcurl multi interface) and the one worker for files and decoding.
+// The one network thread (libcurl multi interface) and the workers for files and decoding.
 void StartHttpTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);
 void WakeHttpThread();
 void StartFileTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);

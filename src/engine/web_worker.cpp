@@ -4,20 +4,23 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
 
 class Worker {
   public:
-    Worker() : thread_([this] { Run(); }) {}
+    explicit Worker(int threads) {
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    }
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
         cv_.notify_all();
-        thread_.join();
+        for (auto& t : threads_) t.join();
     }
     void Post(std::function<void()> job) {
         {
@@ -46,18 +49,27 @@ class Worker {
     std::condition_variable cv_;
     std::deque<std::function<void()>> jobs_;
     bool stop_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
-Worker& Instance() {
-    static Worker w;
+Worker& Ordered() {
+    static Worker w(1);
+    return w;
+}
+
+Worker& Pool() {
+    static Worker w(WebWorker::kParallelThreads);
     return w;
 }
 
 }  // namespace
 
 void WebWorker::Post(std::function<void()> job) {
-    Instance().Post(std::move(job));
+    Ordered().Post(std::move(job));
+}
+
+void WebWorker::PostParallel(std::function<void()> job) {
+    Pool().Post(std::move(job));
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/bundle/bundle_buffers.h"
 #include "engine/debug.h"
 #include "engine/web_worker.h"
 
@@ -86,9 +87,10 @@ struct AssetBundleCreateRequest::Shared {
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
     auto req = std::make_shared<AssetBundleCreateRequest>();
     req->shared_ = std::make_shared<AssetBundleCreateRequest::Shared>();
-    // The bytes become the bundle's buffer: its text assets are parts of it.
-    auto buffer = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    WebWorker::Post([shared = req->shared_, buffer = std::move(buffer)]() mutable {
+    // The bytes become the bundle's buffer: its text assets are parts of it. Its memory serves a later read
+    // once the bundle and its text assets are gone.
+    auto buffer = BundleBuffers::Share(std::move(bytes));
+    WebWorker::PostParallel([shared = req->shared_, buffer = std::move(buffer)]() mutable {
         DecodedBundle d;
         std::string error;
         bool ok = DecodeBundle(buffer, d, error);

@@ -4,7 +4,7 @@
 // made once: loading the same asset again gives the same object until the bundle is unloaded.
 //
 // Creation decodes every payload; a bundle with any broken asset is refused as a whole, with the reason.
-// Asynchronous creation decodes on the background worker and completes on the main thread when the frame
+// Asynchronous creation decodes on a background worker and completes on the main thread when the frame
 // loop polls (BackgroundPoll::PollAll), so never in the frame it was started. Asynchronous asset loads
 // also complete at a later poll.
 #include <functional>
