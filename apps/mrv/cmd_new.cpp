@@ -34,9 +34,9 @@ void Write(const fs::path& p, const void* data, std::size_t size) {
 // and three spots linked in a row.
 void WriteStarterMap(const fs::path& mapAttr) {
     const int w = 40, h = 20;
-    std::vector<uint8_t> cells(w * h, 0);
-    for (int m = 0; m < w; ++m) cells[m] = cells[(h - 1) * w + m] = 1;
-    for (int n = 0; n < h; ++n) cells[n * w] = cells[n * w + w - 1] = 1;
+    std::vector<uint8_t> cells(static_cast<size_t>(w) * h, 0);
+    for (int m = 0; m < w; ++m) cells[m] = cells[static_cast<size_t>(h - 1) * w + m] = 1;
+    for (size_t n = 0; n < static_cast<size_t>(h); ++n) cells[n * w] = cells[n * w + w - 1] = 1;
     for (int n = 0; n < h - 4; ++n) cells[n * w + 20] = 1;
     auto blocks = MRV::files::WriteBlockFile(w, h, cells);
     Write(mapAttr / "1001.x.bytes", blocks.data(), blocks.size());

@@ -321,6 +321,7 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
     if (!a.filter.empty()) args.insert(args.end(), {"--filter", a.filter});
     if (a.verbose) args.push_back("--verbose");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;

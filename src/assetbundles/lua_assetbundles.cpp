@@ -96,16 +96,18 @@ void RegisterNames(binding::Registry& r) {
         .Summary("Name conversions and the two bundle roots (the download root wins).")
         .Static("GetPlatformName",
                 [](int p) { return U::GetPlatformName(static_cast<engine::RuntimePlatform>(p)); })
-        .Static("GetStreamingAssetsFilePath",
-                [](std::optional<std::string> p) { return U::GetStreamingAssetsFilePath(p.value_or("")); })
-        .Static("GetStreamingAssetsDataPath",
-                [](std::optional<std::string> p) { return U::GetStreamingAssetsDataPath(p.value_or("")); })
+        .Static(
+            "GetStreamingAssetsFilePath",
+            [](const std::optional<std::string>& p) { return U::GetStreamingAssetsFilePath(p.value_or("")); })
+        .Static(
+            "GetStreamingAssetsDataPath",
+            [](const std::optional<std::string>& p) { return U::GetStreamingAssetsDataPath(p.value_or("")); })
         .Static("GetAssetsFilePath",
-                [](std::optional<std::string> p) { return U::GetAssetsFilePath(p.value_or("")); })
+                [](const std::optional<std::string>& p) { return U::GetAssetsFilePath(p.value_or("")); })
         .Static("GetPersistentDataPath",
-                [](std::optional<std::string> p) { return U::GetPersistentDataPath(p.value_or("")); })
+                [](const std::optional<std::string>& p) { return U::GetPersistentDataPath(p.value_or("")); })
         .Static("GetPersistentFilePath",
-                [](std::optional<std::string> p) { return U::GetPersistentFilePath(p.value_or("")); })
+                [](const std::optional<std::string>& p) { return U::GetPersistentFilePath(p.value_or("")); })
         .Static("CheckPersistentFileExsits",
                 [](const std::string& p) { return U::CheckPersistentFileExsits(p); })
         .Static("GetAssetBundleFileUrl", [](const std::string& p) { return U::GetAssetBundleFileUrl(p); })
@@ -131,8 +133,8 @@ void RegisterNames(binding::Registry& r) {
         .Constant("PATTREN", std::string(AssetsPathMapping::PATTREN))
         .Field("AssetName", &AssetsPathMapping::AssetName)
         .Field("AssetbundleName", &AssetsPathMapping::AssetbundleName)
-        .Method("Initialize",
-                [](AssetsPathMapping& m, std::optional<std::string> c) { m.Initialize(c.value_or("")); })
+        .Method("Initialize", [](AssetsPathMapping& m,
+                                 const std::optional<std::string>& c) { m.Initialize(c.value_or("")); })
         .Method("MapAssetPath",
                 [](AssetsPathMapping& m, const std::string& path, NameOut ab, NameOut asset) {
                     return MapNames(ab, asset, [&](std::string& b, std::string& a) {

@@ -11,7 +11,7 @@ namespace {
 
 Mgr::AssetCallback Wrap(AssetCb cb) {
     if (!cb) return nullptr;
-    return [cb = std::move(cb)](engine::Ref<engine::Object> a) { cb(Out(a)); };
+    return [cb = std::move(cb)](const engine::Ref<engine::Object>& a) { cb(Out(a)); };
 }
 
 template <class T, class B>
@@ -166,12 +166,12 @@ void RegisterManager(binding::Registry& r) {
         .Method("getAbName", [](Mgr& m, const std::string& p) { return m.getAbName(p); })
         .Method("GetAssetBundleName", [](Mgr& m, const std::string& p) { return m.GetAssetBundleName(p); })
         .Method("LoadAssetAsyncWithCallBack",
-                [](Mgr& m, const std::string& p, std::optional<std::string> type, AssetCb cb) {
+                [](Mgr& m, const std::string& p, const std::optional<std::string>& type, AssetCb cb) {
                     return m.LoadAssetAsyncWithCallBack(p, type.value_or(""), Wrap(std::move(cb)));
                 })
         .Method("LoadAssetAsync", [](Mgr& m, const std::string& p) { return m.LoadAssetAsync(p); })
         .Method("LoadAssetAsync",
-                [](Mgr& m, const std::string& p, std::optional<std::string> t) {
+                [](Mgr& m, const std::string& p, const std::optional<std::string>& t) {
                     return m.LoadAssetAsync(p, t.value_or(""));
                 })
         .Method("AddAssetbundleAssetsCache", &Mgr::AddAssetbundleAssetsCache)

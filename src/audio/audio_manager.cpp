@@ -102,7 +102,8 @@ void AudioManager::Play(const engine::Ref<AudioEffect>& adEff, const std::string
     auto arrived = std::make_shared<bool>(false);
     auto got = AssetBundleManager::Instance()->LoadAssetAsyncWithCallBack(
         path, "AudioClip",
-        [weak, playerKey, isMusic, path, delay, isCache, loader, arrived](engine::Ref<engine::Object> asset) {
+        [weak, playerKey, isMusic, path, delay, isCache, loader,
+         arrived](const engine::Ref<engine::Object>& asset) {
             *arrived = true;
             if (auto self = weak.lock(); self && !self->IsDestroyed())
                 self->PlayLoaded(playerKey, isMusic, path, delay, isCache, asset);

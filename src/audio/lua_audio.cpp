@@ -71,14 +71,14 @@ void RegisterAudio(binding::Registry& r) {
         .Method("ContinueMusic", &AudioManager::ContinueMusic)
         .Method("Play3DSound",
                 [](AudioManager& m, const std::string& key, const std::string& path, float delay,
-                   bool isCache, bool isLoop, bool is3D, float x, float y, float z, std::optional<Cb> cb,
-                   std::optional<bool> attach) {
+                   bool isCache, bool isLoop, bool is3D, float x, float y, float z,
+                   const std::optional<Cb>& cb, std::optional<bool> attach) {
                     return m.Play3DSound(key, path, delay, isCache, isLoop, is3D, x, y, z,
                                          cb.value_or(nullptr), attach.value_or(false));
                 })
         .Method("Play2DSound",
                 [](AudioManager& m, const std::string& key, const std::string& path, float delay,
-                   bool isCache, bool isLoop, std::optional<Cb> cb, std::optional<bool> attach) {
+                   bool isCache, bool isLoop, const std::optional<Cb>& cb, std::optional<bool> attach) {
                     return m.Play2DSound(key, path, delay, isCache, isLoop, cb.value_or(nullptr),
                                          attach.value_or(false));
                 })

@@ -123,7 +123,7 @@ struct ObjectKind {
         PushObject(L, ci, p, std::shared_ptr<void>(sp, p));
     }
     // A reference to an object whose lifetime `owner` guarantees (empty owner: static lifetime).
-    static void PushRef(lua_State* L, T* obj, std::shared_ptr<void> owner) {
+    static void PushRef(lua_State* L, T* obj, const std::shared_ptr<void>& owner) {
         if (!obj) return lua_pushnil(L);
         if constexpr (requires { obj->weak_from_this(); }) {
             if (auto sp = obj->weak_from_this().lock()) return PushShared(L, std::shared_ptr<T>(sp, obj));

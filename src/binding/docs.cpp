@@ -180,7 +180,7 @@ a test fails when it differs from what the host registers.
 
 // Every heading one level deeper.
 static std::string Demote(std::string md) {
-    if (md.rfind("#", 0) == 0) md.insert(0, "#");
+    if (md.rfind('#', 0) == 0) md.insert(0, "#");
     for (size_t at = 0; (at = md.find("\n#", at)) != std::string::npos; at += 2) md.insert(at + 1, "#");
     return md;
 }

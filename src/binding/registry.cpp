@@ -29,7 +29,7 @@ ClassInfo& Registry::ClassSlot(std::type_index t, std::string_view fullName, boo
     return ref;
 }
 
-ClassInfo& Registry::HiddenSlot(std::type_index t, std::string name) {
+ClassInfo& Registry::HiddenSlot(std::type_index t, const std::string& name) {
     if (auto it = byType_.find(t); it != byType_.end()) return *it->second;
     std::string unique = name;
     for (int n = 2; classes_.count(unique); ++n) unique = name + " #" + std::to_string(n);

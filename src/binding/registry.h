@@ -72,7 +72,7 @@ class Registry {
     ClassInfo& ClassSlot(std::type_index t, std::string_view fullName, bool isValue);
     // A hidden helper class: distinct C++ types with the same Lua name ("Dictionary<string, string>" of
     // std::map and std::unordered_map) get numbered names.
-    ClassInfo& HiddenSlot(std::type_index t, std::string name);
+    ClassInfo& HiddenSlot(std::type_index t, const std::string& name);
 
   private:
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
@@ -471,7 +471,7 @@ void Registry::Ensure() {
         ci.container = true;
         ci.alive = [](const void*) { return true; };
         ClassBuilder<X> b(*this, ci);
-        b.Method("AddListener", [](X& e, lua_State* L, LuaRef fn) {
+        b.Method("AddListener", [](X& e, lua_State* L, const LuaRef& fn) {
             if (fn.Type() != LUA_TFUNCTION) throw ArgumentError("function expected");
             fn.Push(L);
             Cb cb = Convert<Cb>::Get(L, -1);
@@ -479,7 +479,7 @@ void Registry::Ensure() {
             detail::StoreListener(L, &e, lua_gettop(L), static_cast<lua_Integer>(id));
             lua_pop(L, 1);
         });
-        b.Method("RemoveListener", [](X& e, lua_State* L, LuaRef fn) {
+        b.Method("RemoveListener", [](X& e, lua_State* L, const LuaRef& fn) {
             fn.Push(L);
             lua_Integer id = 0;
             bool found = detail::TakeListener(L, &e, lua_gettop(L), &id);

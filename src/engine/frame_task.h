@@ -160,13 +160,12 @@ struct Task::promise_type {
     auto await_transform(A&& a) {
         using D = std::remove_cvref_t<A>;
         if constexpr (std::is_same_v<D, Task>) {
-            return NestedTask{std::move(a)};
+            return NestedTask{std::forward<A>(a)};
         } else if constexpr (TaskAwaiter<D>) {
             return D(std::forward<A>(a));
         } else if constexpr (IsSharedPtr<D>::value) {
             static_assert(HasIsDone<typename IsSharedPtr<D>::element>, "awaited object needs IsDone()");
-            D p = a;
-            return WaitUntil{[p] { return !p || p->IsDone(); }};
+            return WaitUntil{[p = D(a)] { return !p || p->IsDone(); }};
         } else {
             static_assert(HasIsDone<D>, "co_await needs a Task, an awaiter, or something with IsDone()");
             D* p = &a;

@@ -62,7 +62,7 @@ void PushList(lua_State* L, const ClassInfo* ci, const std::vector<std::shared_p
     lua_createtable(L, static_cast<int>(list.size()), 0);
     for (size_t i = 0; i < list.size(); ++i) {
         PushAs(L, ci, list[i]);
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
     }
 }
 
@@ -182,7 +182,7 @@ void RegisterObjects(binding::Registry& r) {
     auto go = r.Class<GameObject>("Engine.GameObject");
     go.Base<engine::Object>()
         .Summary("A scene object: CS.Engine.GameObject(name) makes one in the active scene.")
-        .Factory([](std::optional<std::string> name) {
+        .Factory([](const std::optional<std::string>& name) {
             return GameObject::Create(name.value_or("New Game Object"));
         })
         .Static("Find", [](const std::string& name) { return GameObject::Find(name); })
@@ -196,7 +196,7 @@ void RegisterObjects(binding::Registry& r) {
         .Method("SetActive", &GameObject::SetActive)
         .Method("CompareTag", [](const GameObject& g, const std::string& t) { return g.tag() == t; })
         .Method("SendMessage",
-                [](GameObject& g, const std::string& m, std::optional<std::string> arg) {
+                [](GameObject& g, const std::string& m, const std::optional<std::string>& arg) {
                     return g.SendMessage(m, arg.value_or(""));
                 })
         .Method("AddComponent", [](GameObject& g, lua_State* L,

@@ -126,7 +126,7 @@ void RegisterCurvesAndClips(binding::Registry& r) {
         .Summary(
             "Float curves on object paths and properties (m_LocalPosition.x, m_LocalScale.y, "
             "localEulerAngles.z, m_IsActive) and timed events.")
-        .Factory([](std::optional<std::string> name) {
+        .Factory([](const std::optional<std::string>& name) {
             auto c = std::make_shared<AnimationClip>();
             c->SetName(name.value_or(""));
             return c;
@@ -147,10 +147,11 @@ void RegisterCurvesAndClips(binding::Registry& r) {
                     c.SetCurve(path, property, curve ? curve->keys() : std::vector<Keyframe>{});
                 })
         .Method("ClearCurves", &AnimationClip::ClearCurves)
-        .Method("AddEvent",
-                [](AnimationClip& c, float time, const std::string& fn, std::optional<std::string> arg) {
-                    c.AddEvent({time, fn, arg.value_or(""), 0, 0});
-                })
+        .Method(
+            "AddEvent",
+            [](AnimationClip& c, float time, const std::string& fn, const std::optional<std::string>& arg) {
+                c.AddEvent({time, fn, arg.value_or(""), 0, 0});
+            })
         .Property("eventCount", [](const AnimationClip& c) { return static_cast<int>(c.events().size()); })
         .Method("SampleAnimation", [](AnimationClip& c, const Ref<Object>& target, float time) {
             if (auto go = TargetOf(target)) {
@@ -213,8 +214,9 @@ void RegisterPlayables(binding::Registry& r) {
     using Graph = std::shared_ptr<PlayableGraph>;
     r.Class<PlayableGraph>("Engine.PlayableGraph")
         .Summary("Clip playables and mixers feeding animation outputs; evaluated after Update while playing.")
-        .Static("Create",
-                [](std::optional<std::string> name) { return PlayableGraph::Create(name.value_or("")); })
+        .Static(
+            "Create",
+            [](const std::optional<std::string>& name) { return PlayableGraph::Create(name.value_or("")); })
         .Method("IsValid", &PlayableGraph::IsValid)
         .Method("IsPlaying", &PlayableGraph::IsPlaying)
         .Method("Play", &PlayableGraph::Play)
@@ -314,9 +316,10 @@ void RegisterUiMeshes(binding::Registry& r) {
         .Base<Behaviour>()
         .Method("ModifyMesh", [](BaseMeshEffect& e, VertexHelper& vh) { e.ModifyMesh(vh); });
     r.Class<Object>("Engine.Object")
-        .Static("Instantiate", [](const Ref<GameObject>& original, std::optional<Ref<Transform>> parent) {
-            return Instantiate(original, parent.value_or(Ref<Transform>()));
-        });
+        .Static("Instantiate",
+                [](const Ref<GameObject>& original, const std::optional<Ref<Transform>>& parent) {
+                    return Instantiate(original, parent.value_or(Ref<Transform>()));
+                });
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void RegisterStatics(binding::Registry& r) {
         .Static("LogWarning", [](const binding::Value& m) { engine::Debug::LogWarning(Message(m)); })
         .Static("LogError", [](const binding::Value& m) { engine::Debug::LogError(Message(m)); })
         .Static("LogException", [](const binding::Value& m) { engine::Debug::LogException(Message(m)); })
-        .Static("Assert", [](bool condition, std::optional<std::string> m) {
+        .Static("Assert", [](bool condition, const std::optional<std::string>& m) {
             if (!condition) engine::Debug::LogAssertion(m.value_or("Assertion failed"));
         });
 
@@ -112,7 +112,7 @@ void RegisterStatics(binding::Registry& r) {
         .Static("GetFloat", [](const std::string& k,
                                std::optional<float> d) { return PlayerPrefs::GetFloat(k, d.value_or(0)); })
         .Static("GetString",
-                [](const std::string& k, std::optional<std::string> d) {
+                [](const std::string& k, const std::optional<std::string>& d) {
                     return PlayerPrefs::GetString(k, d.value_or(""));
                 })
         .Static("SetInt", [](const std::string& k, int v) { PlayerPrefs::SetInt(k, v); })

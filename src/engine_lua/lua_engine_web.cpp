@@ -68,8 +68,8 @@ void RegisterWeb(binding::Registry& r) {
         .Method("AddField",
                 [](WebForm& f, const std::string& n, int64_t v) { f.AddField(n, std::to_string(v)); })
         .Method("AddBinaryData",
-                [](WebForm& f, const std::string& n, const binding::Bytes& b, std::optional<std::string> file,
-                   std::optional<std::string> mime) {
+                [](WebForm& f, const std::string& n, const binding::Bytes& b,
+                   const std::optional<std::string>& file, const std::optional<std::string>& mime) {
                     f.AddBinaryData(n, b, file.value_or(""), mime.value_or(""));
                 })
         .Property("data", [](const WebForm& f) { return binding::Bytes(f.data()); })
@@ -85,9 +85,10 @@ void RegisterWeb(binding::Registry& r) {
             return form ? std::make_shared<LegacyWebRequest>(url, *form)
                         : std::make_shared<LegacyWebRequest>(url);
         })
-        .Factory([](const std::string& url, const binding::Bytes& body, std::optional<Headers> headers) {
-            return std::make_shared<LegacyWebRequest>(url, body, headers.value_or(Headers{}));
-        })
+        .Factory(
+            [](const std::string& url, const binding::Bytes& body, const std::optional<Headers>& headers) {
+                return std::make_shared<LegacyWebRequest>(url, body, headers.value_or(Headers{}));
+            })
         .Property("url", &LegacyWebRequest::url)
         .Property("isDone", &LegacyWebRequest::isDone)
         .Method("IsDone", &LegacyWebRequest::IsDone)

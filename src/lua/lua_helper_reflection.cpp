@@ -163,7 +163,7 @@ void PushSequence(lua_State* L, const std::vector<LuaRef>& items) {
     lua_createtable(L, static_cast<int>(items.size()), 0);
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].Push(L);
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
     }
 }
 
@@ -314,19 +314,19 @@ void RegisterContainers(binding::Registry& r) {
                 })
         .Method("RemoveAt", &ScriptList::RemoveAt)
         .Method("IndexOf",
-                [](ScriptList& l, lua_State* L, LuaRef v) {
+                [](ScriptList& l, lua_State* L, const LuaRef& v) {
                     for (int i = 0; i < l.Count(); ++i)
                         if (SameValue(L, l.items()[static_cast<size_t>(i)], v)) return i;
                     return -1;
                 })
         .Method("Contains",
-                [](ScriptList& l, lua_State* L, LuaRef v) {
+                [](ScriptList& l, lua_State* L, const LuaRef& v) {
                     for (const LuaRef& e : l.items())
                         if (SameValue(L, e, v)) return true;
                     return false;
                 })
         .Method("Remove",
-                [](ScriptList& l, lua_State* L, LuaRef v) {
+                [](ScriptList& l, lua_State* L, const LuaRef& v) {
                     for (int i = 0; i < l.Count(); ++i)
                         if (SameValue(L, l.items()[static_cast<size_t>(i)], v)) {
                             l.RemoveAt(i);
@@ -348,17 +348,17 @@ void RegisterContainers(binding::Registry& r) {
         .Property("KeyType", &ScriptDictionary::keyType)
         .Property("ValueType", &ScriptDictionary::valueType)
         .Indexer(
-            [](const ScriptDictionary& d, lua_State* L, LuaRef k) {
+            [](const ScriptDictionary& d, lua_State* L, const LuaRef& k) {
                 const LuaRef* v = d.Find(KeyId(L, k));
                 return v ? *v : LuaRef();
             },
-            [](ScriptDictionary& d, lua_State* L, LuaRef k, LuaRef v) {
+            [](ScriptDictionary& d, lua_State* L, const LuaRef& k, LuaRef v) {
                 CheckElement(L, k, d.keyType());
                 CheckElement(L, v, d.valueType());
                 d.Set(KeyId(L, k), k, std::move(v));
             })
         .Method("Add",
-                [](ScriptDictionary& d, lua_State* L, LuaRef k, LuaRef v) {
+                [](ScriptDictionary& d, lua_State* L, const LuaRef& k, LuaRef v) {
                     std::string id = KeyId(L, k);
                     if (d.Find(id)) throw ArgumentError("an item with the same key has already been added");
                     CheckElement(L, k, d.keyType());
@@ -366,14 +366,15 @@ void RegisterContainers(binding::Registry& r) {
                     d.Set(id, k, std::move(v));
                 })
         .Method("ContainsKey", [](const ScriptDictionary& d, lua_State* L,
-                                  LuaRef k) { return d.Find(KeyId(L, k)) != nullptr; })
+                                  const LuaRef& k) { return d.Find(KeyId(L, k)) != nullptr; })
         .Method("TryGetValue",
-                [](const ScriptDictionary& d, lua_State* L, LuaRef k, binding::Out<LuaRef> out) {
+                [](const ScriptDictionary& d, lua_State* L, const LuaRef& k, binding::Out<LuaRef> out) {
                     const LuaRef* v = d.Find(KeyId(L, k));
                     if (v) *out = *v;
                     return v != nullptr;
                 })
-        .Method("Remove", [](ScriptDictionary& d, lua_State* L, LuaRef k) { return d.Remove(KeyId(L, k)); })
+        .Method("Remove",
+                [](ScriptDictionary& d, lua_State* L, const LuaRef& k) { return d.Remove(KeyId(L, k)); })
         .Method("Clear", &ScriptDictionary::Clear)
         .Method("Keys",
                 [](const ScriptDictionary& d, lua_State* L) {
@@ -397,33 +398,35 @@ void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& 
     RegisterContainers(r);
     RegisterSys(r);
     b.Static("CreateArrayInstance",
-             [](lua_State* L, LuaRef itemType, int count) {
+             [](lua_State* L, const LuaRef& itemType, int count) {
                  auto a = std::make_shared<ScriptArray>(TypeName(L, itemType), count);
                  LuaRef d = DefaultOf(L, a->elementType());
                  for (auto& item : a->items()) item = d;
                  return a;
              })
         .Static("MakeGenericListType",
-                [](lua_State* L, LuaRef itemType) {
+                [](lua_State* L, const LuaRef& itemType) {
                     std::string item = TypeName(L, itemType);
                     return TypeRef{"List<" + item + ">", "list", {item}};
                 })
-        .Static(
-            "CreateListInstance",
-            [](lua_State* L, LuaRef itemType) { return std::make_shared<ScriptList>(TypeName(L, itemType)); })
+        .Static("CreateListInstance",
+                [](lua_State* L, const LuaRef& itemType) {
+                    return std::make_shared<ScriptList>(TypeName(L, itemType));
+                })
         .Static("MakeGenericDictionaryType",
-                [](lua_State* L, LuaRef keyType, LuaRef valueType) {
+                [](lua_State* L, const LuaRef& keyType, const LuaRef& valueType) {
                     std::string k = TypeName(L, keyType), v = TypeName(L, valueType);
                     return TypeRef{"Dictionary<" + k + ", " + v + ">", "dictionary", {k, v}};
                 })
         .Static("CreateDictionaryInstance",
-                [](lua_State* L, LuaRef keyType, LuaRef valueType) {
+                [](lua_State* L, const LuaRef& keyType, const LuaRef& valueType) {
                     return std::make_shared<ScriptDictionary>(TypeName(L, keyType), TypeName(L, valueType));
                 })
         .Static("MakeGenericActionType",
-                [](lua_State* L, LuaRef paramTypes) { return ActionType(TypeNames(L, paramTypes)); })
+                [](lua_State* L, const LuaRef& paramTypes) { return ActionType(TypeNames(L, paramTypes)); })
         .Static("CreateActionDelegate",
-                [](lua_State* L, LuaRef typeOrTarget, const std::string& method, LuaRef paramTypes) {
+                [](lua_State* L, const LuaRef& typeOrTarget, const std::string& method,
+                   const LuaRef& paramTypes) {
                     typeOrTarget.Push(L);
                     const binding::ClassInfo* ci = binding::TypeOfTable(L, -1);
                     bool bound = false;
@@ -446,7 +449,7 @@ void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& 
                     binding::ProtectedCall(L, 0, 1);
                     return None();
                 })
-        .Static("GetClass", [](lua_State* L, const std::string& typeName, LuaRef info) {
+        .Static("GetClass", [](lua_State* L, const std::string& typeName, const LuaRef& info) {
             const binding::ClassInfo* ci = binding::FindClassByName(L, typeName);
             if (!ci) throw ArgumentError("GetClass: type '" + typeName + "' not found");
             if (!ci->ctor) throw ArgumentError("GetClass: " + ci->fullName + " has no constructor");

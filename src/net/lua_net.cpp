@@ -275,12 +275,14 @@ void RegisterHttp(binding::Registry& r) {
             "time-out.")
         .Base<engine::Behaviour>()
         .StaticProperty("newInstance", [] { return SimpleHttp::newInstance().shared(); })
-        .Static("HttpGet", [](const std::string& url, const Form& form, const std::optional<Bytes>& body,
-                              HttpInfo::Callback cb,
-                              float timeOut) { SimpleHttp::HttpGet(url, form, body, cb, timeOut); })
-        .Static("HttpPost", [](const std::string& url, const Form& form, const std::optional<Bytes>& body,
-                               HttpInfo::Callback cb,
-                               float timeOut) { SimpleHttp::HttpPost(url, form, body, cb, timeOut); })
+        .Static("HttpGet",
+                [](const std::string& url, const Form& form, const std::optional<Bytes>& body,
+                   HttpInfo::Callback cb,
+                   float timeOut) { SimpleHttp::HttpGet(url, form, body, std::move(cb), timeOut); })
+        .Static("HttpPost",
+                [](const std::string& url, const Form& form, const std::optional<Bytes>& body,
+                   HttpInfo::Callback cb,
+                   float timeOut) { SimpleHttp::HttpPost(url, form, body, std::move(cb), timeOut); })
         .Method("StartHttp", &SimpleHttp::StartHttp)
         .Method("Complete", &SimpleHttp::Complete)
         .Field("m_info", &SimpleHttp::m_info)

@@ -38,7 +38,7 @@ void MyGLoader::LoadExternal() {
 
 void MyGLoader::LoadFromBundles(const std::string& address) {
     std::weak_ptr<MyGLoader> weak = Weak();
-    auto onLoaded = [weak, address](engine::Ref<engine::Object> asset) {
+    auto onLoaded = [weak, address](const engine::Ref<engine::Object>& asset) {
         auto self = weak.lock();
         if (!self) return;
         try {

@@ -20,7 +20,7 @@ void RegisterUINoticeTip(binding::Registry& r) {
         .Property("IsShowing", &UINoticeTip::IsShowing)
         .Property("isDone", &UINoticeTip::isDone)
         .Property("progress", &UINoticeTip::progress)
-        .Method("InitGo", [](UINoticeTip& t, engine::Ref<engine::GameObject> go) { t.InitGo(go); })
+        .Method("InitGo", [](UINoticeTip& t, const engine::Ref<engine::GameObject>& go) { t.InitGo(go); })
         .Method("ShowOneButtonTip", [](UINoticeTip& t, S title, S content,
                                        S b1) { t.ShowOneButtonTip(title, content, b1, nullptr); })
         .Method("ShowOneButtonTip", &UINoticeTip::ShowOneButtonTip)

@@ -54,7 +54,7 @@ void PushJson(lua_State* L, const JsonValue& v, int depth) {
         lua_createtable(L, static_cast<int>(a->size()), 0);
         for (size_t i = 0; i < a->size(); ++i) {
             PushJson(L, (*a)[i], depth + 1);
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return;
     }
@@ -82,7 +82,7 @@ void PushJsonNode(lua_State* L, JsonNode v, int depth) {
         lua_createtable(L, static_cast<int>(v.Size()), 0);
         for (size_t i = 0; i < v.Size(); ++i) {
             PushJsonNode(L, v[i], depth + 1);
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return;
     }
@@ -235,7 +235,7 @@ void RegisterJson(binding::Registry& r) {
         .Static("jsonDecode",
                 [](std::optional<std::string> s) { return s ? J::jsonDecode(*s) : J::jsonDecode(nullptr); })
         .Static("jsonEncode",
-                [](lua_State* L, binding::LuaRef v) -> std::optional<std::string> {
+                [](lua_State* L, const binding::LuaRef& v) -> std::optional<std::string> {
                     // A value JSON cannot hold (a function, a cycle, a key of another type) gives none.
                     int top = lua_gettop(L);
                     v.Push(L);

@@ -34,7 +34,7 @@ void MapDataManager::LoadRes(const std::string& assetPath) {
     processAB.push_back(bundleName);
     auto self = SelfRef<MapDataManager>();
     abm->LoadAssetAsyncWithCallBack(assetPath, "Texture2D",
-                                    [self, assetPath, bundleName](AssetBundleManager::AssetRef asset) {
+                                    [self, assetPath, bundleName](const AssetBundleManager::AssetRef& asset) {
                                         if (!self) return;  // the cache went away while loading
                                         if (!self->tx) self->tx = engine::Texture2D::Create(128, 128);
                                         // The sprite shows the loaded texture; an answer that is no texture

@@ -33,7 +33,7 @@ void MapLoadProcess::Start(Kind kind, const std::string& mapCode) {
     // The request keeps the loader alive until its answer comes.
     auto self = shared_from_this();
     AssetBundleManager::Instance()->LoadAssetAsyncWithCallBack(
-        path, "TextAsset", [self, kind, mapCode](AssetBundleManager::AssetRef asset) {
+        path, "TextAsset", [self, kind, mapCode](const AssetBundleManager::AssetRef& asset) {
             auto text = asset.As<engine::TextAsset>();
             if (!text) return self->Complete(kind, mapCode, std::nullopt);
             const auto& b = text->bytes();

@@ -52,7 +52,8 @@ class LoadGuard {
   public:
     LoadGuard() : m_serial(std::make_shared<uint32_t>(0)) {}
     LoadGuard(const LoadGuard&) : LoadGuard() {}
-    LoadGuard& operator=(const LoadGuard&) { return *this; }
+    // Each guard keeps its own serial: assigning one (itself included) changes nothing.
+    LoadGuard& operator=(const LoadGuard&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
 
     std::function<bool()> Begin() {
         const uint32_t serial = ++*m_serial;

@@ -96,6 +96,14 @@ TEST_F(UiToolkitLua, ClicksBubbleUntilStopped) {
       btn.onClick:Clear()
       btn.onClick:Call()
       assert(#log == 0, "Call does not bubble")
+      -- a callback may dispose its own widget; a signal kept by the script stays usable and silent
+      local kept, after = btn.onClick, 0
+      btn.onClick:Add(function() btn:Dispose() end)
+      btn.onClick:Add(function() after = after + 1 end)
+      btn:FireClick()
+      assert(btn.isDisposed and btn.parent == nil and kept.isEmpty and after == 0, "nothing runs after dispose")
+      kept:Add(function() end)
+      kept:Call()
     )lua");
 }
 

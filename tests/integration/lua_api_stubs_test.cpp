@@ -63,10 +63,11 @@ TEST(LuaApiReference, StubsAndLuacheckConfigAreLuaThatNamesTheExports) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
     std::string stubs = r.LuaStubs();
+    const char* setActive =
+        "---@param go CS.Engine.GameObject\n---@param isActive boolean\n"
+        "function CS.LuaHelper.SetGameObjectActive(go, isActive) end";
     for (const char* want :
-         {"---@class CS.LuaHelper", "---@class CS.Engine.Transform : CS.Engine.Component",
-          "---@param go CS.Engine.GameObject\n---@param isActive boolean\n"
-          "function CS.LuaHelper.SetGameObjectActive(go, isActive) end",
+         {"---@class CS.LuaHelper", "---@class CS.Engine.Transform : CS.Engine.Component", setActive,
           "---@field position CS.Engine.Vector3", "function CS.Engine.GameObject:SetActive(",
           "---@enum CS.Engine.RuntimePlatform"})
         EXPECT_NE(stubs.find(want), std::string::npos) << want;

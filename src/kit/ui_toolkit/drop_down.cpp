@@ -85,22 +85,33 @@ ContextMenu::ContextMenu() : list_(std::make_shared<ListView>()) {
     list_->name = "contextMenu";
     list_->selectionMode = SelectionMode::None;
     list_->SetWidth(120);
-    list_->On("onClickItem").AddInternal([this](const std::shared_ptr<EventInfo>& e) {
-        auto row = std::static_pointer_cast<UIObject>(e->data);
-        if (!row || row->grayed) return;
-        ItemCallback cb;
-        for (auto& [o, c] : callbacks_)
-            if (o == row.get()) cb = c;
-        if (hideOnClickItem) Hide();
-        if (!cb) return;
-        auto ctx = MakeEvent("onClickMenu", row.get());
-        ctx->data = row;
-        try {
-            cb(ctx);
-        } catch (const std::exception& ex) {
-            engine::Debug::LogError("menu item " + row->name + " callback threw: " + ex.what());
-        }
+}
+
+// The list may outlive the menu (a script holding contentPane): its handler finds the menu weakly.
+void ContextMenu::Hook() {
+    if (hooked_) return;
+    hooked_ = true;
+    std::weak_ptr<EventSource> self = weak_from_this();
+    list_->On("onClickItem").AddInternal([self](const std::shared_ptr<EventInfo>& e) {
+        if (auto m = std::static_pointer_cast<ContextMenu>(self.lock())) m->ClickItem(e);
     });
+}
+
+void ContextMenu::ClickItem(const std::shared_ptr<EventInfo>& e) {
+    auto row = std::static_pointer_cast<UIObject>(e->data);
+    if (!row || row->grayed) return;
+    ItemCallback cb;
+    for (auto& [o, c] : callbacks_)
+        if (o == row.get()) cb = c;
+    if (hideOnClickItem) Hide();
+    if (!cb) return;
+    auto ctx = MakeEvent("onClickMenu", row.get());
+    ctx->data = row;
+    try {
+        cb(ctx);
+    } catch (const std::exception& ex) {
+        engine::Debug::LogError("menu item " + row->name + " callback threw: " + ex.what());
+    }
 }
 
 ContextMenu::~ContextMenu() {
@@ -112,6 +123,7 @@ std::shared_ptr<Button> ContextMenu::AddItem(const std::string& caption, ItemCal
 }
 
 std::shared_ptr<Button> ContextMenu::AddItemAt(const std::string& caption, int index, ItemCallback callback) {
+    Hook();
     auto row = std::dynamic_pointer_cast<Button>(list_->GetFromPool());
     if (!row) return nullptr;
     row->name = caption;

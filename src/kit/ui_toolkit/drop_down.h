@@ -59,8 +59,11 @@ class ContextMenu : public EventSource {
     const std::shared_ptr<ListView>& contentPane() const { return list_; }
 
   private:
+    void Hook();
+    void ClickItem(const std::shared_ptr<EventInfo>& e);
     std::shared_ptr<ListView> list_;
     std::vector<std::pair<UIObject*, ItemCallback>> callbacks_;
+    bool hooked_ = false;
 };
 
 }  // namespace kit::ui

@@ -26,10 +26,11 @@ bool Signal::Call() {
 }
 
 void Signal::Invoke(const std::shared_ptr<EventInfo>& ctx) {
-    // Copies: a callback may add or remove callbacks, or dispose the owner.
+    // Copies: a callback may add or remove callbacks, or dispose the owner. One removed (or cleared away)
+    // by an earlier callback of this round does not run.
     auto internal = internal_;
-    std::vector<EventCallback> cbs;
-    for (auto& e : callbacks_) cbs.push_back(e.cb);
+    auto entries = callbacks_;
+    uint64_t cleared = cleared_;
     auto run = [&](const EventCallback& cb) {
         try {
             if (cb) cb(ctx);
@@ -37,8 +38,16 @@ void Signal::Invoke(const std::shared_ptr<EventInfo>& ctx) {
             engine::Debug::LogError(type_ + " callback threw: " + e.what());
         }
     };
-    for (auto& cb : internal) run(cb);
-    for (auto& cb : cbs) run(cb);
+    for (auto& cb : internal) {
+        if (cleared_ != cleared) return;
+        run(cb);
+    }
+    for (auto& e : entries) {
+        if (cleared_ != cleared) return;
+        bool still = !e.key || std::any_of(callbacks_.begin(), callbacks_.end(),
+                                           [&](auto& x) { return x.key == e.key; });
+        if (still) run(e.cb);
+    }
 }
 
 Signal& EventSource::On(const std::string& type) {

@@ -1,6 +1,7 @@
 #pragma once
 // Events of the toolkit: a named signal per event type on every event source, an event record handed to
 // each callback, and dispatch to one object or bubbling up through its parents.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,7 +58,15 @@ class Signal {
     void Remove(const void* key);
     // Replaces every script callback with this one.
     void Set(const void* key, EventCallback cb);
-    void Clear() { callbacks_.clear(); }
+    void Clear() {
+        callbacks_.clear();
+        ++cleared_;
+    }
+    // Script callbacks and the toolkit's own handlers (a disposed object).
+    void ClearAll() {
+        Clear();
+        internal_.clear();
+    }
     bool isEmpty() const { return callbacks_.empty(); }
     int count() const { return static_cast<int>(callbacks_.size()); }
     void AddInternal(EventCallback cb) { internal_.push_back(std::move(cb)); }
@@ -75,6 +84,7 @@ class Signal {
     std::string type_;
     std::vector<EventCallback> internal_;
     std::vector<Entry> callbacks_;
+    uint64_t cleared_ = 0;  // counts Clear calls: a running round stops at one
 };
 
 class EventSource : public std::enable_shared_from_this<EventSource> {
@@ -93,7 +103,10 @@ class EventSource : public std::enable_shared_from_this<EventSource> {
     // Runs the callbacks here, then on each parent, until one stops the propagation.
     bool BubbleEvent(const std::shared_ptr<EventInfo>& ctx);
     bool BubbleEvent(const std::string& type, std::shared_ptr<EventSource> data = nullptr);
-    void RemoveEventListeners() { signals_.clear(); }
+    // Drops every callback. The signals themselves stay: scripts may still hold them.
+    void RemoveEventListeners() {
+        for (auto& [type, s] : signals_) s->ClearAll();
+    }
     // The next object a bubbling event reaches.
     virtual EventSource* eventParent() const { return nullptr; }
 
