@@ -3,24 +3,10 @@
 #include <cstdio>
 
 #include "apps/mrv/bundle_catalog.h"
+#include "apps/mrv/command_output.h"
 #include "apps/mrv/commands.h"
 
 namespace mrv::app {
-
-namespace {
-
-std::string Size(uint64_t n) {
-    char buf[64];
-    if (n >= (uint64_t{1} << 20))
-        std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
-    else if (n >= 1024)
-        std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
-    else
-        std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
-    return buf;
-}
-
-}  // namespace
 
 void AddDiffCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("diff",
@@ -32,10 +18,7 @@ void AddDiffCommand(CLI::App& app) {
     cmd->callback([from, to] {
         Catalog a, b;
         std::string error;
-        if (!ReadCatalog(*from, a, error) || !ReadCatalog(*to, b, error)) {
-            std::fprintf(stderr, "mrv diff: %s\n", error.c_str());
-            throw CLI::RuntimeError(kExitFailed);
-        }
+        if (!ReadCatalog(*from, a, error) || !ReadCatalog(*to, b, error)) CommandFailed("diff", error);
         uint64_t fore = 0, back = 0;
         int changed = 0, added = 0, removed = 0;
         for (const auto& [name, e] : b.entries) {
@@ -48,7 +31,7 @@ void AddDiffCommand(CLI::App& app) {
             if (!what) continue;
             (e.flag ? back : fore) += e.size;
             std::printf("%s %s (%s) %s%s\n", what, b.LogicalOrFile(name).c_str(), name.c_str(),
-                        Size(e.size).c_str(), e.flag ? ", background" : "");
+                        HumanBytes(e.size).c_str(), e.flag ? ", background" : "");
         }
         for (const auto& [name, e] : a.entries)
             if (!b.entries.count(name)) {
@@ -56,7 +39,7 @@ void AddDiffCommand(CLI::App& app) {
                 std::printf("removed %s (%s)\n", a.LogicalOrFile(name).c_str(), name.c_str());
             }
         std::printf("%d changed, %d added, %d removed; download %s before play, %s in the background\n",
-                    changed, added, removed, Size(fore).c_str(), Size(back).c_str());
+                    changed, added, removed, HumanBytes(fore).c_str(), HumanBytes(back).c_str());
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/mrv/command_output.h"
 #include "apps/mrv/commands.h"
 #include "apps/mrv/host_checks.h"
 #include "assetbundles/pack/pack_builder.h"
@@ -22,17 +23,6 @@ void DrawBar(std::size_t done, std::size_t total, const std::string& name) {
     std::fprintf(stderr, "\r[%s] %zu/%zu %-40s", bar.c_str(), done, total, shown.c_str());
     if (done == total) std::fprintf(stderr, "\n");
     std::fflush(stderr);
-}
-
-std::string HumanBytes(uint64_t n) {
-    char buf[64];
-    if (n >= (uint64_t{1} << 20))
-        std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(n) / (1 << 20));
-    else if (n >= 1024)
-        std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(n) / 1024);
-    else
-        std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
-    return buf;
 }
 
 }  // namespace
@@ -72,8 +62,7 @@ void AddPackCommand(CLI::App& app) {
         if (bar) progress = DrawBar;
         if (!pack::BuildPack(*opts, summary, error, progress)) {
             if (bar) std::fprintf(stderr, "\n");
-            std::fprintf(stderr, "mrv pack: %s\n", error.c_str());
-            throw CLI::RuntimeError(1);
+            CommandFailed("pack", error);
         }
         std::printf("packed %zu bundles, %zu assets: %s of sources, %s written in %.2f s%s\n",
                     summary.bundles, summary.assets, HumanBytes(summary.sourceBytes).c_str(),
@@ -88,8 +77,7 @@ void AddPackCommand(CLI::App& app) {
             FILE* f = std::fopen(file.c_str(), "wb");
             if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
                 if (f) std::fclose(f);
-                std::fprintf(stderr, "mrv pack: cannot write the report %s\n", file.c_str());
-                throw CLI::RuntimeError(1);
+                CommandFailed("pack", "cannot write the report " + file);
             }
             std::fclose(f);
             std::printf("report written to %s\n", file.c_str());

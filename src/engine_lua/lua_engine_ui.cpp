@@ -162,7 +162,16 @@ void RegisterControls(binding::Registry& r) {
         .Field("onValidateInput", &InputField::onValidateInput)
         .Property("isFocused", &InputField::isFocused)
         .Method("ActivateInputField", &InputField::ActivateInputField)
-        .Method("DeactivateInputField", &InputField::DeactivateInputField);
+        .Method("DeactivateInputField", &InputField::DeactivateInputField)
+        .Field("caretBlinkRate", &InputField::caretBlinkRate)
+        .Field("caretWidth", &InputField::caretWidth)
+        .Field("caretColor", &InputField::caretColor)
+        .Property("caretVisible", &InputField::caretVisible)
+        .Note("caretBlinkRate",
+              "Blinks of the caret per second while the field has the focus; 0 keeps it on.")
+        .Note("caretWidth", "Width of the caret in pixels.")
+        .Note("caretColor", "Colour of the caret.")
+        .Note("caretVisible", "Whether the caret shows now: focused and in the lit half of its blink.");
     r.Enum<InputField::ContentType>("Engine.InputField.ContentType", kContentTypeNames);
     r.Class<ScrollRect>("Engine.ScrollRect")
         .Base<Behaviour>()

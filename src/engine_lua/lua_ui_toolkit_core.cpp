@@ -540,6 +540,7 @@ namespace mrv::lua_engine {
 void RegisterUiToolkit(binding::Registry& r) {
     RegisterUiToolkitCore(r);
     RegisterUiToolkitPanels(r);
+    RegisterUiToolkitLists(r);
     RegisterUiToolkitWidgets(r);
 }
 

@@ -9,7 +9,8 @@ namespace mrv::lua_engine {
 
 void RegisterUiToolkitCore(binding::Registry& r);     // events, nodes, root, stage, timers, tweens, links
 void RegisterUiToolkitWidgets(binding::Registry& r);  // shapes, pictures, texts, clips, buttons, bars
-void RegisterUiToolkitPanels(binding::Registry& r);   // panels, controllers, transitions, lists, packages
+void RegisterUiToolkitPanels(binding::Registry& r);   // panels, controllers, transitions, windows, packages
+void RegisterUiToolkitLists(binding::Registry& r);    // lists, trees, widget pools
 
 // A Lua function as a toolkit event callback; the function itself is the key that Remove finds again.
 const void* CallbackKey(const binding::LuaRef& fn);

@@ -19,6 +19,7 @@ set(F ${MRV_CLI}/fixtures)
 mrv_cli_test(unknown_command EXIT 2 EXPECT "unknown command \"bogus\"" CMD ${M} bogus)
 mrv_cli_test(pack_missing_source EXIT 1 EXPECT "no source folder"
   CMD ${M} pack nowhere --package p --server s --version 1.0.0 --package-name Test)
+mrv_cli_test(diff_missing_folder EXIT 1 EXPECT "mrv diff: no res_map.txt in nowhere" CMD ${M} diff nowhere www)
 mrv_cli_test(pack_package_name EXIT 1 EXPECT "channel kind"
   CMD ${M} pack ${PROJECT_SOURCE_DIR}/content/starter --package p --server s --version 1.0.0 --package-name mygame)
 mrv_cli_test(settings_unknown_key EXIT 2 EXPECT "unknown key \"update_hots\""

@@ -1,6 +1,7 @@
 // Tweens, sequences and their settings as the scripts use them, on the virtual clock (0.02 s a frame).
 #include <string>
 
+#include "engine/debug.h"
 #include "lua_fixture.h"
 
 namespace {
@@ -275,6 +276,49 @@ TEST_F(TweenLua, DestroyedTargetsEndTheirTweens) {
     Frames(100);
     EXPECT_NEAR(Num("v"), 1, 1e-3);
     EXPECT_EQ(Eval("T.Tweens.TotalActiveTweens()"), "0");
+}
+
+TEST_F(TweenLua, CustomCurvesAndLogBehaviour) {
+    Run(R"(
+        a = 0
+        T.Tweens.To(function() return a end, function(x) a = x end, 1, 0.2):SetEase(function(t) return t * t end)
+        local curve = E.AnimationCurve()
+        curve:AddKey(0, 0)
+        curve:AddKey(1, 2)
+        b = 0
+        T.Tweens.To(function() return b end, function(x) b = x end, 1, 0.2):SetEase(curve)
+        bad = T.Tweens.To(function() return 0 end, function() end, 1, 0.2):SetEase(function() error('no') end)
+    )");
+    world.RunFrames(5);
+    EXPECT_NEAR(Num("a"), 0.25, 1e-4);
+    EXPECT_GT(Num("b"), 0.5);                   // the curve overshoots the linear half way
+    EXPECT_EQ(Eval("bad:IsActive()"), "true");  // a failing curve is logged once and the tween goes on linear
+
+    std::vector<std::string> warnings;
+    auto id =
+        engine::Debug::AddLogListener([&](const std::string& text, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Warning && text.find("Tweens:") == 0) warnings.push_back(text);
+        });
+    Run(R"(
+        local function doomed()
+            local go = E.GameObject('x')
+            go.transform:TweenMoveX(1, 1)
+            E.Object.Destroy(go)
+        end
+        doomed()
+    )");
+    world.RunFrames(2);
+    EXPECT_TRUE(warnings.empty());  // safe mode: ended quietly
+    Run("T.Tweens.Init(false, true, T.LogBehaviour.Verbose); (function() local go = E.GameObject('y') "
+        "go.transform:TweenMoveX(1, 1) E.Object.Destroy(go) end)()");
+    world.RunFrames(2);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Tweens: a tween's target was destroyed: the tween is killed");
+    Run("T.Tweens.logBehaviour = T.LogBehaviour.ErrorsOnly T.Tweens.useSafeMode = false; (function() "
+        "local go = E.GameObject('z') go.transform:TweenMoveX(1, 1) E.Object.Destroy(go) end)()");
+    world.RunFrames(2);
+    EXPECT_EQ(warnings.size(), 1u);
+    engine::Debug::RemoveLogListener(id);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // SimpleHttp driven from Lua against a real loopback server: the Lua callback gets the finished request
 // with its text, bytes and error, or nil on time-out.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,49 +11,10 @@
 #include "engine/web_poll.h"
 #include "engine/world.h"
 #include "engine_lua/lua_engine.h"
+#include "http_echo_server.h"
 #include "net/lua_net.h"
 
 namespace {
-
-class LuaHttpServer {
-  public:
-    LuaHttpServer() {
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("X-Token") + "|" + req.body + std::string("\0\1", 2),
-                            "application/octet-stream");
-        });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        // Holds its answer until the server stops, so a time-out always comes first.
-        server_.Post("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            cv_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
-            res.set_content("late", "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LuaHttpServer() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        cv_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool released_ = false;
-};
 
 class SimpleHttpLua : public ::testing::Test {
   protected:
@@ -79,7 +39,7 @@ class SimpleHttpLua : public ::testing::Test {
         o.loadPrefs = false;
         return o;
     }
-    LuaHttpServer server;
+    mrv::test::HttpEchoServer server;
     engine::World world{Opts()};
     binding::Registry registry;
     binding::LuaEnv env;
@@ -88,7 +48,7 @@ class SimpleHttpLua : public ::testing::Test {
 TEST_F(SimpleHttpLua, CallbacksOfPostGetAndStartHttpReceiveTheFinishedRequest) {
     env.DoString(R"(
         got = {}
-        CS.SimpleHttp.HttpPost(base .. "/echo", { ["X-Token"] = "t7" }, "abc", function(www)
+        CS.SimpleHttp.HttpPost(base .. "/echo-bytes", { ["X-Token"] = "t7" }, "abc", function(www)
             got.post = { text = www.text, bytes = www.bytes, error = www.error, code = www.responseCode,
                          done = www.isDone }
         end, 1e9)
@@ -96,7 +56,7 @@ TEST_F(SimpleHttpLua, CallbacksOfPostGetAndStartHttpReceiveTheFinishedRequest) {
             got.get = { error = www.error, code = www.responseCode }
         end, 1e9)
         local info = CS.HttpInfo()
-        info.url, info.type, info.timeOut = base .. "/echo", CS.HTTP_TYPE.POST, 1e9
+        info.url, info.type, info.timeOut = base .. "/echo-bytes", CS.HTTP_TYPE.POST, 1e9
         info.byteData = "xyz"
         info.callbackDel = function(www) got.started = www.text end
         CS.SimpleHttp.newInstance:StartHttp(info)

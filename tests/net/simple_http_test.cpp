@@ -2,7 +2,6 @@
 #include "net/simple_http.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,54 +11,9 @@
 
 #include "engine/debug.h"
 #include "engine/world.h"
+#include "http_echo_server.h"
 
 namespace {
-
-// Echoes method, headers and body; "/stall" holds its answer until the test ends.
-class HttpServer {
-  public:
-    HttpServer() {
-        auto echo = [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.method + "|" + req.get_header_value("X-Token") + "|" +
-                                req.get_header_value("Content-Type") + "|" + req.body,
-                            "text/plain");
-        };
-        server_.Get("/echo", echo);
-        server_.Post("/echo", echo);
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        auto stall = [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            cv_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
-            res.set_content("late", "text/plain");
-        };
-        server_.Get("/stall", stall);
-        server_.Post("/stall", stall);
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~HttpServer() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        cv_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool released_ = false;
-};
 
 struct Result {
     int calls = 0;
@@ -108,7 +62,7 @@ class SimpleHttpTest : public ::testing::Test {
     }
     size_t LiveRequests() const { return world->FindObjectsOfType<SimpleHttp>(true).size(); }
 
-    HttpServer server;
+    mrv::test::HttpEchoServer server;
     std::unique_ptr<engine::World> world;
     uint64_t tap = 0;
     std::vector<std::string> errors;

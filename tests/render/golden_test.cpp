@@ -153,6 +153,56 @@ TEST_F(GoldenTest, ScrollViewClipsItsContent) {
     golden::Expect(f, "scroll_clip.png");
 }
 
+// The leftmost column in row y holding pure red (the caret's colour here), -1 when none.
+int RedColumn(const engine::FrameImage& f, int y) {
+    for (int x = 0; x < f.width; ++x) {
+        const uint8_t* p = golden::Pixel(f, x, y);
+        if (p[0] == 255 && p[1] == 0 && p[2] == 0) return x;
+    }
+    return -1;
+}
+
+TEST_F(GoldenTest, FocusedInputFieldDrawsABlinkingCaretAfterItsText) {
+    Run(kTextures);
+    Run(R"lua(
+      local canvas = E.GameObject("Canvas"); canvas:AddComponent(E.Canvas)
+      local go = E.GameObject("Field"); go.transform:SetParent(canvas.transform, false)
+      go:AddComponent(E.Image).color = E.Color.white
+      go:GetComponent(E.RectTransform).sizeDelta = E.Vector2(140, 30)
+      field = go:AddComponent(E.InputField)
+      local label = E.GameObject("Text"); label.transform:SetParent(go.transform, false)
+      local text = label:AddComponent(E.Text)
+      text.fontSize = 16; text.color = E.Color.black; text.alignment = E.TextAnchor.MiddleLeft
+      label:GetComponent(E.RectTransform).sizeDelta = E.Vector2(140, 30)
+      field.textComponent = text
+      field.caretColor = E.Color.red
+      field.caretWidth = 2
+      field.caretBlinkRate = 0
+    )lua");
+    EXPECT_EQ(RedColumn(Frame(), 60), -1) << "no caret without the focus";
+    Run("field:ActivateInputField()");
+    auto empty = Frame();
+    EXPECT_EQ(RedColumn(empty, 60), 10) << "an empty field: the caret at the text's left edge";
+    EXPECT_EQ(RedColumn(empty, 52), 10) << "one font size high around the middle";
+    EXPECT_EQ(RedColumn(empty, 45), -1);
+    Run("field.text = 'Hi'");
+    auto typed = Frame();
+    EXPECT_GT(RedColumn(typed, 60), 14) << "after the typed text";
+    EXPECT_EQ(golden::Pixel(typed, RedColumn(typed, 60) + 2, 60)[1], 255)
+        << "two pixels wide, then the field";
+    golden::Expect(typed, "input_caret.png", 0.02);
+    // Blinking on the virtual clock (60 frames a second): on for the first half of each second.
+    Run("field.caretBlinkRate = 1; field:DeactivateInputField(); field:ActivateInputField()");
+    for (int i = 0; i < 20; ++i) world.Step();
+    Run("assert(field.caretVisible, 'lit in the first half')");
+    for (int i = 0; i < 20; ++i) world.Step();
+    Run("assert(not field.caretVisible, 'dark in the second half')");
+    EXPECT_EQ(RedColumn(Frame(), 60), -1) << "and not drawn while dark";
+    for (int i = 0; i < 20; ++i) world.Step();
+    Run("assert(field.caretVisible, 'lit again'); field:DeactivateInputField()");
+    EXPECT_EQ(RedColumn(Frame(), 60), -1) << "gone with the focus";
+}
+
 TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
     Run(kTextures);
     std::string path = std::string(MRV_BINARY_DIR) + "/golden-out/capture_mesh.png";

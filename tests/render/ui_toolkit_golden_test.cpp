@@ -1,6 +1,6 @@
 // A small toolkit screen built from Lua and drawn through the engine's UI pass: a panel background, a
-// picture from a package, a text, a button, an outlined rectangle and an ellipse, with pixels checked by
-// value.
+// picture from a package, a text, a button, an outlined rectangle, an ellipse and a mirrored picture, with
+// pixels checked by value.
 #include "engine/application.h"
 #include "engine/render/screen_capture.h"
 #include "kit/ui_toolkit/ui_toolkit.h"
@@ -49,6 +49,13 @@ end
       local face = UI.Shape(); face:DrawRect(100, 30, 0, CS.Engine.Color.black, CS.Engine.Color(0.8, 0.2, 0.2, 1))
       ok:AddChildAt(face, 0)
       UI.Root.inst:AddChild(s)
+      -- a two-colour picture, mirrored: green shows on the left
+      local t = CS.Engine.Texture2D(8, 4)
+      for y = 0, 3 do for x = 0, 7 do t:SetPixel(x, y, x < 4 and CS.Engine.Color.blue or CS.Engine.Color.green) end end
+      t:Apply()
+      UI.Package.GetByName("Shot"):AddTexture("Split", t)
+      local flip = UI.Picture(); flip.url = "ui://Shot/Split"; flip:SetSize(16, 8); flip:SetXY(130, 10); flip.flipX = true
+      UI.Root.inst:AddChild(flip)
       local hidden = UI.Shape(); hidden:DrawRect(20, 20, 0, CS.Engine.Color.black, CS.Engine.Color.green)
       hidden:SetXY(130, 90); hidden.visible = false
       UI.Root.inst:AddChild(hidden)

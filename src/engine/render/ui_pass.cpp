@@ -6,6 +6,7 @@
 #include "engine/render/render_internal.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -112,27 +113,57 @@ struct UiPass {
         return out;
     }
 
-    void DrawText(Text& txt) {
+    // Where a text's line sits: its texture (null when nothing to draw) and its top-left frame corner.
+    struct Placed {
+        TextCache::Line line;
+        float x = 0, y = 0;  // frame coordinates of the top-left corner
+        int px = 0;          // font size in frame pixels
+    };
+    Placed Place(Text& txt, const std::string& s) {
+        Placed out;
         auto rt = txt.rectTransform();
-        if (!rt || txt.text().empty()) return;
+        if (!rt) return out;
         Rect box = rt->worldRect();
         auto canvas = txt.canvas();
         float scale = canvas ? canvas->scaleFactor() : 1.0f;
-        int px = static_cast<int>(std::lround(txt.fontSize * scale));
+        out.px = static_cast<int>(std::lround(txt.fontSize * scale));
         int a = static_cast<int>(txt.alignment);
         int h = a % 3, vert = a / 3;  // columns left/centre/right, rows upper/middle/lower
-        auto line = text.Get(txt.supportRichText ? Plain(txt.text()) : txt.text(), px,
-                             static_cast<int>(std::max(1.0f, box.width)), h, frame);
-        if (!line.texture) return;
-        float x =
-            h == 0 ? box.xMin() : (h == 1 ? box.center().x - line.width / 2.0f : box.xMax() - line.width);
-        float top = vert == 0 ? box.yMax()
-                              : (vert == 1 ? box.center().y + line.height / 2.0f : box.yMin() + line.height);
-        float y = height - top;
-        float x1 = x + line.width, y1 = y + line.height;
-        SDL_FPoint p[4] = {{x, y1}, {x1, y1}, {x1, y}, {x, y}};
+        if (!s.empty())
+            out.line = text.Get(txt.supportRichText ? Plain(s) : s, out.px,
+                                static_cast<int>(std::max(1.0f, box.width)), h, frame);
+        // An empty line still has a place (the caret stands there) one font size high.
+        int w = out.line.texture ? out.line.width : 0, lh = out.line.texture ? out.line.height : out.px;
+        out.x = h == 0 ? box.xMin() : (h == 1 ? box.center().x - w / 2.0f : box.xMax() - w);
+        float top = vert == 0 ? box.yMax() : (vert == 1 ? box.center().y + lh / 2.0f : box.yMin() + lh);
+        out.y = height - top;
+        out.line.width = w;
+        out.line.height = lh;
+        return out;
+    }
+
+    void DrawText(Text& txt) {
+        if (txt.text().empty()) return;
+        Placed p = Place(txt, txt.text());
+        if (!p.line.texture) return;
+        float x = p.x, y = p.y, x1 = x + p.line.width, y1 = y + p.line.height;
+        SDL_FPoint q[4] = {{x, y1}, {x1, y1}, {x1, y}, {x, y}};
         SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        batch.Quad(line.texture, p, uv, ToSdl(txt.color));
+        batch.Quad(p.line.texture, q, uv, ToSdl(txt.color));
+        ++stats.graphics;
+    }
+
+    // A focused input field's caret: a bar of the line's height just after its text.
+    void DrawCaret(InputField& field) {
+        auto txt = field.textComponent;
+        if (!txt || txt->IsDestroyed() || !txt->isActiveAndEnabled() || !field.caretVisible()) return;
+        Placed p = Place(*txt, txt->text());
+        if (!txt->rectTransform()) return;
+        float x = p.x + p.line.width, y = p.y, x1 = x + static_cast<float>(std::max(field.caretWidth, 1)),
+              y1 = y + p.line.height;
+        SDL_FPoint q[4] = {{x, y1}, {x1, y1}, {x1, y}, {x, y}};
+        SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        batch.Quad(textures.white(), q, uv, ToSdl(field.caretColor));
         ++stats.graphics;
     }
 
@@ -159,6 +190,12 @@ struct UiPass {
                 }
             }
         for (Transform* child : go->transformPtr()->children()) Walk(child->gameObjectPtr(), clip);
+        // Over the field's own text, which is one of its children.
+        for (const auto& c : go->components())
+            if (auto* f = dynamic_cast<InputField*>(c.get())) {
+                Clip(clip);
+                DrawCaret(*f);
+            }
     }
 };
 

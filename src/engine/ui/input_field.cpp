@@ -1,7 +1,9 @@
 #include "engine/ui/input_field.h"
 
 #include <cctype>
+#include <cmath>
 
+#include "engine/time.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -54,7 +56,18 @@ void InputField::SetCharacterLimit(int n) {
 }
 
 void InputField::ActivateInputField() {
-    if (IsInteractable()) focused_ = true;
+    if (!IsInteractable()) return;
+    if (!focused_) focusTime_ = Time::unscaledTime();
+    focused_ = true;
+}
+
+bool InputField::caretVisible() const {
+    if (!focused_ || !isActiveAndEnabled()) return false;
+    if (caretBlinkRate <= 0) return true;
+    // On for the first half of each blink, counted from the moment the focus came.
+    double period = 1.0 / caretBlinkRate;
+    double t = std::fmod(static_cast<double>(Time::unscaledTime() - focusTime_), period);
+    return t < period / 2;
 }
 
 void InputField::DeactivateInputField() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/math/color.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -28,6 +29,13 @@ class InputField : public Selectable,
     // Called for each typed character (one UTF-8 sequence); returns the text to insert, empty to drop it.
     std::function<std::string(const std::string& text, int charIndex, const std::string& added)>
         onValidateInput;
+    // The caret drawn after the text while the field has the focus: blinks per second (0: steady),
+    // width in pixels, colour.
+    float caretBlinkRate = 0.85f;
+    int caretWidth = 1;
+    Color caretColor{50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1};
+    // Whether the caret shows now (focused, and in the visible half of its blink since the focus came).
+    bool caretVisible() const;
 
     const std::string& text() const { return text_; }
     // Sets the text (cut to the limit); the change event runs when the text changed.
@@ -56,6 +64,7 @@ class InputField : public Selectable,
     std::string text_;
     int characterLimit_ = 0;
     bool focused_ = false;
+    float focusTime_ = 0;  // unscaled time the focus came
 };
 
 }  // namespace engine

@@ -237,14 +237,17 @@ double Tween::LoopLocal(double local, int loop) const {
     return local;
 }
 
-float Tween::Eased(double local) const {
+float Tween::Eased(double local) {
     double dur = LoopDuration();
     float t = dur > 0 ? static_cast<float>(local / dur) : 1.0f;
     if (ease == Ease::Custom && curve) {
         try {
             return curve(std::clamp(t, 0.0f, 1.0f));
         } catch (const std::exception& e) {
-            engine::Debug::LogError(std::string("tween ease curve failed: ") + e.what());
+            engine::Debug::LogError(std::string("tween ease curve failed, the tween goes on linear: ") +
+                                    e.what());
+            curve = nullptr;
+            ease = Ease::Linear;
             return t;
         }
     }

@@ -103,7 +103,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
     virtual void Apply(double local, int loop, bool events) = 0;
     // The loop's local time after the loop type (yoyo loops run backwards every other time).
     double LoopLocal(double local, int loop) const;
-    float Eased(double local) const;
+    // The eased progress; a custom curve that fails is logged once and replaced by the linear ease.
+    float Eased(double local);
     void Fire(const TweenCallback& cb, const char* what);
     // Called after a rewind put the tween back at its start.
     virtual void Rewound() {}

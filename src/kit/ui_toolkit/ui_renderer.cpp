@@ -134,7 +134,16 @@ void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
         img->raycastTarget = false;
         DrawFill(go, *s, alpha, gray);
     } else if (auto* p = dynamic_cast<Picture*>(&o)) {
-        auto img = Need<engine::Image>(go);
+        // In a child filling the picture, mirrored about its centre when flipped.
+        auto content = Child(go, "content");
+        auto rt = engine::RectTransform::Ensure(content.get());
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+        content->transformPtr()->SetLocalScale({p->flipX ? -1.0f : 1.0f, p->flipY ? -1.0f : 1.0f, 1});
+        auto img = Need<engine::Image>(content);
         img->sprite = SpriteOf(p->texture);
         img->color = p->texture ? Tint(p->color, alpha, gray) : engine::Color::clear();
         img->raycastTarget = false;
