@@ -83,6 +83,10 @@ function(mrv_test_suite folder)
       set_property(GLOBAL APPEND PROPERTY MRV_THREAD_TEST_TARGETS test_${tname})
     endif()
   endforeach()
-  gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${label}"
+  set(env "")
+  if(MRV_SANITIZE MATCHES "thread")
+    set(env ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+  gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${label}" ${env}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()

@@ -189,7 +189,6 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
         if (!options.shotsDir.empty()) shots = std::make_unique<DemoShots>(options.shotsDir, say);
         host.Start();
         auto gameStarted = [] { return RoadLog::Has("game", "started"); };
-        int maxFrames = static_cast<int>(options.maxSeconds * 60);
         auto pace = [&] {
             if (options.virtualClock) {
                 if (options.pauseMsPerFrame > 0)
@@ -208,7 +207,10 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
                 std::this_thread::sleep_until(next);
             }
         };
-        while (!gameStarted() && host.world().time().frameCount < maxFrames && !host.world().quitRequested())
+        // A limit of game time, not of frames: uncapped frames on the real clock are short, and under load
+        // the downloads take many more of them.
+        while (!gameStarted() && host.world().time().time < options.maxSeconds &&
+               !host.world().quitRequested())
             frame();
         if (gameStarted()) {
             double until = host.world().time().time + options.lingerSeconds;
