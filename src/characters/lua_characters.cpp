@@ -8,6 +8,7 @@
 #include "characters/lua_characters_parts.h"
 #include "characters/monster_collider.h"
 #include "characters/monster_controller.h"
+#include "characters/motion.h"
 #include "characters/motion_random.h"
 #include "characters/physics_layers.h"
 #include "characters/player_collider.h"
@@ -96,16 +97,28 @@ void HitFields(binding::ClassBuilder<T>& b) {
 }
 
 // The ground-probe tuning every motion component has.
+// The settings live in shared bases; the scripts see them as the component's own fields.
+template <class T, class M, class B>
+void OwnField(binding::ClassBuilder<T>& b, const std::string& name, M B::*m) {
+    b.Field(name, static_cast<M T::*>(m));
+}
+
 template <class T>
 void ProbeFields(binding::ClassBuilder<T>& b) {
-    b.Field("fallingSpeedLimit", &T::fallingSpeedLimit)
-        .Field("groundCheckDown", &T::groundCheckDown)
-        .Field("heroGroundOffsetH", &T::heroGroundOffsetH)
-        .Field("landState", &T::landState)
-        .Field("gravity", &T::gravity)
-        .Field("velocity", &T::velocity)
-        .Field("speed", &T::speed)
-        .Field("edgeCheckHeightOffset01", &T::edgeCheckHeightOffset01);
+    OwnField(b, "fallingSpeedLimit", &ProbeSettings::fallingSpeedLimit);
+    OwnField(b, "groundCheckDown", &ProbeSettings::groundCheckDown);
+    OwnField(b, "heroGroundOffsetH", &ProbeSettings::heroGroundOffsetH);
+    OwnField(b, "gravity", &ProbeSettings::gravity);
+    OwnField(b, "speed", &ProbeSettings::speed);
+    OwnField(b, "edgeCheckHeightOffset01", &ProbeSettings::edgeCheckHeightOffset01);
+    b.Field("landState", &T::landState).Field("velocity", &T::velocity);
+}
+
+template <class T>
+void JumpFields(binding::ClassBuilder<T>& b) {
+    OwnField(b, "jumpHeight", &MotionSettings::jumpHeight);
+    OwnField(b, "horiSpeed", &MotionSettings::horiSpeed);
+    OwnField(b, "allowJump", &MotionSettings::allowJump);
 }
 
 }  // namespace
@@ -124,9 +137,6 @@ void RegisterMotion(binding::Registry& r) {
         .Field("rigid", &PlayerController::rigid)
         .Field("skeletonAnimation", &PlayerController::skeletonAnimation)
         .Field("fsmState", &PlayerController::fsmState)
-        .Field("jumpHeight", &PlayerController::jumpHeight)
-        .Field("horiSpeed", &PlayerController::horiSpeed)
-        .Field("allowJump", &PlayerController::allowJump)
         .Field("jumpNumber", &PlayerController::jumpNumber)
         .Field("capsule2d", &PlayerController::capsule2d)
         .Field("joystickVelocity", &PlayerController::joystickVelocity)
@@ -136,6 +146,7 @@ void RegisterMotion(binding::Registry& r) {
         .Method("GravitySwitch", &PlayerController::GravitySwitch)
         .Method("EdgeCheck", &PlayerController::EdgeCheck);
     ProbeFields(pc);
+    JumpFields(pc);
     HitFields(pc);
 
     auto pcol = r.Class<PlayerCollider>("PlayerCollider");
@@ -164,9 +175,6 @@ void RegisterMotion(binding::Registry& r) {
         .Field("w", &MonsterController::w)
         .Field("h", &MonsterController::h)
         .Field("fsmState", &MonsterController::fsmState)
-        .Field("jumpHeight", &MonsterController::jumpHeight)
-        .Field("horiSpeed", &MonsterController::horiSpeed)
-        .Field("allowJump", &MonsterController::allowJump)
         .Field("jumpNumber", &MonsterController::jumpNumber)
         .Field("stateTime", &MonsterController::stateTime)
         .Field("animator", &MonsterController::animator)
@@ -174,6 +182,7 @@ void RegisterMotion(binding::Registry& r) {
         .Method("AIUpdate", &MonsterController::AIUpdate)
         .Static("RandomPause", &MonsterController::RandomPause);
     ProbeFields(mc);
+    JumpFields(mc);
     HitFields(mc);
 
     auto mcol = r.Class<MonsterCollider>("MonsterCollider");

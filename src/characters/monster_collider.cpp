@@ -29,12 +29,7 @@ void MonsterCollider::FixedUpdate() {
     edge.gap = 0.05f;
     EdgeProbe(*t, edge, velocity, ray1, ray2);
 
-    GroundProbeSpec probe;
-    probe.layerMask = mapMask_;
-    probe.offsetUp = heroGroundOffsetH;
-    probe.reachDown = groundCheckDown;
-    probe.snapGap = 0.1f;
-    GroundProbe(*t, probe, velocity, landState, ray2D, ray2D01, ray2D02);
+    GroundProbe(*t, Ground(mapMask_, 0.1f), velocity, landState, ray2D, ray2D01, ray2D02);
     ApplyGravity(velocity, dt, gravity, fallingSpeedLimit);
     MoveBody(*t, velocity, landState, dt);
 }

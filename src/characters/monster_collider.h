@@ -5,27 +5,22 @@
 #include <vector>
 
 #include "characters/land_state.h"
+#include "characters/motion.h"
 #include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/raycast_hit2d.h"
 
 namespace mrv {
 
-class MonsterCollider : public engine::Behaviour {
+class MonsterCollider : public engine::Behaviour, public ProbeSettings {
   public:
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
-    float fallingSpeedLimit = -5000;
-    float groundCheckDown = 0.1f;
-    float heroGroundOffsetH = 0.5f;
     LandState landState = LandState::FALLING;
-    float gravity = 50;
     engine::Vector2 velocity;
     engine::Vector2 joystickVelocity;
     float width = 0.5f;
     float height = 1;
-    float speed = 5;
-    float edgeCheckHeightOffset01 = 0.5f;
 
     void setVelocity(float x, float y) { velocity = {x, y}; }
 

@@ -119,11 +119,7 @@ void MonsterController::FixedUpdate() {
     edge.stopsBody = true;
     EdgeProbe(*t, edge, velocity, ray1, ray2);
 
-    GroundProbeSpec probe;
-    probe.layerMask = mapMask_;
-    probe.offsetUp = heroGroundOffsetH;
-    probe.reachDown = groundCheckDown;
-    probe.snapGap = 0.1f;
+    GroundProbeSpec probe = Ground(mapMask_, 0.1f);
     probe.risingMakesArising = false;
     GroundProbe(*t, probe, velocity, landState, ray2D, ray2D01, ray2D02);
     if (landState == LandState::GROUNDED) jumpNumber = 0;

@@ -2,6 +2,7 @@
 // A monster that moves on its own: idles and runs in a random direction for random pauses, stops at
 // "Edge" colliders, falls and lands on "Map", and tells its animator "velocityX".
 #include "characters/land_state.h"
+#include "characters/motion.h"
 #include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/raycast_hit2d.h"
@@ -13,28 +14,24 @@ class Rigidbody2D;
 
 namespace mrv {
 
-class MonsterController : public engine::Behaviour {
+class MonsterController : public engine::Behaviour, public MotionSettings {
   public:
+    MonsterController() {
+        fallingSpeedLimit = -50;
+        horiSpeed = 2;
+        allowJump = 1;  // not tested by this component
+    }
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
     float w = 0.5f;
     float h = 1;
-    float fallingSpeedLimit = -50;
-    float groundCheckDown = 0.1f;
-    float heroGroundOffsetH = 0.5f;
     LandState landState = LandState::FALLING;
     States fsmState = States::Idle;
-    float gravity = 50;
-    float jumpHeight = 6;
-    float horiSpeed = 2;
-    int allowJump = 1;
     int jumpNumber = 0;
     engine::Vector2 velocity;
     float stateTime = 0;
     engine::Ref<engine::Animator> animator;
-    float speed = 5;
-    float edgeCheckHeightOffset01 = 0.5f;
 
     void ChangeState(States state);
     void AIUpdate() {}

@@ -23,6 +23,34 @@ struct GroundProbeSpec {
 // Horizontal spacing of the side probes.
 inline constexpr float kSideProbeSpacing = 0.2f;
 
+// The probe and gravity tuning that every motion component carries, under the names the scripts see.
+// Only the falling speed limit starts differently from component to component.
+struct ProbeSettings {
+    float fallingSpeedLimit = -5000;       // lowest vertical velocity
+    float groundCheckDown = 0.1f;          // how far below the position the ground probes reach
+    float heroGroundOffsetH = 0.5f;        // how far above the position they start
+    float gravity = 50;                    // downward acceleration
+    float speed = 5;                       // not read by the motion rules
+    float edgeCheckHeightOffset01 = 0.5f;  // not read by the motion rules
+
+    // The ground probe of these settings against `layerMask`, landing `snapGap` below the highest hit.
+    GroundProbeSpec Ground(int layerMask, float snapGap) const {
+        GroundProbeSpec g;
+        g.layerMask = layerMask;
+        g.offsetUp = heroGroundOffsetH;
+        g.reachDown = groundCheckDown;
+        g.snapGap = snapGap;
+        return g;
+    }
+};
+
+// What the player and monster controllers add: the jump and the walking speed.
+struct MotionSettings : ProbeSettings {
+    float jumpHeight = 6;  // upward speed given by a jump
+    float horiSpeed = 7;   // horizontal speed at full input
+    int allowJump = 2;     // jumps allowed before landing, the ground jump included
+};
+
 // Casts the centre, right and left probes into the records and applies the land-state rules 1 to 5.
 // Returns whether any probe hit (rule 6, the jump counter, is the caller's).
 bool GroundProbe(engine::Transform& t, const GroundProbeSpec& spec, engine::Vector2& velocity,

@@ -37,11 +37,7 @@ void PlayerCollider::FixedUpdate() {
         edge.gap = 0.01f;
         EdgeProbe(*t, edge, velocity, ray1, ray2);
     }
-    GroundProbeSpec probe;
-    probe.layerMask = groundMask_;
-    probe.offsetUp = heroGroundOffsetH;
-    probe.reachDown = groundCheckDown;
-    probe.snapGap = 0.05f;
+    GroundProbeSpec probe = Ground(groundMask_, 0.05f);
     probe.snap = !frozen();
     GroundProbe(*t, probe, velocity, landState, ray2D, ray2D01, ray2D02);
     ApplyGravity(velocity, dt, gravity, fallingSpeedLimit);

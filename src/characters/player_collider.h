@@ -2,6 +2,7 @@
 // The motion body of a player whose velocity is decided elsewhere: gravity, push-out from "EdgeCollider",
 // landing on "GroundCollider", movement; the owner's state numbers 6 and 7 freeze it.
 #include "characters/land_state.h"
+#include "characters/motion.h"
 #include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/raycast_hit2d.h"
@@ -12,23 +13,18 @@ class CapsuleCollider2D;
 
 namespace mrv {
 
-class PlayerCollider : public engine::Behaviour {
+class PlayerCollider : public engine::Behaviour, public ProbeSettings {
   public:
+    PlayerCollider() { fallingSpeedLimit = -10; }
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
     engine::Ref<engine::CapsuleCollider2D> capsule2d;
-    float fallingSpeedLimit = -10;
-    float groundCheckDown = 0.1f;
-    float heroGroundOffsetH = 0.5f;
     LandState landState = LandState::ARISING;
     LadderState ladderState = LadderState::NONE;
-    float gravity = 50;
     engine::Vector2 velocity;
     engine::Vector2 joystickVelocity;
     int fsm = -1;
-    float speed = 5;
     float ladderCheckHeightOffset = 0.2f;
-    float edgeCheckHeightOffset01 = 0.5f;
 
     void setVelocity(float x, float y) { velocity = {x, y}; }
     LandState getLandState() const { return landState; }

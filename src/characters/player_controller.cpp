@@ -142,12 +142,7 @@ void PlayerController::FixedUpdate() {
 
     StateLogic(h, j, jump);
 
-    GroundProbeSpec probe;
-    probe.layerMask = mapMask_;
-    probe.offsetUp = heroGroundOffsetH;
-    probe.reachDown = groundCheckDown;
-    probe.snapGap = 0.05f;
-    GroundProbe(*t, probe, velocity, landState, ray2D, ray2D01, ray2D02);
+    GroundProbe(*t, Ground(mapMask_, 0.05f), velocity, landState, ray2D, ray2D01, ray2D02);
     if (landState == LandState::GROUNDED) jumpNumber = 0;
 
     ApplyGravity(velocity, dt, gravity, fallingSpeedLimit);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "characters/land_state.h"
+#include "characters/motion.h"
 #include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/raycast_hit2d.h"
@@ -20,28 +21,19 @@ class SkeletonAnimation;
 
 namespace mrv {
 
-class PlayerController : public engine::Behaviour {
+class PlayerController : public engine::Behaviour, public MotionSettings {
   public:
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::RaycastHit2D ray2D, ray2D01, ray2D02;
     engine::RaycastHit2D ray0, ray1, ray2;
     engine::Ref<kit::SkeletonAnimation> skeletonAnimation;
-    float fallingSpeedLimit = -5000;
-    float groundCheckDown = 0.1f;
-    float heroGroundOffsetH = 0.5f;
     LandState landState = LandState::FALLING;
     States fsmState = States::Idle;
-    float gravity = 50;
-    float jumpHeight = 6;
-    float horiSpeed = 7;
-    int allowJump = 2;
     int jumpNumber = 0;
     engine::Ref<engine::CapsuleCollider2D> capsule2d;
     engine::Vector2 velocity;
     engine::Vector2 joystickVelocity;
     std::map<std::string, int> skillMap;
-    float speed = 5;
-    float edgeCheckHeightOffset01 = 0.5f;
 
     void ChangeState(States state);
     void onJump(int test);

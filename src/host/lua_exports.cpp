@@ -10,6 +10,7 @@
 #include "core/lua_core.h"
 #include "core/lua_core_notes.h"
 #include "engine_lua/lua_engine.h"
+#include "engine_lua/lua_engine_notes.h"
 #include "host/lua_boot.h"
 #include "lua/lua_lua.h"
 #include "lua/lua_lua_notes.h"
@@ -61,6 +62,7 @@ void RegisterAllExports(binding::Registry& r) {
     NoteCore(r);
     NotePlatform(r);
     NoteCharacters(r);
+    NoteEngine(r);
 }
 
 }  // namespace mrv

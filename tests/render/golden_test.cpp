@@ -203,6 +203,47 @@ TEST_F(GoldenTest, FocusedInputFieldDrawsABlinkingCaretAfterItsText) {
     EXPECT_EQ(RedColumn(Frame(), 60), -1) << "gone with the focus";
 }
 
+TEST_F(GoldenTest, WorldSpaceCanvasDrawsThroughTheCamera) {
+    Run(kTextures);
+    Run(R"lua(
+      local cam = E.GameObject("Main Camera"):AddComponent(E.Camera)
+      cam.transform.position = E.Vector3(1, 0, -10)  -- 12 frame pixels per unit
+      -- 200 x 100 canvas units at a hundredth: 2 x 1 world units around (3, 1), frame (104, 48)
+      local board = E.GameObject("Board")
+      local canvas = board:AddComponent(E.Canvas)
+      canvas.renderMode = E.RenderMode.WorldSpace
+      local brt = board:GetComponent(E.RectTransform)
+      brt.sizeDelta = E.Vector2(200, 100)
+      board.transform.position = E.Vector3(3, 1, 0)
+      board.transform.localScale = E.Vector3(0.01, 0.01, 1)
+      local panel = E.GameObject("Panel"); panel.transform:SetParent(board.transform, false)
+      panel:AddComponent(E.Image).color = E.Color.red
+      panel:GetComponent(E.RectTransform).sizeDelta = E.Vector2(200, 100)
+      local label = E.GameObject("Label"); label.transform:SetParent(board.transform, false)
+      local text = label:AddComponent(E.Text)
+      text.text = "HP"; text.fontSize = 80; text.color = E.Color.white
+      text.alignment = E.TextAnchor.MiddleCenter
+      label:GetComponent(E.RectTransform).sizeDelta = E.Vector2(200, 100)
+      -- a screen-space canvas keeps drawing in screen pixels, over the world-space one
+      local hud = E.GameObject("Hud"); hud:AddComponent(E.Canvas)
+      local bar = E.GameObject("Bar"); bar.transform:SetParent(hud.transform, false)
+      bar:AddComponent(E.Image).color = E.Color.green
+      local rt = bar:GetComponent(E.RectTransform); rt.sizeDelta = E.Vector2(20, 20); rt.anchoredPosition = E.Vector2(-60, 40)
+    )lua");
+    auto f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 93, 43)), "255,0,0") << "the board's top-left inside";
+    EXPECT_EQ(Rgb(golden::Pixel(f, 115, 53)), "255,0,0") << "its bottom-right inside";
+    const std::string sky = Rgb(golden::Pixel(f, 150, 110));
+    EXPECT_EQ(Rgb(golden::Pixel(f, 90, 48)), sky) << "left of it: the sky";
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 56)), sky) << "below it";
+    int bright = 0;
+    for (int y = 42; y < 55; ++y)
+        for (int x = 92; x < 116; ++x) bright += golden::Pixel(f, x, y)[1] > 200;
+    EXPECT_GT(bright, 10) << "the label drawn at the board's scale (80 units = 10 px)";
+    EXPECT_EQ(Rgb(golden::Pixel(f, 20, 20)), "0,255,0") << "the screen-space bar";
+    golden::Expect(f, "world_canvas.png", 0.02);
+}
+
 TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
     Run(kTextures);
     std::string path = std::string(MRV_BINARY_DIR) + "/golden-out/capture_mesh.png";

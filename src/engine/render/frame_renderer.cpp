@@ -212,7 +212,7 @@ void FrameRenderer::Draw(World& world) {
     }
     im.batch.Flush();
 
-    DrawUi(world, im.textures, im.text, im.batch, w, h, im.frame, stats_);
+    DrawUi(world, view_, im.textures, im.text, im.batch, w, h, im.frame, stats_);
     im.batch.Flush();
 
     if (overlay && !overlaySources_.empty()) {

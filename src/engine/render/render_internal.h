@@ -85,8 +85,8 @@ class TextCache {
 
 SDL_Color ToSdl(Color c);
 
-// The UI pass (ui_pass.cpp).
-void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height,
-            int frame, FrameStats& stats);
+// The UI pass (ui_pass.cpp): world-space canvases through `view`, then the screen-space ones.
+void DrawUi(World& world, const View& view, TextureCache& textures, TextCache& text, Batch& batch, int width,
+            int height, int frame, FrameStats& stats);
 
 }  // namespace engine::render_internal

@@ -1,5 +1,6 @@
-// The screen-space UI over the world: canvases by sorting order, graphics in hierarchy order, clipped by
-// RectMask2D and by scroll views' viewports.
+// The UI over the world: world-space canvases through the main camera first, then the screen-space ones;
+// canvases by sorting order, graphics in hierarchy order, clipped by RectMask2D and by scroll views'
+// viewports.
 #include <algorithm>
 #include <optional>
 
@@ -24,13 +25,29 @@ struct UiPass {
     FrameStats& stats;
     std::optional<SDL_Rect> current;  // the clip handed to SDL
     VertexHelper vh;
+    const View* view = nullptr;  // set while a world-space canvas draws: its units are the world's
 
-    SDL_FPoint ToFrame(Vector3 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
+    SDL_FPoint ToFrame(Vector3 p) const {
+        if (view) {
+            Vector2 f = view->ToFrame(p);
+            return {f.x, f.y};
+        }
+        return {p.x, static_cast<float>(height) - p.y};
+    }
 
-    SDL_Rect FrameRect(const Rect& screen) const {
-        int x0 = static_cast<int>(std::floor(screen.xMin())), x1 = static_cast<int>(std::ceil(screen.xMax()));
-        int y0 = static_cast<int>(std::floor(height - screen.yMax())),
-            y1 = static_cast<int>(std::ceil(height - screen.yMin()));
+    // A rectangle of the canvas's space in frame pixels: left, top, right, bottom.
+    struct FrameBox {
+        float x0, y0, x1, y1;
+    };
+    FrameBox Box(const Rect& r) const {
+        SDL_FPoint a = ToFrame({r.xMin(), r.yMax(), 0}), b = ToFrame({r.xMax(), r.yMin(), 0});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+
+    SDL_Rect FrameRect(const Rect& r) const {
+        FrameBox b = Box(r);
+        int x0 = static_cast<int>(std::floor(b.x0)), x1 = static_cast<int>(std::ceil(b.x1));
+        int y0 = static_cast<int>(std::floor(b.y0)), y1 = static_cast<int>(std::ceil(b.y1));
         return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
@@ -123,20 +140,26 @@ struct UiPass {
         Placed out;
         auto rt = txt.rectTransform();
         if (!rt) return out;
-        Rect box = rt->worldRect();
-        auto canvas = txt.canvas();
-        float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        FrameBox box = Box(rt->worldRect());
+        float scale = 1;
+        if (view) {
+            // Canvas units to frame pixels, through the canvas's own scale and the camera.
+            float local = rt->rect().height;
+            scale = std::abs(local) > 1e-6f ? (box.y1 - box.y0) / std::abs(local) : 0;
+        } else if (auto canvas = txt.canvas()) {
+            scale = canvas->scaleFactor();
+        }
         out.px = static_cast<int>(std::lround(txt.fontSize * scale));
         int a = static_cast<int>(txt.alignment);
         int h = a % 3, vert = a / 3;  // columns left/centre/right, rows upper/middle/lower
-        if (!s.empty())
+        if (!s.empty() && out.px > 0)
             out.line = text.Get(txt.supportRichText ? Plain(s) : s, out.px,
-                                static_cast<int>(std::max(1.0f, box.width)), h, frame);
+                                static_cast<int>(std::max(1.0f, box.x1 - box.x0)), h, frame);
         // An empty line still has a place (the caret stands there) one font size high.
         int w = out.line.texture ? out.line.width : 0, lh = out.line.texture ? out.line.height : out.px;
-        out.x = h == 0 ? box.xMin() : (h == 1 ? box.center().x - w / 2.0f : box.xMax() - w);
-        float top = vert == 0 ? box.yMax() : (vert == 1 ? box.center().y + lh / 2.0f : box.yMin() + lh);
-        out.y = height - top;
+        float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+        out.x = h == 0 ? box.x0 : (h == 1 ? cx - w / 2.0f : box.x1 - w);
+        out.y = vert == 0 ? box.y0 : (vert == 1 ? cy - lh / 2.0f : box.y1 - lh);
         out.line.width = w;
         out.line.height = lh;
         return out;
@@ -201,17 +224,22 @@ struct UiPass {
 
 }  // namespace
 
-void DrawUi(World& world, TextureCache& textures, TextCache& text, Batch& batch, int width, int height,
-            int frame, FrameStats& stats) {
-    std::vector<Ref<Canvas>> roots;
+void DrawUi(World& world, const View& view, TextureCache& textures, TextCache& text, Batch& batch, int width,
+            int height, int frame, FrameStats& stats) {
+    std::vector<Ref<Canvas>> worldRoots, screenRoots;
     for (auto& c : world.FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
-            roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+        if (c->isActiveAndEnabled() && c->isRootCanvas())
+            (c->renderMode == RenderMode::WorldSpace ? worldRoots : screenRoots).push_back(c);
+    auto byOrder = [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    std::stable_sort(worldRoots.begin(), worldRoots.end(), byOrder);
+    std::stable_sort(screenRoots.begin(), screenRoots.end(), byOrder);
     UiPass pass{textures, text, batch, width, height, frame, stats, std::nullopt, {}};
-    for (auto& c : roots) pass.Walk(c->gameObjectPtr(), std::nullopt);
+    pass.view = &view;
+    for (auto& c : worldRoots) pass.Walk(c->gameObjectPtr(), std::nullopt);
+    pass.view = nullptr;
+    for (auto& c : screenRoots) pass.Walk(c->gameObjectPtr(), std::nullopt);
     pass.Clip(std::nullopt);
 }
 
