@@ -42,6 +42,9 @@ class QdNetworkBase {
     void Connect();
     bool IsConnect() const { return mStatus.load() == SOCKSTAT::CONNECTED; }
     SOCKSTAT Status() const { return mStatus.load(); }
+    // Connect and close events waiting for the next UpdateNetwork. The status changes before its event is
+    // queued, so this, not Status(), tells that a close has been reported.
+    size_t QueuedEventCount() const { return mNetworkEvtCount.load(); }
     const std::shared_ptr<mrv::TcpSocket>& ClientSocket() const { return mClientSocket; }
 
   protected:

@@ -29,7 +29,7 @@ TEST_F(UpdateFaults, ConnectionDroppedMidBodyIsRetriedAndNeverInstalledTorn) {
     EXPECT_EQ(Finished(), "true");
     EXPECT_EQ(DialogCount(), 1);
     EXPECT_EQ(u->errorCode, UpdateErrorCode::DOWNLOAD_FAILED);
-    EXPECT_EQ(server->CountRequests("/v1.0.1/b.assetbundle"), 2);
+    EXPECT_EQ(server->AwaitRequests("/v1.0.1/b.assetbundle", 2), 2);
     EXPECT_EQ(ReadDownloaded("b.assetbundle"), kFiles.at("b.assetbundle"));
 }
 
@@ -95,7 +95,7 @@ TEST_F(UpdateFaults, TargetVersionRetriesAfterTheDialogAndReachesLuaUnchanged) {
     ASSERT_TRUE(world->RunUntil([&] { return DialogCount() == 1; }, 600));
     EXPECT_EQ(Dialog(1, 2), LanguageManager::get("temp3"));
     world->RunFrames(30);  // no answer, no retry
-    EXPECT_EQ(server->CountRequests("/version.txt"), 1);
+    EXPECT_EQ(server->AwaitRequests("/version.txt", 1), 1);
     lua->DoString("LauncherMain.IEnumerator = true");
     ASSERT_TRUE(world->RunUntil(
         [&] { return lua->DoString("return #LauncherMain.versions")[0].As<int>() == 1; }, 600));
@@ -116,7 +116,7 @@ TEST_F(UpdateFaults, UrlListTimeOutCountsAsNoAnswerAndRetries) {
     ASSERT_TRUE(world->RunUntil([&] { return task->isDone(); }, 2000));
     EXPECT_GE(engine::Time::time() - started, 10.0f);
     // The stalled first answer is logged only once the server lets it go; the second one came back.
-    EXPECT_EQ(server->CountRequests("POST " + path), 1);
+    EXPECT_EQ(server->AwaitRequests("POST " + path, 1), 1);
     EXPECT_EQ(Setting::SERVER_LIST_URL, "http://list");
     EXPECT_EQ(Setting::LOGIN_URL, "http://login");
     EXPECT_EQ(u->serverResVersion(), "1.0.9");

@@ -58,8 +58,8 @@ TEST_P(UpdateFlow, UpdateFetchesOnlyChangedAndNewFiles) {
     EXPECT_EQ(Finished(), "true");
     EXPECT_EQ(server->CountRequests("/v1.0.1/a.assetbundle"), 0);
     EXPECT_EQ(server->CountRequests("/v1.0.1/c.assetbundle"), 0);
-    EXPECT_EQ(server->CountRequests("/v1.0.1/b.assetbundle"), 1);
-    EXPECT_EQ(server->CountRequests("/v1.0.1/d.assetbundle"), 1);
+    EXPECT_EQ(server->AwaitRequests("/v1.0.1/b.assetbundle", 1), 1);
+    EXPECT_EQ(server->AwaitRequests("/v1.0.1/d.assetbundle", 1), 1);
     for (const auto& [name, bytes] : kV2) EXPECT_EQ(ReadDownloaded(name), bytes) << name;
     // Every finished file is in the record with the server's MD5.
     std::string record = u->ReadFromFile();
@@ -96,7 +96,7 @@ class UpdateFailure : public UpdateFixture {
         EXPECT_EQ(Dialog(2, 1), LanguageManager::get("temp14"));
         EXPECT_EQ(Dialog(2, 2), LanguageManager::get(cause));
         EXPECT_EQ(Dialog(2, 3), LanguageManager::get("temp4"));
-        EXPECT_EQ(server->CountRequests("/v1.0.1/b.assetbundle"), 5);
+        EXPECT_EQ(server->AwaitRequests("/v1.0.1/b.assetbundle", 5), 5);
         // The installed copy is as it was; the good file came in; nothing was declared finished.
         EXPECT_EQ(ReadDownloaded("b.assetbundle"), kV1.at("b.assetbundle"));
         EXPECT_EQ(ReadDownloaded("d.assetbundle"), kV2.at("d.assetbundle"));

@@ -27,6 +27,16 @@ int UpdateServer::CountRequests(const std::string& pathPart) const {
     return n;
 }
 
+int UpdateServer::AwaitRequests(const std::string& pathPart, int expected) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int n = CountRequests(pathPart);
+    while (n < expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = CountRequests(pathPart);
+    }
+    return n;
+}
+
 const char* KindName(ServerKind k) {
     return k == ServerKind::Embedded ? "embedded" : "nginx";
 }

@@ -23,6 +23,10 @@ class UpdateServer {
     // The embedded server, or null for nginx.
     virtual ContentServer* embedded() { return nullptr; }
     int CountRequests(const std::string& pathPart) const;
+    // Both servers log a request after answering it, so the client may hold the answer before the line is
+    // written: waits (up to 10 s of real time) until `expected` matching requests are logged, then returns
+    // how many there are.
+    int AwaitRequests(const std::string& pathPart, int expected) const;
 };
 
 // Null with the reason when the server cannot start.

@@ -72,9 +72,11 @@ TEST(TcpNetwork, MessagesOfOneReadArriveInTheSameUpdateBeforeTheClosedEvent) {
     // messages first.
     Client c([](Peer& p, int) { p.Write(Concat({Frame(10, "one"), Frame(11, "two")})); });
     c.server.JoinSessions();
-    // Wait (without dispatching) until the receive thread has seen the end of the stream.
-    for (int i = 0; i < 20000 && c.net.Status() != SOCKSTAT::CLOSED; ++i)
+    // Wait (without dispatching) until the receive thread has reported the end of the stream: the connect
+    // event and the close event are queued.
+    for (int i = 0; i < 20000 && c.net.QueuedEventCount() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(c.net.QueuedEventCount(), 2u);
     ASSERT_EQ(c.net.Status(), SOCKSTAT::CLOSED);
     c.rec.updates = 1;
     c.net.UpdateNetwork();
