@@ -1,33 +1,18 @@
 #pragma once
 // A world stepping one physics step per frame (0.02 s) and a Lua environment with the engine and the
 // characters' exports; helpers to build colliders from Lua.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "binding/binding.h"
 #include "characters/lua_characters.h"
 #include "characters/motion_random.h"
-#include "engine/world.h"
-#include "engine_lua/lua_engine.h"
 #include "kit/input_reader/input.h"
+#include "support/lua_world_test.h"
 
-class CharactersTest : public ::testing::Test {
+class CharactersTest : public mrv::test::LuaWorldTest {
   protected:
-    static engine::WorldOptions Opts() {
-        engine::WorldOptions o;
-        o.loadPrefs = false;
-        o.frameDelta = 0.02;
-        return o;
-    }
-    CharactersTest() {
+    CharactersTest() : LuaWorldTest(0.02) {
         kit::Input::ResetAll();
         mrv::MotionRandom::InitState(1);
-        world.RegisterScene(0, "Test", [] {});
-        world.LoadSceneNow(0);
-        mrv::RegisterEngine(reg);
         mrv::RegisterCharacters(reg);
-        env.Install(reg);
+        Install();
         Run(R"(
             E = CS.Engine
             function Collider(kind, layer, x, y)
@@ -56,24 +41,5 @@ class CharactersTest : public ::testing::Test {
     }
     ~CharactersTest() override { kit::Input::ResetAll(); }
 
-    void Run(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            ADD_FAILURE() << e.message();
-        }
-    }
-    std::string Eval(const std::string& expr) {
-        try {
-            auto r = env.DoString("return " + expr, "test");
-            return r.empty() || !r[0].Valid() ? "nil" : r[0].As<binding::Value>().ToString();
-        } catch (const binding::LuaError& e) {
-            return "error: " + e.message();
-        }
-    }
     void Frames(int n) { world.RunFrames(n); }
-
-    engine::World world{Opts()};
-    binding::Registry reg;
-    binding::LuaEnv env;
 };

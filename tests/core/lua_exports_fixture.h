@@ -4,11 +4,9 @@
 
 #include <string>
 
-#include "binding/binding.h"
 #include "core/lua_core.h"
 #include "engine/debug.h"
-#include "engine/world.h"
-#include "engine_lua/lua_engine.h"
+#include "support/lua_world_test.h"
 
 // Collects the engine's log lines while it lives.
 struct LogCapture {
@@ -24,33 +22,10 @@ struct LogCapture {
     }
 };
 
-class LuaExportsTest : public ::testing::Test {
+class LuaExportsTest : public mrv::test::LuaWorldTest {
   protected:
-    static engine::WorldOptions Opts() {
-        engine::WorldOptions o;
-        o.loadPrefs = false;
-        return o;
-    }
-    LuaExportsTest() {
-        world.RegisterScene(0, "Launch", [] {});
-        world.LoadSceneNow(0);
-        mrv::RegisterEngine(reg);
+    LuaExportsTest() : LuaWorldTest(0, "Launch") {
         mrv::RegisterCore(reg);
-        env.Install(reg);
+        Install();
     }
-    std::string Eval(const std::string& expr) {
-        auto r = env.DoString("return " + expr, "test");
-        return r.empty() || !r[0].Valid() ? "nil" : r[0].As<binding::Value>().ToString();
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            return e.message();
-        }
-        return "(no error)";
-    }
-    engine::World world{Opts()};
-    binding::Registry reg;
-    binding::LuaEnv env;
 };

@@ -1,48 +1,18 @@
 // The language-library types from Lua: byte readers and writers over memory streams, the integer list,
 // enumerators (also as frame tasks), the any-value containers and the binding flags.
-#include <gtest/gtest.h>
-
-#include "binding/binding.h"
 #include "core/lua_core.h"
-#include "engine/world.h"
-#include "engine_lua/lua_engine.h"
 #include "lua/lua_lua.h"
+#include "support/lua_world_test.h"
 
 namespace {
 
-class SysTypes : public ::testing::Test {
+class SysTypes : public mrv::test::LuaWorldTest {
   protected:
-    static engine::WorldOptions Opts() {
-        engine::WorldOptions o;
-        o.loadPrefs = false;
-        return o;
-    }
     SysTypes() {
-        world.RegisterScene(0, "Test", [] {});
-        world.LoadSceneNow(0);
-        mrv::RegisterEngine(reg);
         mrv::RegisterCore(reg);
         RegisterLua(reg);
-        env.Install(reg);
+        Install();
     }
-    void Run(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            ADD_FAILURE() << e.message();
-        }
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            return e.message();
-        }
-        return "(no error)";
-    }
-    engine::World world{Opts()};
-    binding::Registry reg;
-    binding::LuaEnv env;
 };
 
 TEST_F(SysTypes, WriterAndReaderRoundTripLittleEndian) {
