@@ -279,7 +279,13 @@ void RegisterUiMeshes(binding::Registry& r) {
         .Field("g", &Color32::g)
         .Field("b", &Color32::b)
         .Field("a", &Color32::a)
-        .Meta("__eq", [](const Color32& x, const Color32& y) { return x == y; });
+        .Meta("__eq", [](const Color32& x, const Color32& y) { return x == y; })
+        .Note("new", "A colour from four bytes (each clamped to 0..255).",
+              std::vector<std::string>{"r", "g", "b", "a"})
+        .Note("r", "Red, 0..255.")
+        .Note("g", "Green, 0..255.")
+        .Note("b", "Blue, 0..255.")
+        .Note("a", "Alpha, 0..255.");
     r.Value<UIVertex>("Engine.UIVertex")
         .Constructor<>()
         .Field("position", &UIVertex::position)

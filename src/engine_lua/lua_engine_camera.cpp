@@ -29,7 +29,14 @@ void RegisterCamera(binding::Registry& r) {
         .Property(
             "direction", [](const Ray& ray) { return ray.direction; },
             [](Ray& ray, Vector3 d) { ray.direction = d.normalized(); })
-        .Method("GetPoint", &Ray::GetPoint);
+        .Method("GetPoint", &Ray::GetPoint)
+        .Note("new",
+              "A ray from origin along direction (normalised); with no arguments from (0, 0, 0) along (0, 0, "
+              "1).",
+              std::vector<std::string>{"origin", "direction"})
+        .Note("origin", "Where the ray starts.")
+        .Note("direction", "The ray's direction, kept at unit length (a set value is normalised).")
+        .Note("GetPoint", "The point distance units along the ray.", std::vector<std::string>{"distance"});
 
     r.Class<Camera>("Engine.Camera")
         .Base<engine::Behaviour>()

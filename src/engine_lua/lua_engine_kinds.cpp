@@ -20,6 +20,8 @@ namespace mrv::lua_engine {
 
 namespace {
 
+using P = std::vector<std::string>;
+
 struct MathfStatics {};
 struct GUIUtilityStatics {};
 
@@ -105,26 +107,83 @@ void RegisterMathf(binding::Registry& r) {
                     while (p < v && p < (1 << 30)) p <<= 1;
                     return p;
                 })
-        .Static("SmoothDamp", [](float cur, float target, binding::Ref<float> velocity, float smoothTime,
-                                 std::optional<float> maxSpeed, std::optional<float> deltaTime) {
-            // The critically damped spring the scripts' camera code expects.
-            float st = std::max(0.0001f, smoothTime);
-            float dt = deltaTime.value_or(engine::Time::deltaTime());
-            float omega = 2.0f / st, x = omega * dt;
-            float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-            float change = cur - target, original = target;
-            float maxChange = maxSpeed.value_or(std::numeric_limits<float>::infinity()) * st;
-            change = std::clamp(change, -maxChange, maxChange);
-            target = cur - change;
-            float temp = (*velocity + omega * change) * dt;
-            *velocity = (*velocity - omega * temp) * e;
-            float out = target + (change + temp) * e;
-            if ((original - cur > 0.0f) == (out > original)) {
-                out = original;
-                *velocity = (out - original) / dt;
-            }
-            return out;
-        });
+        .Static("SmoothDamp",
+                [](float cur, float target, binding::Ref<float> velocity, float smoothTime,
+                   std::optional<float> maxSpeed, std::optional<float> deltaTime) {
+                    // The critically damped spring the scripts' camera code expects.
+                    float st = std::max(0.0001f, smoothTime);
+                    float dt = deltaTime.value_or(engine::Time::deltaTime());
+                    float omega = 2.0f / st, x = omega * dt;
+                    float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+                    float change = cur - target, original = target;
+                    float maxChange = maxSpeed.value_or(std::numeric_limits<float>::infinity()) * st;
+                    change = std::clamp(change, -maxChange, maxChange);
+                    target = cur - change;
+                    float temp = (*velocity + omega * change) * dt;
+                    *velocity = (*velocity - omega * temp) * e;
+                    float out = target + (change + temp) * e;
+                    if ((original - cur > 0.0f) == (out > original)) {
+                        out = original;
+                        *velocity = (out - original) / dt;
+                    }
+                    return out;
+                })
+        .Note("PI", "The ratio of a circle's circumference to its diameter, as a 32-bit float.")
+        .Note("Deg2Rad", "Multiply degrees by this to get radians.")
+        .Note("Rad2Deg", "Multiply radians by this to get degrees.")
+        .Note("Epsilon", "The smallest positive float (a denormal).")
+        .Note("Infinity", "Positive infinity.")
+        .Note("NegativeInfinity", "Negative infinity.")
+        .Note("Abs", "The absolute value of v.", P{"v"})
+        .Note("Min", "The smaller of a and b.", P{"a", "b"})
+        .Note("Max", "The larger of a and b.", P{"a", "b"})
+        .Note("Clamp", "v limited to min..max.", P{"v", "min", "max"})
+        .Note("Clamp01", "v limited to 0..1.", P{"v"})
+        .Note("Lerp", "a + (b - a) * t with t clamped to 0..1.", P{"a", "b", "t"})
+        .Note("LerpUnclamped", "a + (b - a) * t for any t.", P{"a", "b", "t"})
+        .Note("InverseLerp", "Where v lies between a and b, clamped to 0..1; 0 when a equals b.",
+              P{"a", "b", "v"})
+        .Note("MoveTowards", "current moved towards target by at most maxDelta, never past it.",
+              P{"current", "target", "maxDelta"})
+        .Note("Sign", "1 for v >= 0 (zero included), -1 otherwise.", P{"v"})
+        .Note("Sqrt", "The square root of v (NaN for negative v).", P{"v"})
+        .Note("Pow", "v raised to the power p.", P{"v", "p"})
+        .Note("Exp", "e raised to the power v.", P{"v"})
+        .Note("Log", "The natural logarithm of v, or its logarithm in base when given.", P{"v", "base"})
+        .Note("Log10", "The base-10 logarithm of v.", P{"v"})
+        .Note("Sin", "The sine of an angle in radians.", P{"radians"})
+        .Note("Cos", "The cosine of an angle in radians.", P{"radians"})
+        .Note("Tan", "The tangent of an angle in radians.", P{"radians"})
+        .Note("Asin", "The angle in radians whose sine is v.", P{"v"})
+        .Note("Acos", "The angle in radians whose cosine is v.", P{"v"})
+        .Note("Atan", "The angle in radians whose tangent is v.", P{"v"})
+        .Note("Atan2", "The angle in radians of the point (x, y) from the x axis, in -PI..PI.", P{"y", "x"})
+        .Note("Floor", "The largest whole number not above v.", P{"v"})
+        .Note("Ceil", "The smallest whole number not below v.", P{"v"})
+        .Note("Round", "v rounded to the nearest whole number, halves to the even one (2.5 gives 2).", P{"v"})
+        .Note("FloorToInt", "Floor(v) as an integer.", P{"v"})
+        .Note("CeilToInt", "Ceil(v) as an integer.", P{"v"})
+        .Note("RoundToInt", "Round(v) as an integer (halves to even).", P{"v"})
+        .Note("Approximately",
+              "Whether a and b differ by less than a millionth of the larger magnitude (or by a tiny "
+              "absolute amount near zero).",
+              P{"a", "b"})
+        .Note("Repeat", "t wrapped into 0..length, like a modulo that works for negative t.",
+              P{"t", "length"})
+        .Note("PingPong", "t bounced back and forth between 0 and length.", P{"t", "length"})
+        .Note("SmoothStep", "Interpolates from from to to with an ease-in-out curve; t is clamped to 0..1.",
+              P{"from", "to", "t"})
+        .Note("DeltaAngle",
+              "The shortest signed difference from angle a to angle b in degrees, in -180..180.", P{"a", "b"})
+        .Note("LerpAngle", "Lerp between angles in degrees along the shortest way round.", P{"a", "b", "t"})
+        .Note("IsPowerOfTwo", "Whether v is a positive power of two.", P{"v"})
+        .Note("NextPowerOfTwo", "The smallest power of two not below v (0 for v <= 0).", P{"v"})
+        .Note("SmoothDamp",
+              "Moves current towards target like a critically damped spring taking about smoothTime seconds; "
+              "velocity is read and written back (an extra result); maxSpeed limits the speed; deltaTime "
+              "defaults to the frame's.",
+              P{"current", "target", "velocity", "smoothTime", "maxSpeed", "deltaTime"},
+              "the new value, then the new velocity.");
 }
 
 }  // namespace
@@ -140,7 +199,15 @@ void RegisterKinds(binding::Registry& r) {
         .Field("time", &Keyframe::time)
         .Field("value", &Keyframe::value)
         .Field("inTangent", &Keyframe::inTangent)
-        .Field("outTangent", &Keyframe::outTangent);
+        .Field("outTangent", &Keyframe::outTangent)
+        .Note("new",
+              "A key at time with value and the in and out tangents (0 when left out); with no arguments all "
+              "four are 0.",
+              P{"time", "value", "inTangent", "outTangent"})
+        .Note("time", "Where the key sits on the curve, in seconds.")
+        .Note("value", "The curve's value at the key.")
+        .Note("inTangent", "The slope arriving at the key.")
+        .Note("outTangent", "The slope leaving the key.");
 
     using engine::ParticleSystem;
     r.Class<ParticleSystem>("Engine.ParticleSystem")

@@ -134,7 +134,16 @@ void RegisterPhysics2D(binding::Registry& r) {
         .Static("NameToLayer", [](const std::string& n) { return LayerMask::NameToLayer(n); })
         .Static("LayerToName", &LayerMask::LayerToName)
         .Static("GetMask",
-                [](binding::Params<std::string> names) { return LayerMask::GetMask(names.values); });
+                [](binding::Params<std::string> names) { return LayerMask::GetMask(names.values); })
+        .Note("new", "An empty mask (value 0).")
+        .Note("value", "The mask's bits: bit n set means layer n is included.")
+        .Note("NameToLayer",
+              "The number of the named layer (from the physics_layers setting), or -1 when there is none.",
+              std::vector<std::string>{"layerName"})
+        .Note("LayerToName", "The name of layer number layer, or \"\" when it has none.",
+              std::vector<std::string>{"layer"})
+        .Note("GetMask", "The mask with the bits of every named layer set; unknown names add nothing.",
+              std::vector<std::string>{"layerNames"});
 
     RegisterColliders(r);
     RegisterBodies(r);

@@ -47,7 +47,21 @@ void RegisterBoundsAndLayers(binding::Registry& r) {
         .Method("Expand", [](Bounds& b, float amount) { b.Expand(amount); })
         .Method("Contains", &Bounds::Contains)
         .Method("Intersects", &Bounds::Intersects)
-        .Meta("__eq", [](const Bounds& a, const Bounds& b) { return a == b; });
+        .Meta("__eq", [](const Bounds& a, const Bounds& b) { return a == b; })
+        .Note("new",
+              "An axis-aligned box around center with the given size; with no arguments empty at the origin.",
+              std::vector<std::string>{"center", "size"})
+        .Note("center", "The box's middle.")
+        .Note("extents", "Half the size.")
+        .Note("size", "The box's full size; settable (keeps the center).")
+        .Note("min", "The corner with the smallest coordinates.")
+        .Note("max", "The corner with the largest coordinates.")
+        .Note("SetMinMax", "Makes the box span the two corners.", std::vector<std::string>{"min", "max"})
+        .Note("Encapsulate", "Grows the box to take in point.", std::vector<std::string>{"point"})
+        .Note("Expand", "Grows the size by amount on every axis (half on each side).",
+              std::vector<std::string>{"amount"})
+        .Note("Contains", "Whether point lies inside or on the box.", std::vector<std::string>{"point"})
+        .Note("Intersects", "Whether the two boxes overlap or touch.", std::vector<std::string>{"other"});
 
     r.Value<SortingLayerInfo>("Engine.SortingLayer")
         .Summary(

@@ -28,6 +28,8 @@ constexpr binding::EnumName<engine::LogType> kLogTypeNames[] = {
     {"Exception", engine::LogType::Exception},
 };
 
+using P = std::vector<std::string>;
+
 // Tag types for classes that only have statics.
 struct TimeStatics {};
 struct ApplicationStatics {};
@@ -58,7 +60,22 @@ void RegisterStatics(binding::Registry& r) {
         .StaticProperty("maximumDeltaTime", &Time::maximumDeltaTime, &Time::SetMaximumDeltaTime)
         .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup)
         .StaticProperty("realtimeSinceStartupAsDouble", &Time::realtimeSinceStartupAsDouble)
-        .StaticProperty("frameCount", &Time::frameCount);
+        .StaticProperty("frameCount", &Time::frameCount)
+        .Note("time", "Game time in seconds since the world started (scaled; inside a fixed step, that step's time).")
+        .Note("timeAsDouble", "Game time in seconds as a double.")
+        .Note("deltaTime",
+              "Seconds of game time the current frame advanced (scaled by timeScale; the fixed delta inside "
+              "fixed updates).")
+        .Note("unscaledTime", "Seconds since the world started, not affected by timeScale.")
+        .Note("unscaledDeltaTime", "The current frame's step, not affected by timeScale.")
+        .Note("fixedTime", "Game time at the start of the current fixed step.")
+        .Note("fixedDeltaTime", "The length of one fixed (physics) step in seconds; settable.")
+        .Note("timeScale", "How fast game time runs against the clock (1 normal, 0 paused); settable.")
+        .Note("maximumDeltaTime", "The longest step one frame may advance game time by; settable.")
+        .Note("realtimeSinceStartup",
+              "Seconds since the world started on its real-time clock (not scaled, not paused).")
+        .Note("realtimeSinceStartupAsDouble", "realtimeSinceStartup as a double.")
+        .Note("frameCount", "Frames the world has run.");
 
     r.Enum<engine::RuntimePlatform>("Engine.RuntimePlatform", kPlatformNames);
     r.Class<ApplicationStatics>("Engine.Application")
@@ -78,20 +95,47 @@ void RegisterStatics(binding::Registry& r) {
         .StaticProperty("version", &Application::version)
         .StaticProperty("identifier", &Application::identifier)
         .StaticProperty("isFocused", &Application::isFocused)
-        .Static("Quit", &Application::Quit);
+        .Static("Quit", &Application::Quit)
+        .Note("persistentDataPath", "The writable folder that survives restarts (the data folder).")
+        .Note("streamingAssetsPath",
+              "The read-only content shipped with the application (the package folder).")
+        .Note("dataPath", "The application's own folder.")
+        .Note("platform", "The platform the host runs as (an Engine.RuntimePlatform).")
+        .Note("isEditor",
+              "Whether the host runs as the development editor (false here unless a tool sets it).")
+        .Note("isPlaying", "Always true in the running host.")
+        .Note("isMobilePlatform", "Whether the platform is Android or IPhonePlayer.")
+        .Note("runInBackground", "Whether the game keeps running while it has no focus; settable.")
+        .Note("version", "The application's version text.")
+        .Note("identifier", "The application's package identifier.")
+        .Note("isFocused", "Whether the application has focus, as the world last delivered it.")
+        .Note("Quit", "Asks the current world's loop to stop after this frame.");
     r.Class<SystemInfoStatics>("Engine.SystemInfo")
         .StaticProperty("deviceModel", &Application::deviceModel)
-        .StaticProperty("deviceUniqueIdentifier", &Application::deviceUniqueIdentifier);
+        .StaticProperty("deviceUniqueIdentifier", &Application::deviceUniqueIdentifier)
+        .Note("deviceModel", "The device's model name.")
+        .Note("deviceUniqueIdentifier", "An identifier of this device, stable across runs on one machine.");
     r.Class<ScreenStatics>("Engine.Screen")
         .StaticProperty("width", &engine::Screen::width)
         .StaticProperty("height", &engine::Screen::height)
         .StaticProperty("dpi", &engine::Screen::dpi)
         .StaticProperty("sleepTimeout", &engine::Screen::sleepTimeout, &engine::Screen::SetSleepTimeout)
         .Static("SetResolution",
-                [](int w, int h, std::optional<bool>) { engine::Screen::SetResolution(w, h); });
+                [](int w, int h, std::optional<bool>) { engine::Screen::SetResolution(w, h); })
+        .Note("width", "The screen's width in pixels (1334 unless set).")
+        .Note("height", "The screen's height in pixels (750 unless set).")
+        .Note("dpi", "The screen's dots per inch.")
+        .Note("sleepTimeout",
+              "Seconds without input before the device may dim, or SleepTimeout.NeverSleep / SystemSetting; "
+              "settable.")
+        .Note("SetResolution",
+              "Sets the screen size in pixels; the full-screen flag is accepted and ignored.",
+              P{"width", "height", "fullscreen"});
     r.Class<engine::SleepTimeout>("Engine.SleepTimeout")
         .Constant("NeverSleep", engine::SleepTimeout::NeverSleep)
-        .Constant("SystemSetting", engine::SleepTimeout::SystemSetting);
+        .Constant("SystemSetting", engine::SleepTimeout::SystemSetting)
+        .Note("NeverSleep", "Screen.sleepTimeout value: the device never dims (-1).")
+        .Note("SystemSetting", "Screen.sleepTimeout value: the device's own setting applies (-2).");
 
     r.Enum<engine::LogType>("Engine.LogType", kLogTypeNames);
     r.Class<DebugStatics>("Engine.Debug")
@@ -100,9 +144,18 @@ void RegisterStatics(binding::Registry& r) {
         .Static("LogWarning", [](const binding::Value& m) { engine::Debug::LogWarning(Message(m)); })
         .Static("LogError", [](const binding::Value& m) { engine::Debug::LogError(Message(m)); })
         .Static("LogException", [](const binding::Value& m) { engine::Debug::LogException(Message(m)); })
-        .Static("Assert", [](bool condition, const std::optional<std::string>& m) {
-            if (!condition) engine::Debug::LogAssertion(m.value_or("Assertion failed"));
-        });
+        .Static("Assert",
+                [](bool condition, const std::optional<std::string>& m) {
+                    if (!condition) engine::Debug::LogAssertion(m.value_or("Assertion failed"));
+                })
+        .Note("Log", "Writes message (any value, as its text) to the log.", P{"message"})
+        .Note("LogWarning", "Writes message to the log as a warning.", P{"message"})
+        .Note("LogError", "Writes message to the log as an error.", P{"message"})
+        .Note("LogException", "Writes message to the log as an exception.", P{"message"})
+        .Note("Assert",
+              "Logs an assertion (message, or \"Assertion failed\") when condition is false; nothing is "
+              "raised.",
+              P{"condition", "message"});
 
     using engine::PlayerPrefs;
     r.Class<PlayerPrefsStatics>("Engine.PlayerPrefs")
@@ -121,7 +174,20 @@ void RegisterStatics(binding::Registry& r) {
         .Static("HasKey", [](const std::string& k) { return PlayerPrefs::HasKey(k); })
         .Static("DeleteKey", [](const std::string& k) { PlayerPrefs::DeleteKey(k); })
         .Static("DeleteAll", &PlayerPrefs::DeleteAll)
-        .Static("Save", &PlayerPrefs::Save);
+        .Static("Save", &PlayerPrefs::Save)
+        .Note("GetInt", "The integer stored under key, or default (0) when there is none.",
+              P{"key", "default"})
+        .Note("GetFloat", "The float stored under key, or default (0) when there is none.",
+              P{"key", "default"})
+        .Note("GetString", "The text stored under key, or default (\"\") when there is none.",
+              P{"key", "default"})
+        .Note("SetInt", "Stores an integer under key.", P{"key", "value"})
+        .Note("SetFloat", "Stores a float under key.", P{"key", "value"})
+        .Note("SetString", "Stores a text under key.", P{"key", "value"})
+        .Note("HasKey", "Whether anything is stored under key.", P{"key"})
+        .Note("DeleteKey", "Removes what is stored under key.", P{"key"})
+        .Note("DeleteAll", "Removes every preference.")
+        .Note("Save", "Writes the preferences to the data folder.");
 
     r.Class<engine::AsyncOperation>("Engine.AsyncOperation")
         .Property("isDone", &engine::AsyncOperation::isDone)

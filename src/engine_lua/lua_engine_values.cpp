@@ -31,6 +31,8 @@ std::string Text(std::initializer_list<float> parts) {
     return s + ")";
 }
 
+using P = std::vector<std::string>;
+
 void RegisterVectors(binding::Registry& r) {
     r.Value<Vector2>("Engine.Vector2")
         .Constructor<>()
@@ -60,9 +62,26 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__mul", [](float s, Vector2 a) { return a * s; })
         .Meta("__div", [](Vector2 a, float s) { return a / s; })
         .Meta("__eq", [](Vector2 a, Vector2 b) { return a == b; })
-        .Meta("__tostring", [](Vector2 a) {
-            return Text({a.x, a.y});
-        });
+        .Meta("__tostring",
+              [](Vector2 a) {
+                  return Text({a.x, a.y});
+              })
+        .Note("new", "A vector (x, y); with no arguments (0, 0).", P{"x", "y"})
+        .Note("x", "The x component.")
+        .Note("y", "The y component.")
+        .Note("magnitude", "The vector's length.")
+        .Note("sqrMagnitude", "The squared length (cheaper than magnitude for comparisons).")
+        .Note("normalized", "The vector scaled to length 1, or (0, 0) when it is (nearly) zero.")
+        .Note("Set", "Sets both components in place.", P{"x", "y"})
+        .Note("zero", "(0, 0).")
+        .Note("one", "(1, 1).")
+        .Note("up", "(0, 1).")
+        .Note("down", "(0, -1).")
+        .Note("left", "(-1, 0).")
+        .Note("right", "(1, 0).")
+        .Note("Dot", "The dot product of a and b.", P{"a", "b"})
+        .Note("Distance", "The distance between points a and b.", P{"a", "b"})
+        .Note("Lerp", "The point between a and b at t, clamped to 0..1.", P{"a", "b", "t"});
 
     r.Value<Vector2Int>("Engine.Vector2Int")
         .Constructor<>()
@@ -80,7 +99,15 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__mul", [](int s, Vector2Int a) { return a * s; })
         .Meta("__eq", [](Vector2Int a, Vector2Int b) { return a == b; })
         .Meta("__tostring",
-              [](Vector2Int a) { return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ")"; });
+              [](Vector2Int a) { return "(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ")"; })
+        .Note("new", "An integer vector (x, y); with no arguments (0, 0).", P{"x", "y"})
+        .Note("x", "The x component.")
+        .Note("y", "The y component.")
+        .Note("magnitude", "The vector's length.")
+        .Note("sqrMagnitude", "The squared length (cheaper than magnitude for comparisons).")
+        .Note("zero", "(0, 0).")
+        .Note("one", "(1, 1).")
+        .Note("Distance", "The distance between points a and b, as a float.", P{"a", "b"});
 
     r.Value<Vector3>("Engine.Vector3")
         .Constructor<>()
@@ -117,9 +144,34 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__mul", [](float s, Vector3 a) { return a * s; })
         .Meta("__div", [](Vector3 a, float s) { return a / s; })
         .Meta("__eq", [](Vector3 a, Vector3 b) { return a == b; })
-        .Meta("__tostring", [](Vector3 a) {
-            return Text({a.x, a.y, a.z});
-        });
+        .Meta("__tostring",
+              [](Vector3 a) {
+                  return Text({a.x, a.y, a.z});
+              })
+        .Note("new", "A vector (x, y, z); z is 0 when left out; with no arguments (0, 0, 0).",
+              P{"x", "y", "z"})
+        .Note("x", "The x component.")
+        .Note("y", "The y component.")
+        .Note("z", "The z component.")
+        .Note("magnitude", "The vector's length.")
+        .Note("sqrMagnitude", "The squared length (cheaper than magnitude for comparisons).")
+        .Note("normalized", "The vector scaled to length 1, or (0, 0, 0) when it is (nearly) zero.")
+        .Note("Set", "Sets the three components in place.", P{"x", "y", "z"})
+        .Note("zero", "(0, 0, 0).")
+        .Note("one", "(1, 1, 1).")
+        .Note("up", "(0, 1, 0).")
+        .Note("down", "(0, -1, 0).")
+        .Note("left", "(-1, 0, 0).")
+        .Note("right", "(1, 0, 0).")
+        .Note("forward", "(0, 0, 1).")
+        .Note("back", "(0, 0, -1).")
+        .Note("Dot", "The dot product of a and b.", P{"a", "b"})
+        .Note("Cross", "The cross product of a and b.", P{"a", "b"})
+        .Note("Scale", "a and b multiplied component by component.", P{"a", "b"})
+        .Note("Distance", "The distance between points a and b.", P{"a", "b"})
+        .Note("Lerp", "The point between a and b at t, clamped to 0..1.", P{"a", "b", "t"})
+        .Note("MoveTowards", "current moved towards target by at most maxDelta, never past it.",
+              P{"current", "target", "maxDelta"});
 
     r.Value<Vector4>("Engine.Vector4")
         .Constructor<>()
@@ -132,9 +184,15 @@ void RegisterVectors(binding::Registry& r) {
         .Meta("__sub", [](Vector4 a, Vector4 b) { return a - b; })
         .Meta("__mul", [](Vector4 a, float s) { return a * s; })
         .Meta("__eq", [](Vector4 a, Vector4 b) { return a == b; })
-        .Meta("__tostring", [](Vector4 a) {
-            return Text({a.x, a.y, a.z, a.w});
-        });
+        .Meta("__tostring",
+              [](Vector4 a) {
+                  return Text({a.x, a.y, a.z, a.w});
+              })
+        .Note("new", "A vector (x, y, z, w); with no arguments all zero.", P{"x", "y", "z", "w"})
+        .Note("x", "The x component.")
+        .Note("y", "The y component.")
+        .Note("z", "The z component.")
+        .Note("w", "The w component.");
 }
 
 }  // namespace
@@ -164,9 +222,27 @@ void RegisterValues(binding::Registry& r) {
         .Meta("__mul", [](Color a, float s) { return a * s; })
         .Meta("__mul", [](float s, Color a) { return a * s; })
         .Meta("__eq", [](Color a, Color b) { return a == b; })
-        .Meta("__tostring", [](Color c) {
-            return "RGBA" + Text({c.r, c.g, c.b, c.a});
-        });
+        .Meta("__tostring",
+              [](Color c) {
+                  return "RGBA" + Text({c.r, c.g, c.b, c.a});
+              })
+        .Note("new",
+              "A colour from red, green, blue and alpha in 0..1 (alpha 1 when left out); with no arguments "
+              "all zero.",
+              P{"r", "g", "b", "a"})
+        .Note("r", "Red, 0..1.")
+        .Note("g", "Green, 0..1.")
+        .Note("b", "Blue, 0..1.")
+        .Note("a", "Alpha (opacity), 0..1.")
+        .Note("white", "(1, 1, 1, 1).")
+        .Note("black", "(0, 0, 0, 1).")
+        .Note("red", "(1, 0, 0, 1).")
+        .Note("green", "(0, 1, 0, 1).")
+        .Note("blue", "(0, 0, 1, 1).")
+        .Note("yellow", "(1, 0.92, 0.016, 1).")
+        .Note("clear", "(0, 0, 0, 0): fully transparent.")
+        .Note("Lerp", "The colour between a and b at t, clamped to 0..1, channel by channel.",
+              P{"a", "b", "t"});
 
     r.Value<Quaternion>("Engine.Quaternion")
         .Constructor<>()
@@ -188,9 +264,30 @@ void RegisterValues(binding::Registry& r) {
         .Meta("__mul", [](Quaternion a, Quaternion b) { return a * b; })
         .Meta("__mul", [](Quaternion a, Vector3 v) { return a * v; })
         .Meta("__eq", [](Quaternion a, Quaternion b) { return a == b; })
-        .Meta("__tostring", [](Quaternion q) {
-            return Text({q.x, q.y, q.z, q.w});
-        });
+        .Meta("__tostring",
+              [](Quaternion q) {
+                  return Text({q.x, q.y, q.z, q.w});
+              })
+        .Note("new",
+              "A quaternion from its four components; with no arguments all zero (use identity for no "
+              "rotation).",
+              P{"x", "y", "z", "w"})
+        .Note("x", "The x component.")
+        .Note("y", "The y component.")
+        .Note("z", "The z component.")
+        .Note("w", "The w component.")
+        .Note("eulerAngles", "The rotation as Euler angles in degrees, each in 0..360.")
+        .Note("normalized", "The quaternion scaled to unit length.")
+        .Note("identity", "No rotation.")
+        .Note("Euler",
+              "The rotation by Euler angles in degrees (a Vector3 or x, y, z), applied z, then x, then y.",
+              P{"x", "y", "z"})
+        .Note("AngleAxis", "The rotation by angle degrees around axis.", P{"angle", "axis"})
+        .Note("Inverse", "The opposite rotation.", P{"rotation"})
+        .Note("Angle", "The angle in degrees between two rotations.", P{"a", "b"})
+        .Note("Slerp", "The rotation between a and b at t (clamped to 0..1), along the shortest arc.",
+              P{"a", "b", "t"})
+        .Note("Dot", "The dot product of two quaternions.", P{"a", "b"});
 
     r.Value<Rect>("Engine.Rect")
         .Constructor<>()
@@ -209,9 +306,28 @@ void RegisterValues(binding::Registry& r) {
         .Method("Contains", &Rect::Contains)
         .Method("Overlaps", &Rect::Overlaps)
         .Meta("__eq", [](const Rect& a, const Rect& b) { return a == b; })
-        .Meta("__tostring", [](const Rect& q) {
-            return Text({q.x, q.y, q.width, q.height});
-        });
+        .Meta("__tostring",
+              [](const Rect& q) {
+                  return Text({q.x, q.y, q.width, q.height});
+              })
+        .Note("new", "A rectangle at (x, y) of the given width and height; with no arguments all zero.",
+              P{"x", "y", "width", "height"})
+        .Note("x", "The left edge.")
+        .Note("y", "The y coordinate of the yMin edge.")
+        .Note("width", "The width.")
+        .Note("height", "The height.")
+        .Note("xMin", "The left edge (x).")
+        .Note("yMin", "The bottom edge (y).")
+        .Note("xMax", "The right edge (x + width).")
+        .Note("yMax", "The top edge (y + height).")
+        .Note("position", "(x, y) as a Vector2.")
+        .Note("size", "(width, height) as a Vector2.")
+        .Note("center", "The middle point.")
+        .Note("Contains",
+              "Whether point lies inside: the left and bottom edges count, the right and top do not.",
+              P{"point"})
+        .Note("Overlaps", "Whether the two rectangles share any area (touching edges do not count).",
+              P{"other"});
 }
 
 }  // namespace mrv::lua_engine
