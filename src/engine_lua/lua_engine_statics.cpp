@@ -61,7 +61,8 @@ void RegisterStatics(binding::Registry& r) {
         .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup)
         .StaticProperty("realtimeSinceStartupAsDouble", &Time::realtimeSinceStartupAsDouble)
         .StaticProperty("frameCount", &Time::frameCount)
-        .Note("time", "Game time in seconds since the world started (scaled; inside a fixed step, that step's time).")
+        .Note("time",
+              "Game time in seconds since the world started (scaled; inside a fixed step, that step's time).")
         .Note("timeAsDouble", "Game time in seconds as a double.")
         .Note("deltaTime",
               "Seconds of game time the current frame advanced (scaled by timeScale; the fixed delta inside "
