@@ -10,10 +10,10 @@
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
+#include "apps/mrv/lua_step_runner.h"
 #include "apps/mrv/temp_folder.h"
 #include "binding/binding.h"
 #include "engine/debug.h"
-#include "engine/game_object.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "lua/lua_manager.h"
@@ -111,25 +111,7 @@ int RunScript(const ScriptArgs& a) {
         lua_pop(L, 1);
     }
 
-    std::string outcome;
-    auto runner = engine::GameObject::Create("mrv script");
-    engine::Object::DontDestroyOnLoad(runner);  // the script may load scenes
-    auto behaviour = runner->AddComponent<engine::Behaviour>();
-    engine::CoroutineRef task = behaviour->StartCoroutine(engine::Task::FromStep([&] {
-        try {
-            outcome = step.Call<std::string>();
-        } catch (const std::exception& e) {
-            outcome = std::string("error") + e.what();
-        }
-        return !outcome.empty();
-    }));
-    while (outcome.empty() && !host.world().quitRequested()) {
-        if (!task || task->isDone()) {
-            outcome = "errorthe script's frame task was stopped (its object was destroyed)";
-            break;
-        }
-        host.world().Step();
-    }
+    std::string outcome = RunLuaStep(host, step, "mrv script", "script");
 
     log.Flush();
     if (outcome.rfind("error", 0) == 0) {

@@ -14,10 +14,10 @@
 #include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
+#include "apps/mrv/lua_step_runner.h"
 #include "apps/mrv/source_build.h"
 #include "apps/mrv/temp_folder.h"
 #include "binding/binding.h"
-#include "engine/game_object.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "lua/lua_manager.h"
@@ -218,25 +218,7 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     binding::LuaRef step = binding::LuaRef::FromStack(L, -1);
     lua_pop(L, 1);
 
-    auto runner = engine::GameObject::Create("mrv test");
-    engine::Object::DontDestroyOnLoad(runner);
-    auto behaviour = runner->AddComponent<engine::Behaviour>();
-    std::string outcome;
-    engine::CoroutineRef task = behaviour->StartCoroutine(engine::Task::FromStep([&] {
-        try {
-            outcome = step.Call<std::string>();
-        } catch (const std::exception& e) {
-            outcome = std::string("error") + e.what();
-        }
-        return !outcome.empty();
-    }));
-    while (outcome.empty() && !host.world().quitRequested()) {
-        if (!task || task->isDone()) {
-            outcome = "errorthe test runner's frame task was stopped (its object was destroyed)";
-            break;
-        }
-        host.world().Step();
-    }
+    std::string outcome = RunLuaStep(host, step, "mrv test", "test runner");
     if (outcome.rfind("error", 0) == 0)
         out.push_back({file.string(), "(test runner)", outcome.substr(5), false, 0});
 
