@@ -123,7 +123,9 @@ void RegisterRenderers(binding::Registry& r) {
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("drawMode", &SpriteRenderer::drawMode)
         .Property("size", &SpriteRenderer::size);
-    r.Class<Image>("Engine.Image").Field("sprite", &Image::sprite);
+    r.Class<Image>("Engine.Image")
+        .Field("sprite", &Image::sprite)
+        .Note("sprite", "The sprite shown over the rectangle; nil shows a plain rectangle in the colour.");
     r.Class<RectMask2D>("Engine.RectMask2D")
         .Base<Behaviour>()
         .Creatable()
