@@ -72,7 +72,8 @@ void ParticleSystem::Advance(float dt) {
         float whole = std::floor(carry_);
         carry_ = std::isfinite(carry_) ? carry_ - whole : 0;
         int steady = Count(emissionRate * startLifetime);
-        stream_ = Capped(std::min<int64_t>(steady, static_cast<int64_t>(stream_) + Count(whole)), maxParticles);
+        stream_ =
+            Capped(std::min<int64_t>(steady, static_cast<int64_t>(stream_) + Count(whole)), maxParticles);
         return;
     }
     sinceStopped_ += dt;

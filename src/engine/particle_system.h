@@ -46,7 +46,7 @@ class ParticleSystem : public Behaviour {
     bool playing_ = false;
     bool paused_ = false;
     float time_ = 0;
-    float carry_ = 0;  // fractional particles not yet emitted
+    float carry_ = 0;         // fractional particles not yet emitted
     int stream_ = 0;          // particles from the emission rate
     int burst_ = 0;           // particles from Emit
     float burstAge_ = 0;      // seconds since the latest Emit

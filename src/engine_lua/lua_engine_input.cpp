@@ -39,7 +39,8 @@ Ref<GameObject> Send(const Ref<GameObject>& go, bool hierarchy, F f) {
     return engine::ExecuteEvents::Execute<H>(go, f) ? go : Ref<GameObject>();
 }
 
-Ref<GameObject> Deliver(const Ref<GameObject>& go, PointerEventData& e, const std::string& handler, bool hierarchy) {
+Ref<GameObject> Deliver(const Ref<GameObject>& go, PointerEventData& e, const std::string& handler,
+                        bool hierarchy) {
     using namespace engine;
     if (handler == "pointerEnterHandler")
         return Send<IPointerEnterHandler>(go, hierarchy, [&](auto& h) { h.OnPointerEnter(e); });
@@ -111,23 +112,27 @@ void RegisterInput(binding::Registry& r) {
               "Whether the button went down: in a physics step, true during the first step after the press "
               "(for every caller in that step); elsewhere, true during the frame after the press.",
               P{"buttonName"})
-        .Note("GetButton", "Whether the button is held (from the HoldButton call on), or down in this frame or step.",
+        .Note("GetButton",
+              "Whether the button is held (from the HoldButton call on), or down in this frame or step.",
               P{"buttonName"})
         .Note("GetButtonUp", "Whether the button was let go in this frame (a PressButton counts).",
               P{"buttonName"})
-        .Note("SetKey", "Holds (true) or releases (false) a key by name (\"W\", \"LeftShift\"), as buttons are.",
+        .Note("SetKey",
+              "Holds (true) or releases (false) a key by name (\"W\", \"LeftShift\"), as buttons are.",
               P{"key", "held"})
         .Note("GetKey", "Whether the key is held, or down in this frame or step.", P{"key"})
         .Note("GetKeyDown", "Whether the key went down, by the GetButtonDown rules.", P{"key"})
         .Note("SetMouseButton", "Holds or releases mouse button 0 (left), 1 (right) or 2 (middle).",
               P{"button", "held"})
-        .Note("GetMouseButton", "Whether the mouse button is held, or down in this frame or step.", P{"button"})
+        .Note("GetMouseButton", "Whether the mouse button is held, or down in this frame or step.",
+              P{"button"})
         .Note("GetMouseButtonDown", "Whether the mouse button went down, by the GetButtonDown rules.",
               P{"button"})
         .Note("GetMouseButtonUp", "Whether the mouse button was let go in this frame.", P{"button"})
         .Note("mousePosition",
               "The mouse position in screen pixels (z is 0), as the desktop window or a script last set it.")
-        .Note("ResetAll", "Forgets every axis, button, key and mouse button and puts the mouse at the origin.")
+        .Note("ResetAll",
+              "Forgets every axis, button, key and mouse button and puts the mouse at the origin.")
         .Example(R"(local In = CS.Engine.Input
 In.SetAxis("Horizontal", 3)
 assert(In.GetAxis("Horizontal") == 1 and In.GetAxisRaw("Vertical") == 0)  -- clamped; never set
@@ -215,7 +220,8 @@ assert(anim:GetCurrentName(1) == nil and anim.startCount == 2 and anim:TrackTime
         .Method("ResetTrigger", [](Animator& a, const std::string& n) { a.ResetTrigger(n); })
         .Property("parameterCount", &Animator::parameterCount)
         .Note("speed", "The playback speed multiplier (1 is normal); kept as state.")
-        .Note("SetFloat", "Sets a float parameter, making it when missing; NaN is ignored.", P{"name", "value"})
+        .Note("SetFloat", "Sets a float parameter, making it when missing; NaN is ignored.",
+              P{"name", "value"})
         .Note("GetFloat", "The float parameter's value; 0 for a name never set as a float.", P{"name"})
         .Note("SetInteger", "Sets an integer parameter, making it when missing.", P{"name", "value"})
         .Note("GetInteger", "The integer parameter's value; 0 for a name never set as an integer.", P{"name"})
@@ -260,7 +266,8 @@ void RegisterPointerEvents(binding::Registry& r) {
               "A blank event (pointerId -1, left button, zero positions, nothing pressed); the event system "
               "argument is accepted and not used.",
               P{"eventSystem"})
-        .Note("pointerId", "Which pointer: a touch's finger id, or -1, -2, -3 for the left, right, middle mouse button.")
+        .Note("pointerId",
+              "Which pointer: a touch's finger id, or -1, -2, -3 for the left, right, middle mouse button.")
         .Note("position", "Where the pointer is, in screen pixels.")
         .Note("pressPosition", "Where the pointer went down, in screen pixels.")
         .Note("delta", "How far the pointer moved since the previous event, in screen pixels.")
@@ -269,7 +276,8 @@ void RegisterPointerEvents(binding::Registry& r) {
         .Note("clickCount", "How many presses on the same object followed each other within 0.3 s.")
         .Note("dragging", "Whether a drag has begun since the press.")
         .Note("pressEventCamera", "The camera of the canvas the press hit; nil for a screen-space overlay.")
-        .Note("enterEventCamera", "The camera of the canvas under the pointer; nil for a screen-space overlay.")
+        .Note("enterEventCamera",
+              "The camera of the canvas under the pointer; nil for a screen-space overlay.")
         .Note("pointerPress", "The object that took the press; nil once a drag moved to another object.")
         .Note("pointerDrag", "The object that takes the drag events; nil when none.")
         .Note("pointerEnter", "The object the pointer is over.")
@@ -281,17 +289,16 @@ void RegisterPointerEvents(binding::Registry& r) {
         "Delivers an event to the handlers on an object: ExecuteEvents.Execute(go, data, "
         "ExecuteEvents.pointerDownHandler); ExecuteHierarchy also tries the parents.");
     for (const char* h : kHandlers) ex.Constant(h, std::string(h));
-    ex.Static("Execute",
-              [](const Ref<GameObject>& go, PointerEventData& e, const std::string& handler) {
-                  return !Deliver(go, e, handler, false).IsNull();
-              })
+    ex.Static("Execute", [](const Ref<GameObject>& go, PointerEventData& e,
+                            const std::string& handler) { return !Deliver(go, e, handler, false).IsNull(); })
         .Static("ExecuteHierarchy", [](const Ref<GameObject>& go, PointerEventData& e,
                                        const std::string& handler) { return Deliver(go, e, handler, true); })
-        .Note("Execute",
-              "Calls the handler kind on every enabled component of the object that has it (not its parents); "
-              "an unknown kind raises an error naming the known ones.",
-              P{"target", "eventData", "handler"},
-              "true when a handler was called; false for nil, an inactive object or none.")
+        .Note(
+            "Execute",
+            "Calls the handler kind on every enabled component of the object that has it (not its parents); "
+            "an unknown kind raises an error naming the known ones.",
+            P{"target", "eventData", "handler"},
+            "true when a handler was called; false for nil, an inactive object or none.")
         .Note("ExecuteHierarchy",
               "Calls the handler kind on the nearest object from target upwards that has an enabled one.",
               P{"target", "eventData", "handler"}, "the object that handled it, nil when none did.")

@@ -238,13 +238,15 @@ void RegisterKinds(binding::Registry& r) {
         .Property("particleCount", &ParticleSystem::particleCount)
         .Note("duration", "Seconds of one emission cycle (default 5); a non-looping system stops at its end.")
         .Note("loop", "Whether a new cycle starts after duration (default true).")
-        .Note("startLifetime",
-              "Seconds a particle lives (default 5): with emissionRate it sets how many are alive at once, and "
-              "how long particles outlast a stop or an Emit.")
+        .Note(
+            "startLifetime",
+            "Seconds a particle lives (default 5): with emissionRate it sets how many are alive at once, and "
+            "how long particles outlast a stop or an Emit.")
         .Note("startSpeed", "Speed of new particles; kept as state (default 5).")
         .Note("startSize", "Size of new particles; kept as state (default 1).")
         .Note("startColor", "Colour of new particles; kept as state (default white).")
-        .Note("simulationSpeed", "Multiplies the frame clock for this system (default 1); Simulate ignores it.")
+        .Note("simulationSpeed",
+              "Multiplies the frame clock for this system (default 1); Simulate ignores it.")
         .Note("playOnAwake", "Whether it plays when its component wakes (default true).")
         .Note("maxParticles", "The most particles alive at once (default 1000).")
         .Note("emissionRate", "Particles emitted per second while playing (default 10).")
@@ -302,10 +304,12 @@ assert(ps.isStopped and not ps:IsAlive()))");
         .Property("frame", [](const VideoPlayer& v) { return static_cast<int64_t>(v.frame()); })
         .Event("loopPointReached", &VideoPlayer::loopPointReached)
         .Note("url", "The video's address or file; kept as state, nothing is decoded.")
-        .Note("isLooping", "Whether time wraps to 0 at length; otherwise the player stops there (default false).")
+        .Note("isLooping",
+              "Whether time wraps to 0 at length; otherwise the player stops there (default false).")
         .Note("playOnAwake", "Whether it plays when its component wakes, if url is set (default true).")
         .Note("playbackSpeed", "Multiplies the frame clock (default 1).")
-        .Note("length", "The video's length in seconds as the content gives it; 0 (unknown) lets time run on.")
+        .Note("length",
+              "The video's length in seconds as the content gives it; 0 (unknown) lets time run on.")
         .Note("frameRate", "Frames per second that frame counts by (default 30).")
         .Note("volume", "Kept as state; nothing sounds (default 1).")
         .Note("Prepare", "Marks the player prepared; nothing is loaded.")
@@ -367,7 +371,8 @@ assert(v.time == 0 and not v.isPaused))");
         .Method("IsDone", &engine::ResourceRequest::IsDone)
         .Property("progress", &engine::ResourceRequest::progress)
         .Property("asset", &engine::ResourceRequest::asset)
-        .Note("isDone", "True: the file is read (or found missing) the first time the request is asked about.")
+        .Note("isDone",
+              "True: the file is read (or found missing) the first time the request is asked about.")
         .Note("IsDone", "The same as isDone.")
         .Note("progress", "1: the load is done once anything is asked.")
         .Note("asset", "The loaded resource; nil when there is none of that path and type.");
@@ -380,11 +385,12 @@ assert(v.time == 0 and not v.isPaused))");
                 [filter](const std::string& path, std::optional<binding::Type> t) {
                     return Resources::LoadAsync(path, filter(t));
                 })
-        .Note("Load",
-              "Loads \"<dataPath>/Resources/<path>\" plus .txt, .bytes, .json or .lua as a TextAsset, or .png "
-              "as a Texture2D named after the file; type (TextAsset, Texture2D or Object) narrows the choice.",
-              P{"path", "type"},
-              "the asset; nil when there is none, for another type, or for a path with \"..\" or a root.")
+        .Note(
+            "Load",
+            "Loads \"<dataPath>/Resources/<path>\" plus .txt, .bytes, .json or .lua as a TextAsset, or .png "
+            "as a Texture2D named after the file; type (TextAsset, Texture2D or Object) narrows the choice.",
+            P{"path", "type"},
+            "the asset; nil when there is none, for another type, or for a path with \"..\" or a root.")
         .Note("LoadAsync", "Load as a request whose asset is read when it is first asked about.",
               P{"path", "type"})
         .Example(R"(local R = CS.Engine.Resources
@@ -400,7 +406,8 @@ assert(req.isDone and req.progress == 1 and req.asset == nil))");
         .StaticProperty("hotControl", [] { return 0; })
         .StaticProperty("keyboardControl", [] { return 0; })
         .Static("ExitGUI", [] {})
-        .Note("ScreenToGUIPoint", "The same point: GUI and screen points are the same here.", P{"screenPoint"})
+        .Note("ScreenToGUIPoint", "The same point: GUI and screen points are the same here.",
+              P{"screenPoint"})
         .Note("GUIToScreenPoint", "The same point: GUI and screen points are the same here.", P{"guiPoint"})
         .Note("hotControl", "Always 0: no control holds the pointer in this GUI.")
         .Note("keyboardControl", "Always 0: no control holds the keyboard focus in this GUI.")

@@ -69,9 +69,9 @@ TEST_F(InputKindsLua, VideoClockWrapsLargeTimesInOneStepAndStopsAtTheEnd) {
         {"-5", "0"},
         {"1.5", "45"},
     };
-    for (const auto& t : times) EXPECT_EQ(Eval(std::string("(function() v.time = ") + t.set + " return v.frame end)()"),
-                                         t.expected)
-        << t.set;
+    for (const auto& t : times)
+        EXPECT_EQ(Eval(std::string("(function() v.time = ") + t.set + " return v.frame end)()"), t.expected)
+            << t.set;
     Run("v.isLooping = false; v.time = 1.99");
     Frames(1);
     EXPECT_EQ(Eval("v.time == 2 and not v.isPlaying and loops"), "2");
@@ -98,7 +98,8 @@ TEST_F(InputKindsLua, EmittedParticlesLiveTheirLifetime) {
     Frames(50);
     EXPECT_EQ(Eval("ps.particleCount .. ' ' .. tostring(ps.isStopped)"), "0 true");
     // Rates and cycles far out of range give the cap, not an overflow.
-    Run("ps.emissionRate = 1e30; ps.duration = 1e-30; ps.maxParticles = 40; ps:Play(); ps:Simulate(2); ps:Emit(2^31 - 1)");
+    Run("ps.emissionRate = 1e30; ps.duration = 1e-30; ps.maxParticles = 40; ps:Play(); ps:Simulate(2); "
+        "ps:Emit(2^31 - 1)");
     EXPECT_EQ(Eval("ps.particleCount"), "40");
     EXPECT_EQ(Eval("ps.time >= 0 and ps.time < 1e-29"), "true");
 }
