@@ -542,6 +542,7 @@ void RegisterUiToolkit(binding::Registry& r) {
     RegisterUiToolkitPanels(r);
     RegisterUiToolkitLists(r);
     RegisterUiToolkitWidgets(r);
+    NoteUiToolkitConstructors(r);
 }
 
 }  // namespace mrv::lua_engine
