@@ -17,10 +17,12 @@
 #include "engine/render/render_target.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "host/render_overlays.h"
 #include "kit/input_reader/input.h"
+#include "kit/ui_toolkit/stage_input.h"
 #include "lua/lua_manager.h"
 
 namespace mrv::app {
@@ -76,6 +78,27 @@ engine::Vector2 ScreenPoint(int x, int y, int height) {
     return {static_cast<float>(x), static_cast<float>(height - 1 - y)};
 }
 
+// Whether a text field (the engine UI's or the toolkit's) has the keyboard: then keys type, not play.
+bool Typing() {
+    if (kit::ui::StageInput::focus()) return true;
+    auto es = engine::EventSystem::current();
+    auto selected = es ? es->currentSelectedGameObject() : engine::Ref<engine::GameObject>();
+    auto field = selected ? selected->GetComponent<engine::InputField>() : engine::Ref<engine::InputField>();
+    return field && field->isFocused();
+}
+
+// Editing keys for the text fields.
+void EditKey(SDL_Keycode k) {
+    auto es = engine::EventSystem::current();
+    if (k == SDLK_BACKSPACE) {
+        if (es) es->TypeText("\b");
+        kit::ui::StageInput::KeyDown("Backspace");
+    } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+        if (es) es->Submit();
+        kit::ui::StageInput::KeyDown("Return");
+    }
+}
+
 // Returns false when the window asks to close.
 bool Pump(Keys& keys, int height, bool& mouseDown) {
     SDL_Event e;
@@ -85,7 +108,15 @@ bool Pump(Keys& keys, int height, bool& mouseDown) {
                 return false;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) return false;
+                if (Typing()) {
+                    EditKey(e.key.keysym.sym);
+                    break;
+                }
                 if (!e.key.repeat) keys.Set(e.key.keysym.sym, true);
+                break;
+            case SDL_TEXTINPUT:
+                if (auto es = engine::EventSystem::current()) es->TypeText(e.text.text);
+                kit::ui::StageInput::TypeText(e.text.text);
                 break;
             case SDL_KEYUP:
                 keys.Set(e.key.keysym.sym, false);
@@ -137,6 +168,7 @@ int Play(const PlayArgs& a) {
         std::fprintf(stderr, "mrv play: %s\n", error.c_str());
         return 1;
     }
+    SDL_StartTextInput();
     std::vector<engine::ShotRequest> shots;
     for (const auto& s : a.shots) {
         engine::ShotRequest r;

@@ -6,6 +6,7 @@
 #include "engine_lua/lua_ui_toolkit_parts.h"
 #include "kit/ui_toolkit/layout_links.h"
 #include "kit/ui_toolkit/stage_input.h"
+#include "kit/ui_toolkit/text_view.h"
 #include "kit/ui_toolkit/timers.h"
 #include "kit/ui_toolkit/tween.h"
 #include "kit/ui_toolkit/ui_object.h"
@@ -379,6 +380,9 @@ void RegisterStageAndClock(binding::Registry& r) {
         .Static("IsTouchDown", [](std::optional<int> id) { return StageInput::isTouchDown(id.value_or(0)); })
         .StaticProperty("touchPosition", &StageInput::touchPosition)
         .StaticProperty("hovered", &StageInput::hovered)
+        .StaticProperty("focus", &StageInput::focus, &StageInput::SetFocus)
+        .Static("TypeText", &StageInput::TypeText)
+        .Static("KeyDown", &StageInput::KeyDown)
         .StaticField("drawing", &Stage::drawing)
         .StaticProperty("width", [] { return engine::Screen::width(); })
         .StaticProperty("height", [] { return engine::Screen::height(); })
@@ -391,6 +395,13 @@ void RegisterStageAndClock(binding::Registry& r) {
         .Note("IsTouchDown", "True while that touch is held.", P{"touchId"})
         .Note("touchPosition", "Where the pointer last was.")
         .Note("hovered", "The widget under the pointer.")
+        .Note(
+            "focus",
+            "The text entry that takes typed text, or nil; a touch outside it takes the focus away, a touch "
+            "on an entry gives the focus to it.")
+        .Note("TypeText", "Typed text for the focused entry (its filter and length limit apply).", P{"text"})
+        .Note("KeyDown", "An editing key for the focused entry: \"Backspace\" deletes, \"Return\" submits.",
+              P{"key"}, "true when an entry took the key.")
         .Note("width", "The screen's width; the root follows it every frame.")
         .Note("height", "The screen's height; the root follows it every frame.")
         .Note("drawing", "Whether the widgets are drawn (scene objects made for them).")

@@ -7,8 +7,7 @@
 #include "binding/lua_ref.h"
 #include "core/logger.h"
 #include "engine/scene_manager.h"
-#include "kit/ui_toolkit/package.h"
-#include "kit/ui_toolkit/ui_object.h"
+#include "kit/ui_toolkit/toolkit_reset.h"
 #include "lua/lua_manager.h"
 #include "platform/channel_manager.h"
 #include "platform/sdk_manager.h"
@@ -43,8 +42,7 @@ UpdateHost MakeDefaultUpdateHost() {
     h.restart = [] {
         LuaManager::Instance()->Restart(true);
         SDK::SDKManager::Instance()->Restart();
-        kit::ui::Root::inst().RemoveChildren(0, -1, true);
-        kit::ui::Package::RemoveAllPackages();
+        kit::ui::ResetToolkit();
         engine::SceneManager::LoadSceneAsync(0);
     };
     using GameChannel::ChannelManager;

@@ -2,6 +2,7 @@
 // A world on the virtual clock (0.02 s a frame) with the engine's exports and a clean UI toolkit. Lua
 // chunks call CS.Frames(n) to let n frames pass.
 #include "kit/input_reader/input.h"
+#include "kit/ui_toolkit/toolkit_reset.h"
 #include "kit/ui_toolkit/ui_toolkit.h"
 #include "support/lua_world_test.h"
 
@@ -17,14 +18,8 @@ class UiToolkitLua : public mrv::test::LuaWorldTest {
     }
     ~UiToolkitLua() override { Reset(); }
     static void Reset() {
-        using namespace kit::ui;
-        Root::inst().HidePopup();
-        Root::inst().RemoveChildren(0, -1, true);
-        Root::inst().SetSize(400, 300);
-        Package::RemoveAllPackages();
-        Tween::KillAll();
-        Timers::inst().Clear();
-        StageInput::Reset();
+        kit::ui::ResetToolkit();
+        kit::ui::Root::inst().SetSize(400, 300);
         kit::Input::ResetAll();
     }
 };

@@ -298,6 +298,15 @@ TEST_F(UiToolkitLua, RestartClearsTheRootAndPackages) {
       assert(UI.Package.CreateObject("R", "B") == nil)
       b:SetXY(5, 5); p:AddChild(UI.Panel())
       assert(p.numChildren == 0, "a disposed panel takes no children")
+      rootClicks = 0
+      Root.onClick:Add(function() rootClicks = rootClicks + 1 end)
+      local e = UI.TextEntry(); Root:AddChild(e); Stage.focus = e
+    )lua");
+    // The host's restart: the scripts' callbacks on the root belong to the old environment.
+    kit::ui::ResetToolkit();
+    Run(R"lua(
+      Stage.TouchBegin(5, 5); Stage.TouchEnd(5, 5)
+      assert(rootClicks == 0 and Stage.focus == nil and Root.numChildren == 0)
     )lua");
 }
 

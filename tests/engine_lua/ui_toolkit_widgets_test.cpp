@@ -38,6 +38,38 @@ TEST_F(UiToolkitLua, ButtonModes) {
     )lua");
 }
 
+TEST_F(UiToolkitLua, OneFocusedEntryTakesTypedTextAndEditingKeys) {
+    Run(R"lua(
+      local a = UI.TextEntry(); a:SetSize(50, 20); Root:AddChild(a)
+      local b = UI.TextEntry(); b:SetSize(50, 20); b.x = 100; Root:AddChild(b)
+      local events, submitted = {}, nil
+      for name, t in pairs({ a = a, b = b }) do
+        t.onFocusIn:Add(function() events[#events + 1] = name .. " in" end)
+        t.onFocusOut:Add(function() events[#events + 1] = name .. " out" end)
+      end
+      b.onSubmit:Add(function(e) submitted = e.text end)
+      assert(Stage.focus == nil and not Stage.KeyDown("Backspace"), "no focus: keys go nowhere")
+      Stage.TypeText("lost")
+      assert(a.text == "" and b.text == "")
+      Stage.TouchBegin(5, 5); Stage.TouchEnd(5, 5)          -- a touch on a focuses it
+      assert(Stage.focus == a and a.focused)
+      Stage.TypeText("hi")
+      Stage.TouchBegin(105, 5); Stage.TouchEnd(105, 5)      -- on b: the focus moves
+      assert(Stage.focus == b and b.focused and not a.focused)
+      Stage.TypeText("heyx")
+      assert(Stage.KeyDown("Backspace") and Stage.KeyDown("Return"))
+      assert(a.text == "hi" and b.text == "hey" and submitted == "hey", a.text .. "/" .. b.text)
+      Stage.TouchBegin(300, 300); Stage.TouchEnd(300, 300)  -- elsewhere: no focus
+      assert(Stage.focus == nil and not b.focused)
+      Stage.focus = a                                       -- given by a script
+      assert(a.focused)
+      Stage.focus = nil
+      assert(not a.focused)
+      local want = { "a in", "a out", "b in", "b out", "a in", "a out" }
+      assert(table.concat(events, ",") == table.concat(want, ","), table.concat(events, ","))
+    )lua");
+}
+
 TEST_F(UiToolkitLua, TextEntryRules) {
     Run(R"lua(
       local t = UI.TextEntry(); Root:AddChild(t)

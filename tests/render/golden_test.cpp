@@ -276,4 +276,63 @@ TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
     EXPECT_NE(ErrorOf("CS.Engine.ScreenCapture.CaptureScreenshot('')").find("empty"), std::string::npos);
 }
 
+TEST_F(GoldenTest, HighlightDrawsOutlineGlowOverlayAndSeeThrough) {
+    Run(kTextures);
+    Run(R"lua(
+      local cam = E.GameObject("Main Camera")
+      cam.transform.position = E.Vector3(1, 0, -10)
+      red = E.GameObject("red"):AddComponent(E.SpriteRenderer)
+      red.sprite = E.Sprite.Create(solid(24, 24, E.Color.red), E.Rect(0, 0, 24, 24), E.Vector2(0.5, 0.5), 24)
+      red.transform.position = E.Vector3(3, 1, 0)           -- frame x 98..109, y 42..53
+      -- a yellow one in front of red's left half
+      local front = E.GameObject("front"):AddComponent(E.SpriteRenderer)
+      front.sprite = E.Sprite.Create(solid(12, 24, E.Color.yellow), E.Rect(0, 0, 12, 24), E.Vector2(0.5, 0.5), 24)
+      front.transform.position = E.Vector3(2.75, 1, 0)
+      front.sortingOrder = 1
+      hl = red.gameObject:AddComponent(CS.Highlight.HighlightEffect)
+      hl.outlineColor = E.Color.green
+      hl.outlineWidth = 0.5                                  -- two frame pixels
+      hl.glow = false
+      hl.highlighted = true
+    )lua");
+    auto f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 48)), "255,0,0");  // the sprite itself over its outline
+    EXPECT_EQ(Rgb(golden::Pixel(f, 110, 48)), "0,255,0");  // right of it: the outline
+    EXPECT_EQ(Rgb(golden::Pixel(f, 111, 48)), "0,255,0");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 112, 48)), "49,77,121");  // two pixels wide, then the background
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 40)), "0,255,0");    // above it too
+    EXPECT_EQ(Rgb(golden::Pixel(f, 100, 48)), "255,235,4");  // the front sprite hides red's left
+
+    Run(R"lua(
+      hl.outline = false
+      hl.glow = true
+      hl.glowColor = E.Color.white
+      hl.glowAmount = 2                                      -- the colour's own alpha in the first ring
+      hl.glowPasses = 2
+      hl.overlay = 1
+      hl.overlayColor = E.Color.blue
+      hl.seeThrough = CS.Highlight.SeeThrough.WhenHighlighted
+      hl.seeThroughColor = E.Color(0, 1, 1, 1)
+    )lua");
+    f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 110, 48)), "255,255,255");  // first glow ring at full strength
+    const uint8_t* outer = golden::Pixel(f, 111, 48);          // the second fainter
+    EXPECT_GT(outer[0], 49);
+    EXPECT_LT(outer[0], 250);
+    EXPECT_EQ(Rgb(golden::Pixel(f, 112, 48)), "49,77,121");
+    // see-through last: over the overlay and over the front sprite
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 48)), "0,255,255");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 100, 48)), "0,255,255");
+
+    Run("hl.seeThrough = CS.Highlight.SeeThrough.Never");
+    f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 48)), "0,0,255");    // the overlay tints red's own pixels
+    EXPECT_EQ(Rgb(golden::Pixel(f, 100, 48)), "255,235,4");  // not the front sprite's
+
+    Run("hl.enabled = false");
+    f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 104, 48)), "255,0,0");  // switched off: drawn plainly again
+    EXPECT_EQ(Rgb(golden::Pixel(f, 110, 48)), "49,77,121");
+}
+
 }  // namespace

@@ -65,4 +65,36 @@ TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
     EXPECT_GT(p[0], 200) << "no hero at its end place";
 }
 
+TEST(PlayWindow, TypedTextGoesToTheFocusedEntryAndNotToTheHero) {
+    if (!OnPath("xvfb-run") || !OnPath("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    std::filesystem::path out = std::filesystem::path(MRV_BINARY_DIR) / "play_xvfb_type";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::string mrv = std::string(MRV_BINARY_DIR) + "/bin/mrv";
+    std::string scene = std::string(MRV_SOURCE_DIR) + "/tests/render/scripts/type_scene.lua";
+    std::string log = (out / "play.log").string();
+    // Keys go only once the scene says its entry has the focus, so none can arrive before it.
+    std::ofstream(out / "run.sh") << "set -e\n"
+                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv
+                                  << "' play --script '" << scene << "' --width 320 --height 240 > '" << log
+                                  << "' 2>&1 &\n"
+                                  << "pid=$!\n"
+                                  << "wid=$(xdotool search --sync --name 'mrv play' | head -n 1)\n"
+                                  << "for i in $(seq 300); do grep -q 'type_scene: ready' '" << log
+                                  << "' && break; sleep 0.1; done\n"
+                                  << "xdotool windowfocus \"$wid\" || true\n"
+                                  << "xdotool type --delay 30 'dab'\n"
+                                  << "xdotool key BackSpace\n"
+                                  << "xdotool type --delay 30 'd'\n"
+                                  << "xdotool key Return\n"
+                                  << "wait $pid\n";
+    std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh '" + (out / "run.sh").string() + "' > '" +
+                      (out / "xvfb.log").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string text = ReadText(log);
+    ASSERT_EQ(rc, 0) << text << ReadText(out / "xvfb.log");
+    EXPECT_NE(text.find("type_scene: typed 'dad', moved false"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -99,10 +99,6 @@ Color Mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-SDL_FPoint P(Vector2 v) {
-    return {v.x, v.y};
-}
-
 }  // namespace
 
 void DrawColliders(World& world, OverlayPainter& p);  // collider_overlay.cpp
@@ -116,17 +112,30 @@ FrameRenderer::~FrameRenderer() = default;
 
 namespace {
 
-void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textures, Batch& batch, int frame) {
+// One drawing of a renderer: as it is, or its silhouette in one colour moved by a few frame pixels (the
+// highlight passes).
+struct Pass {
+    SDL_FPoint offset{0, 0};
+    const Color* silhouette = nullptr;
+
+    SDL_Texture* Texture(TextureCache& textures, const Texture2D& t, int frame) const {
+        return silhouette ? textures.Silhouette(t, frame) : textures.Get(t, frame);
+    }
+    SDL_FPoint At(Vector2 v) const { return {v.x + offset.x, v.y + offset.y}; }
+};
+
+void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textures, Batch& batch, int frame,
+                const Pass& pass) {
     auto tex = sr.sprite ? sr.sprite->texture() : Ref<Texture2D>();
     if (!tex) return;
-    SDL_Texture* t = textures.Get(*tex, frame);
+    SDL_Texture* t = pass.Texture(textures, *tex, frame);
     if (!t) return;
     Matrix4x4f m = LocalToWorldMatrix(sr.gameObjectPtr()->transformPtr());
     auto corners = sr.LocalCorners();
     SDL_FPoint p[4];
-    for (int i = 0; i < 4; ++i) p[i] = P(view.ToFrame(matrix::MultiplyPoint(m, corners[i])));
+    for (int i = 0; i < 4; ++i) p[i] = pass.At(view.ToFrame(matrix::MultiplyPoint(m, corners[i])));
     Rect r = sr.sprite->textureRect();
-    SDL_Color color = ToSdl(Mul(sr.color, Tint(sr)));
+    SDL_Color color = ToSdl(pass.silhouette ? *pass.silhouette : Mul(sr.color, Tint(sr)));
     // Unturned (corners on the frame's axes): a copy. Texture rows run bottom first, so an upright
     // picture is a vertical flip of the copied rows.
     if (p[0].y == p[1].y && p[0].x == p[3].x && p[1].x != p[0].x && p[3].y != p[0].y) {
@@ -148,7 +157,8 @@ void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textur
 }
 
 void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector3>& world, const View& view,
-                   TextureCache& textures, Batch& batch, int frame, std::vector<SDL_Vertex>& verts) {
+                   TextureCache& textures, Batch& batch, int frame, std::vector<SDL_Vertex>& verts,
+                   const Pass& pass) {
     const auto& uv = mesh.uv();
     const auto& colors = mesh.colors();
     const auto& mats = r.sharedMaterials();
@@ -159,19 +169,42 @@ void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector
             mats.empty() ? Ref<Material>() : mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)];
         Ref<Texture2D> tex = mat ? mat->mainTexture() : Ref<Texture2D>();
         if (r.propertyBlock().HasTexture("_MainTex")) tex = r.propertyBlock().GetTexture("_MainTex");
-        SDL_Texture* t = tex ? textures.Get(*tex, frame) : textures.white();
+        SDL_Texture* t = tex ? pass.Texture(textures, *tex, frame) : textures.white();
         if (!t) continue;
         Color c = s == 0 || !mat ? tint : Mul(tint, mat->color());
         verts.resize(world.size());
         for (size_t i = 0; i < world.size(); ++i) {
-            Color vc = colors.size() == world.size() ? Mul(colors[i], c) : c;
+            Color vc = pass.silhouette                 ? *pass.silhouette
+                       : colors.size() == world.size() ? Mul(colors[i], c)
+                                                       : c;
             Vector2 uvi = uv.size() == world.size() ? uv[i] : Vector2(0, 0);
-            verts[i] = {P(view.ToFrame(world[i])), ToSdl(vc), {uvi.x, uvi.y}};
+            verts[i] = {pass.At(view.ToFrame(world[i])), ToSdl(vc), {uvi.x, uvi.y}};
         }
         const auto& tris = mesh.data().subMeshes[static_cast<size_t>(s)];
         batch.Add(t, verts.data(), static_cast<int>(verts.size()), tris.data(),
                   static_cast<int>(tris.size()));
     }
+}
+
+// The glow rings (outermost and faintest first), then the outline, each the silhouette moved in the eight
+// directions; the renderer itself draws over them.
+template <class DrawOne>
+void DrawHighlightBehind(Renderer* rd, const RenderHighlight& h, DrawOne& drawOne) {
+    static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                          {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    auto ring = [&](int distance, const Color& c) {
+        for (const auto& d : kDirs)
+            drawOne(rd, Pass{{d[0] * static_cast<float>(distance), d[1] * static_cast<float>(distance)}, &c});
+    };
+    if (h.glow.a > 0) {
+        for (int i = h.glowRings; i >= 1; --i) {
+            Color c = h.glow;
+            c.a *= 1.0f - static_cast<float>(i - 1) / static_cast<float>(h.glowRings);
+            ring(h.outlinePixels + i, c);
+        }
+    }
+    if (h.outline.a > 0)
+        for (int i = h.outlinePixels; i >= 1; --i) ring(i, h.outline);
 }
 
 }  // namespace
@@ -188,28 +221,39 @@ void FrameRenderer::Draw(World& world) {
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(r);
 
-    for (const DrawItem& item : Collect(world)) {
-        Renderer* rd = item.renderer;
+    auto drawOne = [&](Renderer* rd, const Pass& pass) {
         if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
-            DrawSprite(*sr, view_, im.textures, im.batch, im.frame);
+            DrawSprite(*sr, view_, im.textures, im.batch, im.frame, pass);
         } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
             if (auto mesh = smr->sharedMesh())
                 DrawTriangles(*smr, *mesh, smr->SkinnedWorldVertices(), view_, im.textures, im.batch,
-                              im.frame, im.verts);
+                              im.frame, im.verts, pass);
         } else if (dynamic_cast<MeshRenderer*>(rd)) {
             auto filter = rd->GetComponent<MeshFilter>();
             auto mesh = filter ? filter->sharedMesh() : Ref<Mesh>();
-            if (!mesh) continue;
+            if (!mesh) return false;
             Matrix4x4f m = LocalToWorldMatrix(rd->gameObjectPtr()->transformPtr());
             std::vector<Vector3> worldVerts;
             worldVerts.reserve(mesh->vertices().size());
             for (const auto& v : mesh->vertices()) worldVerts.push_back(matrix::MultiplyPoint(m, v));
-            DrawTriangles(*rd, *mesh, worldVerts, view_, im.textures, im.batch, im.frame, im.verts);
+            DrawTriangles(*rd, *mesh, worldVerts, view_, im.textures, im.batch, im.frame, im.verts, pass);
         } else {
-            continue;
+            return false;
         }
+        return true;
+    };
+    std::vector<Renderer*> seeThrough;
+    for (const DrawItem& item : Collect(world)) {
+        Renderer* rd = item.renderer;
+        const RenderHighlight& h = rd->highlight;
+        if (h.any()) DrawHighlightBehind(rd, h, drawOne);
+        if (!drawOne(rd, Pass{})) continue;
+        if (h.overlay.a > 0) drawOne(rd, Pass{{0, 0}, &h.overlay});
+        if (h.seeThrough.a > 0) seeThrough.push_back(rd);
         ++stats_.renderers;
     }
+    // Last in the world pass, so nothing in front hides them.
+    for (Renderer* rd : seeThrough) drawOne(rd, Pass{{0, 0}, &rd->highlight.seeThrough});
     im.batch.Flush();
 
     DrawUi(world, view_, im.textures, im.text, im.batch, w, h, im.frame, stats_);

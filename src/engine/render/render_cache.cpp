@@ -35,12 +35,13 @@ TextureCache::TextureCache(SDL_Renderer* r) : r_(r) {
 
 TextureCache::~TextureCache() {
     for (auto& [id, e] : entries_) SDL_DestroyTexture(e.texture);
+    for (auto& [id, e] : silhouettes_) SDL_DestroyTexture(e.texture);
     if (white_) SDL_DestroyTexture(white_);
 }
 
-SDL_Texture* TextureCache::Get(const Texture2D& t, int frame) {
+SDL_Texture* TextureCache::Get(const Texture2D& t, int frame, Entries& entries, bool silhouette) {
     if (t.IsDestroyed() || t.width() <= 0 || t.height() <= 0) return nullptr;
-    Entry& e = entries_[t.GetInstanceID()];
+    Entry& e = entries[t.GetInstanceID()];
     e.lastUse = frame;
     if (e.texture && e.version == t.version() && e.width == t.width() && e.height == t.height())
         return e.texture;
@@ -56,7 +57,13 @@ SDL_Texture* TextureCache::Get(const Texture2D& t, int frame) {
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
     }
     // Row 0 of an engine texture is its bottom row: it goes first, and UV v = 0 addresses it.
-    SDL_UpdateTexture(e.texture, nullptr, t.GetPixels32().data(), t.width() * 4);
+    if (silhouette) {
+        std::vector<Color32> px = t.GetPixels32();
+        for (Color32& c : px) c.r = c.g = c.b = 255;
+        SDL_UpdateTexture(e.texture, nullptr, px.data(), t.width() * 4);
+    } else {
+        SDL_UpdateTexture(e.texture, nullptr, t.GetPixels32().data(), t.width() * 4);
+    }
     e.version = t.version();
     e.width = t.width();
     e.height = t.height();
@@ -65,11 +72,16 @@ SDL_Texture* TextureCache::Get(const Texture2D& t, int frame) {
 }
 
 void TextureCache::Sweep(int frame) {
-    for (auto it = entries_.begin(); it != entries_.end();) {
+    Sweep(entries_, frame);
+    Sweep(silhouettes_, frame);
+}
+
+void TextureCache::Sweep(Entries& entries, int frame) {
+    for (auto it = entries.begin(); it != entries.end();) {
         auto owner = it->second.owner.lock();
         if (!owner || owner->IsDestroyed() || frame - it->second.lastUse > kUnusedFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = entries_.erase(it);
+            it = entries.erase(it);
         } else {
             ++it;
         }

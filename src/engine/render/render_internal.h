@@ -19,7 +19,9 @@ class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* r);
     ~TextureCache();
-    SDL_Texture* Get(const Texture2D& t, int frame);
+    SDL_Texture* Get(const Texture2D& t, int frame) { return Get(t, frame, entries_, false); }
+    // The texture as a white shape with its alpha: tinted, it draws outlines and overlays.
+    SDL_Texture* Silhouette(const Texture2D& t, int frame) { return Get(t, frame, silhouettes_, true); }
     SDL_Texture* white() const { return white_; }
     void Sweep(int frame);
 
@@ -30,9 +32,12 @@ class TextureCache {
         uint64_t version = 0;
         int width = 0, height = 0, lastUse = 0;
     };
+    using Entries = std::unordered_map<int, Entry>;
+    SDL_Texture* Get(const Texture2D& t, int frame, Entries& entries, bool silhouette);
+    static void Sweep(Entries& entries, int frame);
     SDL_Renderer* r_;
     SDL_Texture* white_ = nullptr;
-    std::unordered_map<int, Entry> entries_;
+    Entries entries_, silhouettes_;
 };
 
 // Triangles with one texture, handed to SDL in one call when the texture or the clip changes.

@@ -14,6 +14,18 @@ namespace engine {
 
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
+// Extra passes the drawing path adds around and over a renderer's silhouette; a colour with alpha 0 adds
+// none. Whoever highlights the renderer (the highlight effect) writes it every frame.
+struct RenderHighlight {
+    Color outline{0, 0, 0, 0};
+    int outlinePixels = 0;  // thickness in frame pixels
+    Color glow{0, 0, 0, 0};
+    int glowRings = 0;             // rings outside the outline, one frame pixel each, fading outwards
+    Color overlay{0, 0, 0, 0};     // over the renderer's own pixels
+    Color seeThrough{0, 0, 0, 0};  // over everything in the world, so it shows through what is in front
+    bool any() const { return outline.a > 0 || glow.a > 0 || overlay.a > 0 || seeThrough.a > 0; }
+};
+
 class Renderer : public Component {
   public:
     bool enabled() const { return enabled_; }
@@ -47,6 +59,8 @@ class Renderer : public Component {
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
     bool HasPropertyBlock() const { return !block_.isEmpty(); }
+
+    RenderHighlight highlight;
 
     // World-space box of what it draws.
     virtual Bounds bounds() const;

@@ -1,6 +1,7 @@
 #include "kit/highlight/highlight_effect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/game_object.h"
 #include "engine/render/renderer.h"
@@ -74,8 +75,34 @@ void HighlightEffect::Advance(float dt) {
     if (std::abs(fade_ - target) < 1e-5f) fade_ = target;
 }
 
+int HighlightEffect::OutlinePixels() const {
+    return outline ? std::max(1, static_cast<int>(std::lround(outlineWidth * 4))) : 0;
+}
+
+void HighlightEffect::Apply(bool on) const {
+    engine::RenderHighlight h;
+    if (on && fade_ > 0) {
+        h.outline = EffectiveOutlineColor();
+        h.outlinePixels = OutlinePixels();
+        h.glow = EffectiveGlowColor();
+        // glowAmount 2 is a glow at the colour's own alpha; the rings fade outwards from there.
+        h.glow.a = std::clamp(h.glow.a * glowAmount * 0.5f, 0.0f, 1.0f);
+        h.glowRings = BlurPasses();
+        if (h.glowRings == 0) h.glow.a = 0;
+        h.overlay = overlayColor;
+        h.overlay.a *= EffectiveOverlay();
+    }
+    if (on && SeesThrough()) {
+        h.seeThrough = seeThroughColor;
+        // Always: shown at full strength even when not highlighted.
+        if (seeThrough == SeeThrough::WhenHighlighted) h.seeThrough.a *= fade_;
+    }
+    for (const auto& r : Renderers()) r->highlight = h;
+}
+
 void HighlightEffect::Update() {
     Advance(engine::Time::deltaTime());
+    Apply(true);
 }
 
 }  // namespace kit::highlight

@@ -24,7 +24,7 @@ class HighlightEffect : public engine::Behaviour {
   public:
     bool outline = true;
     engine::Color outlineColor{0, 0, 0, 1};
-    float outlineWidth = 0.45f;
+    float outlineWidth = 0.45f;  // 0.25 per frame pixel
     bool glow = true;
     engine::Color glowColor{1, 1, 1, 1};
     float glowAmount = 1;  // 0..5
@@ -59,8 +59,14 @@ class HighlightEffect : public engine::Behaviour {
     std::vector<engine::Ref<engine::Renderer>> Renderers() const;
 
     void Update() override;
+    void OnDisable() override { Apply(false); }
+    void OnDestroy() override { Apply(false); }
     // Moves the fade by dt seconds (what Update runs).
     void Advance(float dt);
+    // Hands the effective values to the covered renderers (clears them when `on` is false).
+    void Apply(bool on) const;
+    // Outline thickness in frame pixels: outlineWidth 0.25 per pixel, at least one.
+    int OutlinePixels() const;
 
   private:
     bool highlighted_ = false;

@@ -107,6 +107,10 @@ class EventSource : public std::enable_shared_from_this<EventSource> {
     void RemoveEventListeners() {
         for (auto& [type, s] : signals_) s->ClearAll();
     }
+    // Drops the scripts' callbacks only; the toolkit's own handlers stay.
+    void RemoveScriptListeners() {
+        for (auto& [type, s] : signals_) s->Clear();
+    }
     // The next object a bubbling event reaches.
     virtual EventSource* eventParent() const { return nullptr; }
 

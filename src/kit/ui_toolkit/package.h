@@ -1,7 +1,7 @@
 #pragma once
 // UI packages: named sets of items addressed as "ui://Package/Item": images (textures) and widget
 // descriptions that CreateObject builds. A package comes from its description text (see
-// package_desc.h for the format), or by hand with AddItem.
+// package_desc.h and docs/ui-packages.md for the format), or by hand with AddItem.
 #include <map>
 #include <memory>
 #include <string>

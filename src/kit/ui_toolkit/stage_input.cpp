@@ -5,6 +5,8 @@
 
 #include "engine/application.h"
 #include "kit/input_reader/input.h"
+#include "kit/ui_toolkit/root.h"
+#include "kit/ui_toolkit/text_view.h"
 
 namespace kit::ui {
 namespace {
@@ -18,6 +20,7 @@ struct Touch {
 struct State {
     std::map<int, Touch> touches;
     std::weak_ptr<UIObject> hovered;
+    std::weak_ptr<TextEntry> focus;
     bool mouseDown = false;
     engine::Vector2 mouse{-1, -1};
 };
@@ -87,6 +90,12 @@ void StageInput::TouchBegin(float x, float y, int id, int button) {
     Root::inst().CheckPopups(hit.get());
     hit = Hit(x, y);  // a closed popup may have uncovered another widget
     UpdateHover(x, y);
+    // A touch outside the focused entry takes its focus; a touch on an entry focuses it (its own handler).
+    if (auto f = focus()) {
+        bool inside = false;
+        for (UIObject* o = hit.get(); o && !inside; o = o->parent()) inside = o == f.get();
+        if (!inside) SetFocus(nullptr);
+    }
     Touch t;
     t.began = hit;
     t.button = button;
@@ -158,6 +167,37 @@ void StageInput::Poll() {
 
 void StageInput::Reset() {
     S() = State{};
+}
+
+std::shared_ptr<TextEntry> StageInput::focus() {
+    auto f = S().focus.lock();
+    return f && !f->isDisposed() ? f : nullptr;
+}
+
+void StageInput::SetFocus(const std::shared_ptr<TextEntry>& entry) {
+    auto before = S().focus.lock();
+    if (before == entry) return;
+    S().focus = entry;
+    if (before) before->SetFocus(false);
+    if (entry) entry->SetFocus(true);
+}
+
+void StageInput::TypeText(const std::string& text) {
+    if (auto f = focus()) f->InsertText(text);
+}
+
+bool StageInput::KeyDown(const std::string& key) {
+    auto f = focus();
+    if (!f) return false;
+    if (key == "Backspace") {
+        f->DeleteBackward();
+        return true;
+    }
+    if (key == "Return" || key == "Enter") {
+        f->Submit();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kit::ui

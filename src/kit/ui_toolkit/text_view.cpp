@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui_toolkit/stage_input.h"
 #include "kit/ui_toolkit/ui_config.h"
 
 namespace kit::ui {
@@ -219,6 +220,13 @@ void TextEntry::Submit() {
 void TextEntry::SetFocus(bool on) {
     if (on == focused_) return;
     focused_ = on;
+    // One entry has the focus: the stage's record follows (and unfocuses the one before).
+    if (auto self = std::static_pointer_cast<TextEntry>(weak_from_this().lock())) {
+        if (on)
+            StageInput::SetFocus(self);
+        else if (StageInput::focus() == self)
+            StageInput::SetFocus(nullptr);
+    }
     DispatchEvent(on ? "onFocusIn" : "onFocusOut");
 }
 

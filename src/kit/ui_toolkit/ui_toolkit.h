@@ -21,6 +21,7 @@
 #include "kit/ui_toolkit/texture_object.h"
 #include "kit/ui_toolkit/timeline.h"
 #include "kit/ui_toolkit/timers.h"
+#include "kit/ui_toolkit/toolkit_reset.h"
 #include "kit/ui_toolkit/tree_view.h"
 #include "kit/ui_toolkit/tween.h"
 #include "kit/ui_toolkit/ui_config.h"
