@@ -14,6 +14,7 @@
 namespace {
 
 using namespace lua_assetbundles;
+using P = std::vector<std::string>;
 
 // The engine types the loaders hand out, for when the engine's own exports have not registered them.
 void RegisterEngineParts(binding::Registry& r) {
@@ -39,11 +40,22 @@ void RegisterEngineParts(binding::Registry& r) {
             .Method("IsDone", [](engine::AssetBundleRequest& q) { return q.IsDone(); })
             .Property("progress", [](engine::AssetBundleRequest& q) { return q.progress(); })
             .Property("asset", [](engine::AssetBundleRequest& q) { return Out(q.asset()); })
-            .Property("allAssets", [](engine::AssetBundleRequest& q) {
-                std::vector<Obj> out;
-                for (const auto& a : q.allAssets()) out.push_back(Out(a));
-                return out;
-            });
+            .Property("allAssets",
+                      [](engine::AssetBundleRequest& q) {
+                          std::vector<Obj> out;
+                          for (const auto& a : q.allAssets()) out.push_back(Out(a));
+                          return out;
+                      })
+            .Summary(
+                "An asynchronous read of one asset or of every asset of a bundle; it completes when the "
+                "frame "
+                "loop next polls, never in the frame it was asked for.")
+            .Note("isDone", "Whether the read has completed.")
+            .Note("IsDone", "Whether the read has completed.")
+            .Note("progress", "0 until the read completes, then 1.")
+            .Note("asset",
+                  "The asset read (the first of allAssets for a read of all); nil when none matched.")
+            .Note("allAssets", "Every asset read, in the bundle's order; empty until the read completes.");
     if (!r.Find(typeid(engine::AssetBundleManifest)))
         r.Class<engine::AssetBundleManifest>("Engine.AssetBundleManifest")
             .Base<engine::Object>()
@@ -56,9 +68,21 @@ void RegisterEngineParts(binding::Registry& r) {
                     })
             .Method("GetDirectDependencies", [](engine::AssetBundleManifest& m,
                                                 const std::string& n) { return m.GetDirectDependencies(n); })
-            .Method("GetAllDependencies", [](engine::AssetBundleManifest& m, const std::string& n) {
-                return m.GetAllDependencies(n);
-            });
+            .Method("GetAllDependencies", [](engine::AssetBundleManifest& m,
+                                             const std::string& n) { return m.GetAllDependencies(n); })
+            .Summary(
+                "The manifest bundle's record of every bundle with its content hash and direct dependencies; "
+                "all names are bundle file names.")
+            .Note("GetAllAssetBundles", "Every bundle the manifest lists, in its order.")
+            .Note("GetAllAssetBundlesWithVariant", "Always empty: builds here carry no variants.")
+            .Note("GetAssetBundleHash", "The bundle's content hash as 32 lower-case hexadecimal digits.",
+                  P{"assetBundleName"}, "all zeros for a bundle the manifest does not list.")
+            .Note("GetDirectDependencies", "The bundles this one depends on directly, in build order.",
+                  P{"assetBundleName"}, "an empty table for an unlisted bundle.")
+            .Note(
+                "GetAllDependencies",
+                "Every bundle this one depends on, directly or not: nearest first, each once, never itself.",
+                P{"assetBundleName"}, "an empty table for an unlisted bundle.");
     if (!r.Find(typeid(engine::AssetBundle)))
         r.Class<engine::AssetBundle>("Engine.AssetBundle")
             .Base<engine::Object>()
@@ -75,7 +99,23 @@ void RegisterEngineParts(binding::Registry& r) {
             .Method("LoadAllAssetsAsync", [](engine::AssetBundle& b) { return b.LoadAllAssetsAsync(); })
             .Method("Contains", [](engine::AssetBundle& b, const std::string& n) { return b.Contains(n); })
             .Method("GetAllAssetNames", &engine::AssetBundle::GetAllAssetNames)
-            .Method("Unload", &engine::AssetBundle::Unload);
+            .Method("Unload", &engine::AssetBundle::Unload)
+            .Summary(
+                "An opened bundle file. Assets are found by asset path or by object name (the file name "
+                "without its extension), ignoring ASCII case, and are made once.")
+            .Note("LoadAsset", "The first asset matching name; loading it again gives the same object.",
+                  P{"name"}, "nil when nothing matches or the bundle is unloaded.")
+            .Note("LoadAllAssets", "Every asset of the bundle in its order (empty once unloaded).")
+            .Note("LoadAssetAsync", "Reads the asset matching name at the next poll of the frame loop.",
+                  P{"name"}, "the Engine.AssetBundleRequest.")
+            .Note("LoadAllAssetsAsync", "Reads every asset at the next poll of the frame loop.", {},
+                  "the Engine.AssetBundleRequest.")
+            .Note("Contains", "Whether an asset matches name.", P{"name"})
+            .Note("GetAllAssetNames", "The asset paths as stored, in the bundle's order, each once.")
+            .Note("Unload",
+                  "Releases the bundle (it reads as null from then on); true also destroys every object made "
+                  "from it, false leaves them to whoever holds them.",
+                  P{"unloadAllLoadedObjects"});
 }
 
 void RegisterNames(binding::Registry& r) {

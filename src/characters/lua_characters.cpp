@@ -24,6 +24,7 @@ namespace lua_characters {
 namespace {
 
 using engine::RaycastHit2D;
+using P = std::vector<std::string>;
 
 constexpr binding::EnumName<LandState> kLandNames[] = {{"ARISING", LandState::ARISING},
                                                        {"FALLING", LandState::FALLING},
@@ -213,7 +214,19 @@ void RegisterMotion(binding::Registry& r) {
                     for (int v : values) MotionRandom::Queue(v);
                 })
         .StaticProperty("queuedCount", &MotionRandom::queuedCount)
-        .Static("Range", &MotionRandom::Range);
+        .Static("Range", &MotionRandom::Range)
+        .Note("InitState",
+              "Restarts the sequence from seed (taken modulo 2^32; 0: a fixed seed) and drops queued values.",
+              P{"seed"})
+        .Note("Queue",
+              "Queues values for the next draws, before the seeded sequence; each is clamped into the range "
+              "asked.",
+              P{"values"})
+        .Note("queuedCount", "Queued values not drawn yet.")
+        .Note("Range",
+              "An integer in [minInclusive, maxExclusive): the next queued value clamped into it, else the "
+              "next of the seeded sequence.",
+              P{"minInclusive", "maxExclusive"}, "minInclusive, without a draw, when the range is empty.");
 }
 
 }  // namespace lua_characters

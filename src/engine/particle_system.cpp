@@ -1,10 +1,24 @@
 #include "engine/particle_system.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/time.h"
 
 namespace engine {
+
+namespace {
+// A particle count from a float the content or a script chose: NaN and negatives give 0, huge values cap.
+int Count(float v) {
+    if (!(v > 0)) return 0;
+    return v >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(v);
+}
+int Capped(int64_t n, int max) {
+    return static_cast<int>(std::clamp<int64_t>(n, 0, std::max(max, 0)));
+}
+}  // namespace
 
 void ParticleSystem::Awake() {
     if (playOnAwake) Play();
@@ -24,7 +38,13 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-    if (count > 0) particleCount_ = std::min(maxParticles, particleCount_ + count);
+    if (count <= 0) return;
+    burst_ = Capped(static_cast<int64_t>(burst_) + count, maxParticles - stream_);
+    burstAge_ = 0;
+}
+
+int ParticleSystem::particleCount() const {
+    return Capped(static_cast<int64_t>(stream_) + burst_, maxParticles);
 }
 
 void ParticleSystem::Simulate(float t) {
@@ -36,25 +56,28 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Advance(float dt) {
-    if (dt <= 0) return;
+    if (!(dt > 0)) return;
+    burstAge_ += dt;
+    if (burstAge_ >= startLifetime) burst_ = 0;
     if (playing_) {
         time_ += dt;
         if (time_ >= duration && !loop) {
             playing_ = false;
             sinceStopped_ = 0;
         } else if (loop && duration > 0 && time_ >= duration) {
-            time_ -= duration * static_cast<float>(static_cast<int>(time_ / duration));
+            time_ = std::isfinite(time_) ? std::fmod(time_, duration) : 0;
         }
         // Steady state: rate × lifetime particles alive at once.
         carry_ += emissionRate * dt;
-        int born = static_cast<int>(carry_);
-        carry_ -= static_cast<float>(born);
-        int steady = static_cast<int>(emissionRate * startLifetime);
-        particleCount_ = std::min({maxParticles, std::max(steady, 0), particleCount_ + born});
+        float whole = std::floor(carry_);
+        carry_ = std::isfinite(carry_) ? carry_ - whole : 0;
+        int steady = Count(emissionRate * startLifetime);
+        stream_ =
+            Capped(std::min<int64_t>(steady, static_cast<int64_t>(stream_) + Count(whole)), maxParticles);
         return;
     }
     sinceStopped_ += dt;
-    if (sinceStopped_ >= startLifetime) particleCount_ = 0;
+    if (sinceStopped_ >= startLifetime) stream_ = 0;
 }
 
 }  // namespace engine

@@ -24,19 +24,19 @@ class ParticleSystem : public Behaviour {
     void Pause() { paused_ = true; }
     // Stops emitting; with `clear` the live particles go too.
     void Stop(bool clear = false);
-    void Clear() { particleCount_ = 0, carry_ = 0; }
-    // Adds particles at once, up to maxParticles.
+    void Clear() { stream_ = 0, burst_ = 0, carry_ = 0; }
+    // Adds particles at once, up to maxParticles; they live startLifetime from the latest Emit.
     void Emit(int count);
     // Advances by `t` seconds without the frame clock.
     void Simulate(float t);
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
-    bool isStopped() const { return !playing_ && particleCount_ == 0; }
+    bool isStopped() const { return !playing_ && particleCount() == 0; }
     bool isEmitting() const { return playing_ && !paused_; }
-    bool IsAlive() const { return playing_ || particleCount_ > 0; }
+    bool IsAlive() const { return playing_ || particleCount() > 0; }
     float time() const { return time_; }
-    int particleCount() const { return particleCount_; }
+    int particleCount() const;
 
     void Awake() override;
     void Update() override;
@@ -46,8 +46,10 @@ class ParticleSystem : public Behaviour {
     bool playing_ = false;
     bool paused_ = false;
     float time_ = 0;
-    float carry_ = 0;  // fractional particles not yet emitted
-    int particleCount_ = 0;
+    float carry_ = 0;         // fractional particles not yet emitted
+    int stream_ = 0;          // particles from the emission rate
+    int burst_ = 0;           // particles from Emit
+    float burstAge_ = 0;      // seconds since the latest Emit
     float sinceStopped_ = 0;  // particles die out one lifetime after emission stops
 };
 

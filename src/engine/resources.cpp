@@ -51,12 +51,10 @@ std::shared_ptr<Object> FromFile(const std::string& path, ResourceType type) {
 
 }  // namespace
 
-std::shared_ptr<Object> ResourceRequest::asset() {
-    if (!done_) {
-        asset_ = Resources::Load(path_, type_);
-        done_ = true;
-    }
-    return asset_;
+void ResourceRequest::Complete() {
+    if (done_) return;
+    asset_ = Resources::Load(path_, type_);
+    done_ = true;
 }
 
 std::string Resources::Folder() {

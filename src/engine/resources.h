@@ -9,19 +9,31 @@
 
 namespace engine {
 
-// What Load may return: a text asset (.txt, .bytes, .json, .lua) or a texture (.png).
-enum class ResourceType { Any, TextAsset, Texture2D };
+// What Load may return: a text asset (.txt, .bytes, .json, .lua) or a texture (.png). None is a type no
+// resource here has: it finds nothing.
+enum class ResourceType { Any, TextAsset, Texture2D, None };
 
+// The file is read when the request is first asked about (isDone, progress or asset), so a task that
+// waits for isDone ends.
 class ResourceRequest {
   public:
-    bool isDone() const { return done_; }
-    bool IsDone() const { return done_; }
-    float progress() const { return done_ ? 1.0f : 0.0f; }
-    // Reading the asset completes the load at once.
-    std::shared_ptr<Object> asset();
+    bool isDone() {
+        Complete();
+        return true;
+    }
+    bool IsDone() { return isDone(); }
+    float progress() {
+        Complete();
+        return 1.0f;
+    }
+    std::shared_ptr<Object> asset() {
+        Complete();
+        return asset_;
+    }
 
   private:
     friend class Resources;
+    void Complete();
     std::string path_;
     ResourceType type_ = ResourceType::Any;
     bool done_ = false;

@@ -2,6 +2,7 @@
 // A video player as state: the host decodes no video, but a player keeps its source, playback flags and
 // clock, and its time runs on the frame clock while it plays. `length` is given by the content (0 when
 // unknown: the time then just runs).
+#include <cstdint>
 #include <string>
 
 #include "engine/behaviour.h"
@@ -27,8 +28,10 @@ class VideoPlayer : public Behaviour {
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
     double time() const { return time_; }
-    void SetTime(double t) { time_ = t < 0 ? 0 : t; }
-    long frame() const { return static_cast<long>(time_ * frameRate); }
+    // Negative and non-finite times give 0.
+    void SetTime(double t);
+    // The frame at `time`, within the range of a 64-bit count.
+    int64_t frame() const;
     float frameRate = 30;
 
     // Called when a non-looping video reaches its end, and at each loop point of a looping one.

@@ -87,6 +87,8 @@ void RegisterShake(binding::Registry& r) {
         .Factory([](Vector2 s, float d, float v) {
             return ShakePreset{s, d, v};
         })
+        .Note("new", "A preset of strength, duration and vibrato; no arguments: (0.5, 0.5), 0.5 s and 10.",
+              P{"strength", "duration", "vibrato"})
         .Field("strength", &ShakePreset::strength)
         .Note("strength", "The largest offset on each axis.")
         .Field("duration", &ShakePreset::duration)

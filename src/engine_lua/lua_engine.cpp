@@ -177,7 +177,12 @@ void RegisterObjects(binding::Registry& r) {
         .ReadOnlyField("buildIndex", &engine::Scene::buildIndex)
         .ReadOnlyField("handle", &engine::Scene::handle)
         .Method("IsValid", &engine::Scene::IsValid)
-        .Meta("__eq", [](const engine::Scene& a, const engine::Scene& b) { return a == b; });
+        .Meta("__eq", [](const engine::Scene& a, const engine::Scene& b) { return a == b; })
+        .Summary("A loaded scene; each load gives a new handle, and scenes compare equal by handle.")
+        .Note("name", "The scene's name (\"DontDestroyOnLoad\" for the objects kept across loads).")
+        .Note("buildIndex", "The scene's build index (-1 for none).")
+        .Note("handle", "A number unique to this load of the scene (0: no scene).")
+        .Note("IsValid", "Whether this is a scene at all (handle not 0).");
 
     auto go = r.Class<GameObject>("Engine.GameObject");
     go.Base<engine::Object>()
@@ -223,7 +228,12 @@ void RegisterObjects(binding::Registry& r) {
         .Summary("A running frame task; isDone turns true when it ends or is stopped.")
         .Property("isDone", &engine::Coroutine::isDone)
         .Method("IsDone", &engine::Coroutine::IsDone)
-        .Method("Stop", &engine::Coroutine::Stop);
+        .Method("Stop", &engine::Coroutine::Stop)
+        .Note("isDone", "Whether the task has ended or been stopped.")
+        .Note("IsDone", "The same as isDone.")
+        .Note(
+            "Stop",
+            "Ends the task without resuming it again (from inside the task, once its current step returns).");
 
     r.Class<engine::Behaviour>("Engine.Behaviour")
         .Base<Component>()

@@ -46,20 +46,29 @@ Ref<GameObject> TargetOf(const Ref<Object>& o) {
 }
 
 void RegisterAudio(binding::Registry& r) {
+    using P = std::vector<std::string>;
     r.Enum<AudioRolloffMode>("Engine.AudioRolloffMode", kRolloffNames);
     r.Class<AudioClip>("Engine.AudioClip")
         .Method("GetData",
                 [](const AudioClip& c, int offsetSamples, std::optional<int> count) {
-                    // Never more than the clip holds: a script's count must not size the allocation.
-                    int left = c.samples() - offsetSamples;
-                    int n = std::min(count.value_or(left), left);
+                    // Cut at the clip's end: a large count must not allocate past what the clip holds.
+                    int rest = c.samples() - offsetSamples;
+                    int n = std::min(count.value_or(rest), rest);
                     std::vector<float> out(static_cast<size_t>(std::max(n, 0)) * c.channels());
                     if (!c.GetData(out, offsetSamples)) out.clear();
                     return out;
                 })
-        .Method("SetData", [](AudioClip& c, const std::vector<float>& data, int offsetSamples) {
-            return c.SetData(data, offsetSamples);
-        });
+        .Method("SetData", [](AudioClip& c, const std::vector<float>& data,
+                              int offsetSamples) { return c.SetData(data, offsetSamples); })
+        .Note("GetData",
+              "Copies count frames (default: to the end, never past it) from frame offsetSamples on, the "
+              "channels interleaved.",
+              P{"offsetSamples", "count"}, "the samples, an empty table when offsetSamples is out of range.")
+        .Note(
+            "SetData",
+            "Writes interleaved samples from frame offsetSamples on, cut at the clip's end; playing sources "
+            "pick up the change.",
+            P{"data", "offsetSamples"}, "false when offsetSamples is out of range.");
     r.Class<AudioSource>("Engine.AudioSource")
         .Base<Behaviour>()
         .Creatable()

@@ -7,7 +7,6 @@
 #include "engine/animation/animation_curve.h"
 #include "engine/animation/avatar_mask.h"
 #include "engine/animation/playable_graph.h"
-#include "engine/assets/audio_clip.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio_source.h"
 #include "engine/ui/graphic.h"
@@ -21,18 +20,6 @@ using namespace engine;
 using P = std::vector<std::string>;
 
 void NoteAudio(binding::Registry& r) {
-    r.Class<AudioClip>("Engine.AudioClip")
-        .Note(
-            "GetData",
-            "Copies count frames (default: all from offsetSamples to the end, never past it) as interleaved "
-            "samples, channels per frame.",
-            P{"offsetSamples", "count"}, "a sequence of floats, empty when offsetSamples is out of range.")
-        .Note(
-            "SetData",
-            "Writes interleaved samples from frame offsetSamples on, cut at the clip's end; playing sources "
-            "hear the new samples from the next frame.",
-            P{"data", "offsetSamples"}, "false when offsetSamples is out of range.");
-
     r.Class<AudioSource>("Engine.AudioSource")
         .Note("clip",
               "The clip it plays; a new clip reaches a playing source at the next frame, from its start.")

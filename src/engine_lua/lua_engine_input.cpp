@@ -14,6 +14,7 @@
 namespace mrv::lua_engine {
 
 namespace {
+using P = std::vector<std::string>;
 using engine::GameObject;
 using engine::PointerEventData;
 using engine::Ref;
@@ -31,13 +32,15 @@ constexpr const char* kHandlers[] = {"pointerEnterHandler", "pointerExitHandler"
                                      "beginDragHandler",    "dragHandler",         "endDragHandler",
                                      "dropHandler",         "scrollHandler"};
 
+// The object that handled the event (with hierarchy, the nearest handler upwards); null when none did.
 template <class H, class F>
-bool Send(const Ref<GameObject>& go, bool hierarchy, F f) {
-    if (hierarchy) return static_cast<bool>(engine::ExecuteEvents::ExecuteHierarchy<H>(go, f));
-    return engine::ExecuteEvents::Execute<H>(go, f);
+Ref<GameObject> Send(const Ref<GameObject>& go, bool hierarchy, F f) {
+    if (hierarchy) return engine::ExecuteEvents::ExecuteHierarchy<H>(go, f);
+    return engine::ExecuteEvents::Execute<H>(go, f) ? go : Ref<GameObject>();
 }
 
-bool Deliver(const Ref<GameObject>& go, PointerEventData& e, const std::string& handler, bool hierarchy) {
+Ref<GameObject> Deliver(const Ref<GameObject>& go, PointerEventData& e, const std::string& handler,
+                        bool hierarchy) {
     using namespace engine;
     if (handler == "pointerEnterHandler")
         return Send<IPointerEnterHandler>(go, hierarchy, [&](auto& h) { h.OnPointerEnter(e); });
@@ -90,7 +93,55 @@ void RegisterInput(binding::Registry& r) {
         .Static("GetMouseButtonDown", &Input::GetMouseButtonDown)
         .Static("GetMouseButtonUp", &Input::GetMouseButtonUp)
         .StaticProperty("mousePosition", &Input::mousePosition, &Input::SetMousePosition)
-        .Static("ResetAll", &Input::ResetAll);
+        .Static("ResetAll", &Input::ResetAll)
+        .Note("GetAxis", "The axis value in -1..1 as last set; 0 for an axis never set.", P{"axisName"})
+        .Note("GetAxisRaw", "The same value as GetAxis: the reader does no smoothing.", P{"axisName"})
+        .Note("SetAxis", "Sets an axis, clamped to -1..1 (NaN gives 0); it holds until set again.",
+              P{"axisName", "value"})
+        .Note("PressButton",
+              "A press and release at once: down (and up) in the next frame, and down in the first physics "
+              "step after the call; not held afterwards.",
+              P{"buttonName"})
+        .Note("HoldButton",
+              "Holds the button until ReleaseButton; when it was not held it is down in the next frame and "
+              "the next physics step, like a press.",
+              P{"buttonName"})
+        .Note("ReleaseButton", "Lets a held button go: up in the next frame; nothing for a button not held.",
+              P{"buttonName"})
+        .Note("GetButtonDown",
+              "Whether the button went down: in a physics step, true during the first step after the press "
+              "(for every caller in that step); elsewhere, true during the frame after the press.",
+              P{"buttonName"})
+        .Note("GetButton",
+              "Whether the button is held (from the HoldButton call on), or down in this frame or step.",
+              P{"buttonName"})
+        .Note("GetButtonUp", "Whether the button was let go in this frame (a PressButton counts).",
+              P{"buttonName"})
+        .Note("SetKey",
+              "Holds (true) or releases (false) a key by name (\"W\", \"LeftShift\"), as buttons are.",
+              P{"key", "held"})
+        .Note("GetKey", "Whether the key is held, or down in this frame or step.", P{"key"})
+        .Note("GetKeyDown", "Whether the key went down, by the GetButtonDown rules.", P{"key"})
+        .Note("SetMouseButton", "Holds or releases mouse button 0 (left), 1 (right) or 2 (middle).",
+              P{"button", "held"})
+        .Note("GetMouseButton", "Whether the mouse button is held, or down in this frame or step.",
+              P{"button"})
+        .Note("GetMouseButtonDown", "Whether the mouse button went down, by the GetButtonDown rules.",
+              P{"button"})
+        .Note("GetMouseButtonUp", "Whether the mouse button was let go in this frame.", P{"button"})
+        .Note("mousePosition",
+              "The mouse position in screen pixels (z is 0), as the desktop window or a script last set it.")
+        .Note("ResetAll",
+              "Forgets every axis, button, key and mouse button and puts the mouse at the origin.")
+        .Example(R"(local In = CS.Engine.Input
+In.SetAxis("Horizontal", 3)
+assert(In.GetAxis("Horizontal") == 1 and In.GetAxisRaw("Vertical") == 0)  -- clamped; never set
+In.HoldButton("Jump")
+assert(In.GetButton("Jump") and not In.GetButtonDown("Jump"))  -- held at once, down in the next frame
+In.mousePosition = CS.Engine.Vector3(40, 30, 0)
+assert(In.mousePosition.x == 40)
+In.ResetAll()
+assert(In.GetAxis("Horizontal") == 0))");
 }
 
 void RegisterAnimation(binding::Registry& r) {
@@ -121,12 +172,43 @@ void RegisterAnimation(binding::Registry& r) {
                 })
         .Method("ClearTrack", &SkeletonAnimation::ClearTrack)
         .Property("startCount", &SkeletonAnimation::startCount)
-        .Method("SetAnimationDuration", &SkeletonAnimation::SetAnimationDuration);
+        .Method("SetAnimationDuration", &SkeletonAnimation::SetAnimationDuration)
+        .Note("timeScale", "Multiplies the game clock for every track (1 is normal speed, 0 holds).")
+        .Note("SetAnimation",
+              "Starts the named animation on the track (0..63) from its beginning, also when it was already "
+              "playing; an out-of-range track logs an error and plays nothing.",
+              P{"trackIndex", "animationName", "loop"})
+        .Note("AnimationName", "The animation on track 0; \"\" when it plays nothing.")
+        .Note("GetCurrentName", "The animation on the track.", P{"trackIndex"}, "the name, nil when none.")
+        .Note("IsLooping", "Whether the track's animation loops; false when the track plays nothing.",
+              P{"trackIndex"})
+        .Note("TrackTime",
+              "Seconds (scaled by timeScale) since the track's animation started; it keeps counting past "
+              "the end of a non-looping one, which holds its last pose. 0 for an empty track.",
+              P{"trackIndex"})
+        .Note("ClearTrack", "Stops the track; it plays nothing afterwards.", P{"trackIndex"})
+        .Note("startCount", "How many times SetAnimation started an animation, on all tracks.")
+        .Note("SetAnimationDuration",
+              "Gives the named animation its length in seconds (ignored unless positive and finite); an "
+              "animation without one lasts one second.",
+              P{"animationName", "seconds"})
+        .Example(R"(local go = CS.Engine.GameObject("hero")
+local anim = go:AddComponent(CS.Engine.SkeletalAnimation)
+anim:SetAnimationDuration("run", 0.5)
+anim:SetAnimation(0, "run", true)
+anim:SetAnimation(1, "blink", false)
+assert(anim.AnimationName == "run" and anim:IsLooping(0) and not anim:IsLooping(1))
+assert(anim:GetCurrentName(1) == "blink" and anim:GetCurrentName(2) == nil)
+anim:ClearTrack(1)
+assert(anim:GetCurrentName(1) == nil and anim.startCount == 2 and anim:TrackTime(0) == 0))");
 
     using engine::Animator;
     r.Class<Animator>("Engine.Animator")
         .Base<engine::Behaviour>()
         .Creatable()
+        .Summary(
+            "The animator's parameters: named floats, integers, booleans and triggers that scripts and "
+            "components set and read (no state machine or clip runs on them here).")
         .Field("speed", &Animator::speed)
         .Method("SetFloat", [](Animator& a, const std::string& n, float v) { a.SetFloat(n, v); })
         .Method("GetFloat", [](const Animator& a, const std::string& n) { return a.GetFloat(n); })
@@ -136,7 +218,27 @@ void RegisterAnimation(binding::Registry& r) {
         .Method("GetBool", [](const Animator& a, const std::string& n) { return a.GetBool(n); })
         .Method("SetTrigger", [](Animator& a, const std::string& n) { a.SetTrigger(n); })
         .Method("ResetTrigger", [](Animator& a, const std::string& n) { a.ResetTrigger(n); })
-        .Property("parameterCount", &Animator::parameterCount);
+        .Property("parameterCount", &Animator::parameterCount)
+        .Note("speed", "The playback speed multiplier (1 is normal); kept as state.")
+        .Note("SetFloat", "Sets a float parameter, making it when missing; NaN is ignored.",
+              P{"name", "value"})
+        .Note("GetFloat", "The float parameter's value; 0 for a name never set as a float.", P{"name"})
+        .Note("SetInteger", "Sets an integer parameter, making it when missing.", P{"name", "value"})
+        .Note("GetInteger", "The integer parameter's value; 0 for a name never set as an integer.", P{"name"})
+        .Note("SetBool", "Sets a boolean parameter, making it when missing.", P{"name", "value"})
+        .Note("GetBool", "The boolean parameter's value (a set trigger reads true); false when never set.",
+              P{"name"})
+        .Note("SetTrigger", "Sets a trigger; it stays set until ResetTrigger.", P{"name"})
+        .Note("ResetTrigger", "Clears a trigger (or boolean) of that name; nothing when there is none.",
+              P{"name"})
+        .Note("parameterCount", "How many parameters have been set, of all kinds.")
+        .Example(R"(local a = CS.Engine.GameObject("slime"):AddComponent(CS.Engine.Animator)
+a:SetFloat("velocityX", 2.5)
+a:SetBool("grounded", true)
+a:SetTrigger("hit")
+assert(a:GetFloat("velocityX") == 2.5 and a:GetBool("grounded") and a:GetBool("hit"))
+a:ResetTrigger("hit")
+assert(not a:GetBool("hit") and a:GetInteger("never") == 0 and a.parameterCount == 3))");
 }
 
 void RegisterPointerEvents(binding::Registry& r) {
@@ -159,7 +261,28 @@ void RegisterPointerEvents(binding::Registry& r) {
         .Field("pointerDrag", &PointerEventData::pointerDrag)
         .Field("pointerEnter", &PointerEventData::pointerEnter)
         .Property("used", &PointerEventData::used)
-        .Method("Use", &PointerEventData::Use);
+        .Method("Use", &PointerEventData::Use)
+        .Note("new",
+              "A blank event (pointerId -1, left button, zero positions, nothing pressed); the event system "
+              "argument is accepted and not used.",
+              P{"eventSystem"})
+        .Note("pointerId",
+              "Which pointer: a touch's finger id, or -1, -2, -3 for the left, right, middle mouse button.")
+        .Note("position", "Where the pointer is, in screen pixels.")
+        .Note("pressPosition", "Where the pointer went down, in screen pixels.")
+        .Note("delta", "How far the pointer moved since the previous event, in screen pixels.")
+        .Note("scrollDelta", "The wheel's movement during a scroll event; zero otherwise.")
+        .Note("button", "The mouse button of the event (Left for touches).")
+        .Note("clickCount", "How many presses on the same object followed each other within 0.3 s.")
+        .Note("dragging", "Whether a drag has begun since the press.")
+        .Note("pressEventCamera", "The camera of the canvas the press hit; nil for a screen-space overlay.")
+        .Note("enterEventCamera",
+              "The camera of the canvas under the pointer; nil for a screen-space overlay.")
+        .Note("pointerPress", "The object that took the press; nil once a drag moved to another object.")
+        .Note("pointerDrag", "The object that takes the drag events; nil when none.")
+        .Note("pointerEnter", "The object the pointer is over.")
+        .Note("used", "Whether a handler called Use.")
+        .Note("Use", "Marks the event as taken by a handler.");
 
     auto ex = r.Class<ExecuteEventsStatics>("Engine.ExecuteEvents");
     ex.Summary(
@@ -167,9 +290,30 @@ void RegisterPointerEvents(binding::Registry& r) {
         "ExecuteEvents.pointerDownHandler); ExecuteHierarchy also tries the parents.");
     for (const char* h : kHandlers) ex.Constant(h, std::string(h));
     ex.Static("Execute", [](const Ref<GameObject>& go, PointerEventData& e,
-                            const std::string& handler) { return Deliver(go, e, handler, false); })
+                            const std::string& handler) { return !Deliver(go, e, handler, false).IsNull(); })
         .Static("ExecuteHierarchy", [](const Ref<GameObject>& go, PointerEventData& e,
-                                       const std::string& handler) { return Deliver(go, e, handler, true); });
+                                       const std::string& handler) { return Deliver(go, e, handler, true); })
+        .Note(
+            "Execute",
+            "Calls the handler kind on every enabled component of the object that has it (not its parents); "
+            "an unknown kind raises an error naming the known ones.",
+            P{"target", "eventData", "handler"},
+            "true when a handler was called; false for nil, an inactive object or none.")
+        .Note("ExecuteHierarchy",
+              "Calls the handler kind on the nearest object from target upwards that has an enabled one.",
+              P{"target", "eventData", "handler"}, "the object that handled it, nil when none did.")
+        .Example(R"(local E = CS.Engine
+local go = E.GameObject("ok")
+local clicks = 0
+go:AddComponent(E.Button).onClick:AddListener(function() clicks = clicks + 1 end)
+local label = E.GameObject("label")
+label.transform:SetParent(go.transform)
+local data = E.PointerEventData()
+assert(E.ExecuteEvents.Execute(label, data, E.ExecuteEvents.pointerClickHandler) == false)
+assert(E.ExecuteEvents.ExecuteHierarchy(label, data, E.ExecuteEvents.pointerClickHandler) == go)
+assert(clicks == 1))");
+    for (const char* h : kHandlers)
+        ex.Note(h, "The handler kind \"" + std::string(h) + "\" for Execute and ExecuteHierarchy.");
 }
 
 }  // namespace

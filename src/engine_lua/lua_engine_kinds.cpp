@@ -11,7 +11,6 @@
 #include "engine/particle_system.h"
 #include "engine/resources.h"
 #include "engine/time.h"
-#include "engine/ui/event_data.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/video_player.h"
 #include "engine_lua/lua_engine_parts.h"
@@ -236,7 +235,51 @@ void RegisterKinds(binding::Registry& r) {
         .Property("isStopped", &ParticleSystem::isStopped)
         .Property("isEmitting", &ParticleSystem::isEmitting)
         .Property("time", &ParticleSystem::time)
-        .Property("particleCount", &ParticleSystem::particleCount);
+        .Property("particleCount", &ParticleSystem::particleCount)
+        .Note("duration", "Seconds of one emission cycle (default 5); a non-looping system stops at its end.")
+        .Note("loop", "Whether a new cycle starts after duration (default true).")
+        .Note(
+            "startLifetime",
+            "Seconds a particle lives (default 5): with emissionRate it sets how many are alive at once, and "
+            "how long particles outlast a stop or an Emit.")
+        .Note("startSpeed", "Speed of new particles; kept as state (default 5).")
+        .Note("startSize", "Size of new particles; kept as state (default 1).")
+        .Note("startColor", "Colour of new particles; kept as state (default white).")
+        .Note("simulationSpeed",
+              "Multiplies the frame clock for this system (default 1); Simulate ignores it.")
+        .Note("playOnAwake", "Whether it plays when its component wakes (default true).")
+        .Note("maxParticles", "The most particles alive at once (default 1000).")
+        .Note("emissionRate", "Particles emitted per second while playing (default 10).")
+        .Note("Play", "Starts emitting, or resumes after Pause; time restarts at 0 unless it was playing.")
+        .Note("Pause", "Freezes the system: the frame clock stops advancing it until Play.")
+        .Note("Stop",
+              "Stops emitting; live particles die one startLifetime later, or at once when clear is true.",
+              P{"clear"})
+        .Note("Clear", "Removes every live particle now; a playing system goes on emitting.")
+        .Note("Emit",
+              "Adds count particles at once, up to maxParticles; they live startLifetime from the latest "
+              "Emit. Nothing for count <= 0.",
+              P{"count"})
+        .Note("Simulate", "Advances the system by t seconds at once, also when paused.", P{"t"})
+        .Note("IsAlive", "Whether it is emitting or still has live particles.")
+        .Note("isPlaying", "Whether it plays and is not paused.")
+        .Note("isPaused", "Whether Pause was called since the last Play or Stop.")
+        .Note("isStopped", "Whether it neither plays nor has live particles.")
+        .Note("isEmitting", "Whether it emits now: playing and not paused.")
+        .Note("time", "Seconds into the current cycle; it wraps at duration while looping.")
+        .Note("particleCount",
+              "How many particles are alive: those of the rate (at most emissionRate times startLifetime) "
+              "plus those of Emit, at most maxParticles.")
+        .Example(R"(local ps = CS.Engine.GameObject("sparks"):AddComponent(CS.Engine.ParticleSystem)
+ps.emissionRate = 20
+ps.startLifetime = 0.5
+ps:Play()
+ps:Simulate(1)
+assert(ps.isPlaying and ps.particleCount == 10)  -- 20 per second, each lives half a second
+ps:Emit(5)
+assert(ps.particleCount == 15)
+ps:Stop(true)
+assert(ps.isStopped and not ps:IsAlive()))");
 
     using engine::VideoPlayer;
     r.Class<VideoPlayer>("Engine.VideoPlayer")
@@ -259,7 +302,38 @@ void RegisterKinds(binding::Registry& r) {
         .Property("isPaused", &VideoPlayer::isPaused)
         .Property("time", &VideoPlayer::time, &VideoPlayer::SetTime)
         .Property("frame", [](const VideoPlayer& v) { return static_cast<int64_t>(v.frame()); })
-        .Event("loopPointReached", &VideoPlayer::loopPointReached);
+        .Event("loopPointReached", &VideoPlayer::loopPointReached)
+        .Note("url", "The video's address or file; kept as state, nothing is decoded.")
+        .Note("isLooping",
+              "Whether time wraps to 0 at length; otherwise the player stops there (default false).")
+        .Note("playOnAwake", "Whether it plays when its component wakes, if url is set (default true).")
+        .Note("playbackSpeed", "Multiplies the frame clock (default 1).")
+        .Note("length",
+              "The video's length in seconds as the content gives it; 0 (unknown) lets time run on.")
+        .Note("frameRate", "Frames per second that frame counts by (default 30).")
+        .Note("volume", "Kept as state; nothing sounds (default 1).")
+        .Note("Prepare", "Marks the player prepared; nothing is loaded.")
+        .Note("Play", "Starts or resumes the clock (it also marks the player prepared).")
+        .Note("Pause", "Holds the clock where it is; Play resumes it.")
+        .Note("Stop", "Stops and puts time back to 0.")
+        .Note("isPrepared", "Whether Prepare or Play was called.")
+        .Note("isPlaying", "Whether the clock runs: playing and not paused.")
+        .Note("isPaused", "Whether Pause was called since the last Play or Stop.")
+        .Note("time", "Seconds into the video; negative or non-finite values set 0.")
+        .Note("frame", "The frame at time: the whole part of time times frameRate.")
+        .Note("loopPointReached",
+              "Called when time reaches length: at each wrap of a looping video, or once at the end of "
+              "another, which then stops.")
+        .Example(R"(local v = CS.Engine.GameObject("intro"):AddComponent(CS.Engine.VideoPlayer)
+v.length = 2
+v.time = 1.5
+assert(v.frame == 45 and not v.isPlaying)
+v:Play()
+assert(v.isPlaying and v.isPrepared)
+v:Pause()
+assert(v.isPaused and not v.isPlaying)
+v:Stop()
+assert(v.time == 0 and not v.isPaused))");
 
     using engine::GraphicRaycaster;
     r.Class<GraphicRaycaster>("Engine.GraphicRaycaster")
@@ -267,51 +341,62 @@ void RegisterKinds(binding::Registry& r) {
         .Base<engine::Behaviour>()
         .Creatable()
         .Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics)
-        .Method("Raycast", [](const GraphicRaycaster& g, engine::Vector2 p) {
-            std::vector<engine::Ref<engine::GameObject>> out;
-            for (const auto& hit : g.Raycast(p)) out.push_back(hit.gameObject);
-            return out;
-        });
+        .Method("Raycast",
+                [](const GraphicRaycaster& g, engine::Vector2 p) {
+                    std::vector<engine::Ref<engine::GameObject>> out;
+                    for (const auto& hit : g.Raycast(p)) out.push_back(hit.gameObject);
+                    return out;
+                })
+        .Note("ignoreReversedGraphics", "Kept as state: back-facing graphics are tested like any other.")
+        .Note("Raycast",
+              "The objects on this raycaster's object and below whose raycast-target graphics contain the "
+              "screen point (in pixels), on screen-space canvases.",
+              P{"screenPoint"},
+              "a list, topmost first; empty without an active EventSystem or with the raycaster disabled.");
 
     RegisterMathf(r);
 
-    // What the drag callbacks receive.
-    using engine::PointerEventData;
-    r.Class<PointerEventData>("Engine.PointerEventData")
-        .Summary("A pointer event: where it is, where it was pressed, how far it moved, what it hit.")
-        .Field("pointerId", &PointerEventData::pointerId)
-        .Field("position", &PointerEventData::position)
-        .Field("pressPosition", &PointerEventData::pressPosition)
-        .Field("delta", &PointerEventData::delta)
-        .Field("clickCount", &PointerEventData::clickCount)
-        .Field("dragging", &PointerEventData::dragging)
-        .Field("pointerEnter", &PointerEventData::pointerEnter)
-        .Field("pointerPress", &PointerEventData::pointerPress)
-        .Field("pointerDrag", &PointerEventData::pointerDrag)
-        .Property("used", [](const PointerEventData& e) { return e.used(); })
-        .Method("Use", [](PointerEventData& e) { e.Use(); });
-
     using engine::Resources;
     using engine::ResourceType;
+    // A type no built-in resource can be (a sprite, a prefab) finds nothing rather than a text or texture.
     auto filter = [](const std::optional<binding::Type>& t) {
-        if (t && t->Is<engine::TextAsset>()) return ResourceType::TextAsset;
-        if (t && t->Is<engine::Texture2D>()) return ResourceType::Texture2D;
-        return ResourceType::Any;
+        if (!t || t->Is<engine::Object>()) return ResourceType::Any;
+        if (t->Is<engine::TextAsset>()) return ResourceType::TextAsset;
+        if (t->Is<engine::Texture2D>()) return ResourceType::Texture2D;
+        return ResourceType::None;
     };
     r.Class<engine::ResourceRequest>("Engine.ResourceRequest")
         .Summary("A load of a built-in resource; reading asset completes it.")
         .Property("isDone", &engine::ResourceRequest::isDone)
         .Method("IsDone", &engine::ResourceRequest::IsDone)
         .Property("progress", &engine::ResourceRequest::progress)
-        .Property("asset", &engine::ResourceRequest::asset);
+        .Property("asset", &engine::ResourceRequest::asset)
+        .Note("isDone",
+              "True: the file is read (or found missing) the first time the request is asked about.")
+        .Note("IsDone", "The same as isDone.")
+        .Note("progress", "1: the load is done once anything is asked.")
+        .Note("asset", "The loaded resource; nil when there is none of that path and type.");
     struct ResourcesStatics {};
     r.Class<ResourcesStatics>("Engine.Resources")
         .Summary("Assets packed into the application (its Resources folder), by path without extension.")
         .Static("Load", [filter](const std::string& path,
                                  std::optional<binding::Type> t) { return Resources::Load(path, filter(t)); })
-        .Static("LoadAsync", [filter](const std::string& path, std::optional<binding::Type> t) {
-            return Resources::LoadAsync(path, filter(t));
-        });
+        .Static("LoadAsync",
+                [filter](const std::string& path, std::optional<binding::Type> t) {
+                    return Resources::LoadAsync(path, filter(t));
+                })
+        .Note(
+            "Load",
+            "Loads \"<dataPath>/Resources/<path>\" plus .txt, .bytes, .json or .lua as a TextAsset, or .png "
+            "as a Texture2D named after the file; type (TextAsset, Texture2D or Object) narrows the choice.",
+            P{"path", "type"},
+            "the asset; nil when there is none, for another type, or for a path with \"..\" or a root.")
+        .Note("LoadAsync", "Load as a request whose asset is read when it is first asked about.",
+              P{"path", "type"})
+        .Example(R"(local R = CS.Engine.Resources
+assert(R.Load("no/such/file") == nil and R.Load("../outside") == nil)
+local req = R.LoadAsync("no/such/file", CS.Engine.TextAsset)
+assert(req.isDone and req.progress == 1 and req.asset == nil))");
 
     r.Class<GUIUtilityStatics>("Engine.GUIUtility")
         .Summary(
@@ -320,7 +405,13 @@ void RegisterKinds(binding::Registry& r) {
         .Static("GUIToScreenPoint", [](engine::Vector2 p) { return p; })
         .StaticProperty("hotControl", [] { return 0; })
         .StaticProperty("keyboardControl", [] { return 0; })
-        .Static("ExitGUI", [] {});
+        .Static("ExitGUI", [] {})
+        .Note("ScreenToGUIPoint", "The same point: GUI and screen points are the same here.",
+              P{"screenPoint"})
+        .Note("GUIToScreenPoint", "The same point: GUI and screen points are the same here.", P{"guiPoint"})
+        .Note("hotControl", "Always 0: no control holds the pointer in this GUI.")
+        .Note("keyboardControl", "Always 0: no control holds the keyboard focus in this GUI.")
+        .Note("ExitGUI", "Does nothing (the GUI here never needs to end a pass early).");
 }
 
 }  // namespace mrv::lua_engine

@@ -13,6 +13,7 @@ namespace {
 
 using namespace engine;
 using Rows = std::vector<std::vector<float>>;
+using P = std::vector<std::string>;
 
 Rows ToRows(const std::vector<Matrix4x4f>& ms) {
     Rows out;
@@ -57,7 +58,20 @@ void RegisterMesh(binding::Registry& r) {
             [](BoneWeight& w, float v) { w.weight[2] = v; })
         .Property(
             "weight3", [](const BoneWeight& w) { return w.weight[3]; },
-            [](BoneWeight& w, float v) { w.weight[3] = v; });
+            [](BoneWeight& w, float v) { w.weight[3] = v; })
+        .Summary("Up to four bones moving one vertex: bone indices into the bind poses and their weights.")
+        .Note("new",
+              "A weight with all four bones at index 0 and weight 0 (the vertex follows its renderer).")
+        .Note("boneIndex0", "The first bone, an index into the mesh's bind poses and the renderer's bones.")
+        .Note("boneIndex1", "The second bone's index.")
+        .Note("boneIndex2", "The third bone's index.")
+        .Note("boneIndex3", "The fourth bone's index.")
+        .Note("weight0",
+              "How much the first bone moves the vertex; weights summing under 1 leave the rest to the "
+              "renderer's own object, over 1 are scaled down to 1.")
+        .Note("weight1", "The second bone's weight.")
+        .Note("weight2", "The third bone's weight.")
+        .Note("weight3", "The fourth bone's weight (a weight of 0 ignores its bone).");
 
     r.Value<Mesh::CombineInstance>("Engine.CombineInstance")
         .Constructor<>()
@@ -71,7 +85,14 @@ void RegisterMesh(binding::Registry& r) {
             [](Mesh::CombineInstance& c, const std::vector<float>& m) {
                 if (m.size() != 16) throw binding::ArgumentError("a matrix is 16 numbers (column-major)");
                 std::copy(m.begin(), m.end(), c.transform.begin());
-            });
+            })
+        .Summary("One part of Mesh:CombineMeshes: a mesh, which of its sub-meshes, and its placement.")
+        .Note("new", "A part with no mesh (skipped when combined), all sub-meshes and the identity matrix.")
+        .Note("mesh", "The mesh to append; nil skips the part.")
+        .Note("subMeshIndex", "The only sub-mesh whose triangles are taken; -1 (the default) takes them all.")
+        .Note("transform",
+              "The matrix the part's vertices are moved by when matrices are used: 16 numbers, column-major "
+              "(the identity by default); setting any other count raises an error.");
 
     r.Class<Mesh>("Engine.Mesh")
         .Base<Object>()
@@ -102,10 +123,71 @@ void RegisterMesh(binding::Registry& r) {
         .Method("RecalculateBounds", [](Mesh&) {})   // bounds follow the vertices
         .Method("RecalculateNormals", [](Mesh&) {})  // the drawing path is unlit
         .Method("MarkDynamic", [](Mesh&) {})
-        .Method("CombineMeshes", [](Mesh& m, const std::vector<Mesh::CombineInstance>& parts,
-                                    std::optional<bool> merge, std::optional<bool> useMatrices) {
-            m.CombineMeshes(parts, merge.value_or(true), useMatrices.value_or(true));
-        });
+        .Method("CombineMeshes",
+                [](Mesh& m, const std::vector<Mesh::CombineInstance>& parts, std::optional<bool> merge,
+                   std::optional<bool> useMatrices) {
+                    m.CombineMeshes(parts, merge.value_or(true), useMatrices.value_or(true));
+                })
+        .Note("new", "A new empty mesh.")
+        .Note(
+            "vertices",
+            "The vertex positions in the mesh's own space; setting replaces them and leaves the other lists "
+            "as they are.")
+        .Note("uv",
+              "One texture coordinate per vertex (0..1 across the texture, v = 0 at its bottom row); a list "
+              "of another length draws every vertex at (0, 0).")
+        .Note("colors",
+              "One colour per vertex, multiplied with the material's tint; a list of another length is "
+              "ignored when drawing.")
+        .Note("triangles",
+              "Vertex indices (from 0), three per triangle, of every sub-mesh one after another; setting "
+              "replaces all sub-meshes with one.")
+        .Note("vertexCount", "The number of vertices.")
+        .Note("subMeshCount",
+              "How many triangle lists the mesh has (sub-mesh s draws with material s); setting adds empty "
+              "lists or drops the last ones, values outside 0..4096 are ignored.")
+        .Note("boneWeights",
+              "One Engine.BoneWeight per vertex for skinning; a list of another length leaves the mesh "
+              "unskinned.")
+        .Note("bindposes",
+              "One matrix per bone, 16 numbers each, column-major: the inverse of the bone's placement when "
+              "the mesh was bound; any other count raises an error.")
+        .Note("bounds",
+              "The box around the vertices in the mesh's own space (empty at the origin when none).")
+        .Note("GetTriangles",
+              "A copy of one sub-mesh's vertex indices; empty for an index outside 0..subMeshCount - 1.",
+              P{"submesh"})
+        .Note("SetTriangles",
+              "Replaces one sub-mesh's vertex indices, adding empty sub-meshes up to it when needed; ignored "
+              "for an index outside 0..4096.",
+              P{"triangles", "submesh"})
+        .Note("SetVertices", "Same as setting vertices.", P{"inVertices"})
+        .Note("SetUVs", "Sets uv when channel is 0; other channels are ignored (only one is drawn).",
+              P{"channel", "uvs"})
+        .Note("Clear", "Empties every list and sub-mesh; keepVertexLayout is accepted and ignored.",
+              P{"keepVertexLayout"})
+        .Note("RecalculateBounds", "Does nothing: bounds always follow the vertices.")
+        .Note("RecalculateNormals", "Does nothing: meshes are drawn unlit and keep no normals.")
+        .Note("MarkDynamic", "Does nothing: every mesh is uploaded as it is drawn.")
+        .Note("CombineMeshes",
+              "Replaces this mesh with the parts one after another: vertices (moved by each part's transform "
+              "when useMatrices, default true), UVs, colours, bone weights and bind poses appended, bone "
+              "indices shifted past earlier parts' bind poses; all triangles into one sub-mesh when "
+              "mergeSubMeshes (default true), else one sub-mesh per part's sub-mesh.",
+              P{"combine", "mergeSubMeshes", "useMatrices"})
+        .Example(R"(local E = CS.Engine
+local quad = E.Mesh()
+quad.vertices = {E.Vector3(0, 0, 0), E.Vector3(1, 0, 0), E.Vector3(1, 1, 0), E.Vector3(0, 1, 0)}
+quad.uv = {E.Vector2(0, 0), E.Vector2(1, 0), E.Vector2(1, 1), E.Vector2(0, 1)}
+quad.triangles = {0, 1, 2, 0, 2, 3}
+assert(quad.vertexCount == 4 and quad.subMeshCount == 1 and quad.bounds.size.x == 1)
+local a, b = E.CombineInstance(), E.CombineInstance()
+a.mesh, b.mesh = quad, quad
+local both = E.Mesh()
+both:CombineMeshes({a, b}, false, false)
+assert(both.vertexCount == 8 and both.subMeshCount == 2)
+assert(both:GetTriangles(1)[1] == 4) -- the second part's indices follow the first part's vertices
+)");
 }
 
 void RegisterMaterials(binding::Registry& r) {
@@ -113,7 +195,13 @@ void RegisterMaterials(binding::Registry& r) {
         .Base<Object>()
         .Summary("How a material draws; Find knows the built-in names and answers nil for others.")
         .Static("Find", [](const std::string& name) { return Shader::Find(name); })
-        .Property("isSupported", &Shader::isSupported);
+        .Property("isSupported", &Shader::isSupported)
+        .Note(
+            "Find",
+            "A shader by exact name, e.g. \"Sprites/Default\", \"UI/Default\", \"Unlit/Texture\"; nil for a "
+            "name the drawing path does not know. Each call gives a new object.",
+            P{"name"})
+        .Note("isSupported", "Always true: every known shader draws here.");
 
     auto shaderOf = [](const Material& m) {
         auto s = Shader::Find(m.shaderName());
@@ -152,25 +240,77 @@ void RegisterMaterials(binding::Registry& r) {
                 })
         .Method("GetTexture", &Material::GetTexture)
         .Method("SetTexture", &Material::SetTexture)
-        .Method("GetTexturePropertyNames", &Material::GetPropertyNames)
-        .Method("CopyPropertiesFromMaterial", [](Material& m, const Ref<Material>& src) {
-            if (!src) return;
-            std::string shader = m.shaderName();
-            auto copy = Material::CreateCopy(*src);
-            for (const auto& name : src->GetPropertyNames()) {
-                const auto& p = src->data().properties.at(name);
-                using K = MaterialProperty::Kind;
-                if (p.kind == K::Float)
-                    m.SetFloat(name, p.number);
-                else if (p.kind == K::Color)
-                    m.SetColor(name, src->GetColor(name));
-                else if (p.kind == K::Vector)
-                    m.SetVector(name, p.vector);
-                else
-                    m.SetTexture(name, src->GetTexture(name));
-            }
-            m.SetShaderName(shader);
-        });
+        .Method("GetTexturePropertyNames",
+                [](const Material& m) {
+                    std::vector<std::string> out;
+                    for (const auto& [name, p] : m.data().properties)
+                        if (p.kind == MaterialProperty::Kind::Texture) out.push_back(name);
+                    return out;
+                })
+        .Method("CopyPropertiesFromMaterial",
+                [](Material& m, const Ref<Material>& src) {
+                    if (!src) return;
+                    std::string shader = m.shaderName();
+                    for (const auto& name : src->GetPropertyNames()) {
+                        const auto& p = src->data().properties.at(name);
+                        using K = MaterialProperty::Kind;
+                        if (p.kind == K::Float)
+                            m.SetFloat(name, p.number);
+                        else if (p.kind == K::Color)
+                            m.SetColor(name, src->GetColor(name));
+                        else if (p.kind == K::Vector)
+                            m.SetVector(name, p.vector);
+                        else
+                            m.SetTexture(name, src->GetTexture(name));
+                    }
+                    m.SetShaderName(shader);
+                })
+        .Summary(
+            "A shader name, a render queue and named float, colour, vector and texture properties; the "
+            "drawing path reads \"_MainTex\" and \"_Color\".")
+        .Note("new",
+              "A material with no properties drawing with the given shader, or a copy of a material (its "
+              "shader, properties and textures); nil raises an error.",
+              P{"source"})
+        .Note("shader",
+              "The shader named by the material (one that Find does not know is still given back, by name); "
+              "setting nil is ignored.")
+        .Note("mainTexture", "The \"_MainTex\" texture the drawing path draws; nil when unset.")
+        .Note("color", "The \"_Color\" tint the drawing path multiplies in; white when unset.")
+        .Note("renderQueue",
+              "Kept as state (-1: the shader's own); drawing order comes from sorting layers and orders.")
+        .Note("HasProperty", "Whether a property of that name was set or came with the material.", P{"name"})
+        .Note("GetFloat", "A float property; 0 when missing or of another kind.", P{"name"})
+        .Note("SetFloat", "Sets a float property (any earlier value of that name is replaced).",
+              P{"name", "value"})
+        .Note("GetColor", "A colour property; clear black (0, 0, 0, 0) when missing or of another kind.",
+              P{"name"})
+        .Note("SetColor", "Sets a colour property.", P{"name", "value"})
+        .Note(
+            "GetVector",
+            "A vector property, or a colour property as (r, g, b, a); zero when missing or of another kind.",
+            P{"name"})
+        .Note("SetVector", "Sets a vector property.", P{"name", "value"})
+        .Note("GetTexture", "A texture property; nil when missing or not yet loaded.", P{"name"})
+        .Note("SetTexture", "Sets a texture property; nil keeps the property with no texture.",
+              P{"name", "value"})
+        .Note("GetTexturePropertyNames", "The names of the texture properties, in name order.")
+        .Note("CopyPropertiesFromMaterial",
+              "Copies every property of mat into this material, keeping this one's shader and the properties "
+              "mat lacks; nil does nothing.",
+              P{"mat"})
+        .Example(R"(local E = CS.Engine
+local m = E.Material(E.Shader.Find("Sprites/Default"))
+assert(m.shader.name == "Sprites/Default" and m.color == E.Color.white)
+m:SetFloat("_Cutoff", 0.5)
+m.mainTexture = E.Texture2D(4, 4)
+assert(m:GetFloat("_Cutoff") == 0.5 and m:GetFloat("_Missing") == 0)
+local names = m:GetTexturePropertyNames()
+assert(#names == 1 and names[1] == "_MainTex")
+local copy = E.Material(m)
+copy.color = E.Color.red
+assert(copy.mainTexture == m.mainTexture and m.color == E.Color.white)
+)");
 }
 
 void RegisterAtlases(binding::Registry& r) {
@@ -187,7 +327,22 @@ void RegisterAtlases(binding::Registry& r) {
         .Property("texture", &SpriteAtlas::texture)
         .Method("GetSprite", [](const SpriteAtlas& a, const std::string& n) { return a.GetSprite(n); })
         .Method("GetSprites", &SpriteAtlas::GetSprites)
-        .Method("CanBindTo", &SpriteAtlas::CanBindTo);
+        .Method("CanBindTo", &SpriteAtlas::CanBindTo)
+        .Note("Create",
+              "Packs the sprites' pixels into one new texture (padding pixels apart, default 2; at most "
+              "maxSize pixels on a side, default 2048, never over 4096; shrunk by halves when they do not "
+              "fit) and makes on it "
+              "a sprite of the same name, pivot and world size for each; nil entries and sprites without a "
+              "texture are left out.",
+              P{"name", "sprites", "padding", "maxSize"})
+        .Note("spriteCount", "How many sprites the atlas holds.")
+        .Note("tag", "The atlas's name, as given to Create.")
+        .Note("texture", "The packed texture all its sprites draw from.")
+        .Note("GetSprite",
+              "The atlas's sprite of that name (the same object each time); nil when it has none.", P{"name"})
+        .Note("GetSprites", "All its sprites, in the order they were given to Create.")
+        .Note("CanBindTo", "Whether the sprite, or one of the same name, is in the atlas; false for nil.",
+              P{"sprite"});
 
     // Texture2D members that belong to packing and readability.
     r.Class<Texture2D>("Engine.Texture2D")
@@ -198,11 +353,71 @@ void RegisterAtlases(binding::Registry& r) {
                     t.Apply();
                     if (makeNoLongerReadable) t.MarkNoLongerReadable();
                 })
-        .Method("PackTextures", [](Texture2D& atlas, const std::vector<Ref<Texture2D>>& textures, int padding,
-                                   std::optional<int> maxSize, std::optional<bool> noLongerReadable) {
-            return PackTextures(atlas, textures, padding, maxSize.value_or(2048),
-                                noLongerReadable.value_or(false));
-        });
+        .Method("PackTextures",
+                [](Texture2D& atlas, const std::vector<Ref<Texture2D>>& textures, int padding,
+                   std::optional<int> maxSize, std::optional<bool> noLongerReadable) {
+                    return PackTextures(atlas, textures, padding, maxSize.value_or(2048),
+                                        noLongerReadable.value_or(false));
+                })
+        .Summary(
+            "RGBA pixels, 8 bits a channel, row 0 at the bottom; what sprites, materials and the UI draw.")
+        .Note("new",
+              "A texture of width x height transparent black pixels; each side is clamped to 0..8192 and a "
+              "texture over 16 Mi pixels is made 0 x 0.",
+              P{"width", "height"})
+        .Note("width", "Width in pixels.")
+        .Note("height", "Height in pixels.")
+        .Note(
+            "GetPixel",
+            "The colour at pixel (x, y), y = 0 the bottom row; coordinates outside are clamped to the edge, "
+            "an empty texture gives clear black.",
+            P{"x", "y"})
+        .Note("SetPixel",
+              "Sets one pixel (channels clamped to 0..1, stored in 8 bits); outside the texture nothing "
+              "happens. Pixel writes show from the next frame drawn, Apply or not.",
+              P{"x", "y", "color"})
+        .Note("GetPixels",
+              "The colours of the whole texture, or of the block of blockWidth x blockHeight pixels from "
+              "(x, y), row by row from the bottom; a block reaching outside gives an empty list.",
+              P{"x", "y", "blockWidth", "blockHeight"})
+        .Note("SetPixels",
+              "Sets every pixel from a list of width * height colours, row by row from the bottom; a list of "
+              "another length is ignored.",
+              P{"colors"})
+        .Note("LoadImage",
+              "Replaces size and pixels with a PNG file's (its bytes as a Lua string); returns false and "
+              "keeps the texture as it was for anything else, or for images over 8192 on a side or 16 Mi "
+              "pixels.",
+              P{"data"})
+        .Note("Apply",
+              "Marks the pixels for upload (the drawing path also picks up writes by itself); "
+              "makeNoLongerReadable true clears isReadable. updateMipmaps is ignored.",
+              P{"updateMipmaps", "makeNoLongerReadable"})
+        .Note("isReadable",
+              "False after Apply(_, true) or a packing that asked for it; a flag only: pixels can still be "
+              "read here.")
+        .Note("Reinitialize",
+              "Resizes to width x height (clamped as in the constructor) and clears every pixel to "
+              "transparent black.",
+              P{"width", "height"})
+        .Note("PackTextures",
+              "Resizes this texture to the smallest power-of-two square (at most maximumAtlasSize, default "
+              "2048, never over 4096) that holds the textures padding pixels apart (0..64), copies them in "
+              "and returns one "
+              "Engine.Rect per texture in 0..1 atlas coordinates (empty for nil); when they do not fit all "
+              "are halved until they do. makeNoLongerReadable (default false) clears isReadable.",
+              P{"textures", "padding", "maximumAtlasSize", "makeNoLongerReadable"})
+        .Example(R"(local E = CS.Engine
+local t = E.Texture2D(2, 2)
+t:SetPixel(0, 0, E.Color.red)
+t:Apply()
+assert(t.width == 2 and t:GetPixel(0, 0) == E.Color.red)
+assert(t:GetPixel(-5, -5) == E.Color.red) -- clamped to the edge
+assert(#t:GetPixels() == 4 and #t:GetPixels(1, 1, 2, 2) == 0)
+local atlas = E.Texture2D(1, 1)
+local rects = atlas:PackTextures({t, E.Texture2D(4, 2)}, 0, 64)
+assert(#rects == 2 and atlas.width == 4 and atlas.height == 4)
+)");
 }
 
 }  // namespace

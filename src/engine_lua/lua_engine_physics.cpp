@@ -17,6 +17,7 @@ using engine::Physics2D;
 using engine::RaycastHit2D;
 using engine::Vector2;
 using engine::Vector3;
+using P = std::vector<std::string>;
 
 constexpr binding::EnumName<engine::CapsuleDirection2D> kCapsuleDirectionNames[] = {
     {"Vertical", engine::CapsuleDirection2D::Vertical},
@@ -65,21 +66,48 @@ void RegisterColliders(binding::Registry& r) {
         .Property("density", &engine::Collider2D::density, &engine::Collider2D::SetDensity)
         .Property("attachedRigidbody", &engine::Collider2D::attachedRigidbody)
         .Method("OverlapPoint", [](const engine::Collider2D& c, Vector2 p) { return c.OverlapPoint(p); })
-        .Method("OverlapPoint", [](const engine::Collider2D& c, Vector3 p) { return c.OverlapPoint(p); });
+        .Method("OverlapPoint", [](const engine::Collider2D& c, Vector3 p) { return c.OverlapPoint(p); })
+        .Note("offset", "The shape's centre relative to the object, in the object's local units.")
+        .Note("isTrigger",
+              "A trigger takes part in no contact; casts still hit it while Physics2D.queriesHitTriggers is "
+              "on.")
+        .Note(
+            "density",
+            "Mass per unit area given to the attached Rigidbody2D (1 by default; negative or NaN is taken as "
+            "0).")
+        .Note("attachedRigidbody",
+              "The Rigidbody2D on the object or a parent the collider moves with; nil when static.")
+        .Note("OverlapPoint",
+              "Whether a world point (z dropped) lies inside the collider's shapes as the physics scene last "
+              "synced them; false for edges, which have no inside, and for a disabled collider.",
+              P{"point"});
     r.Class<engine::BoxCollider2D>("Engine.BoxCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
-        .Property("size", &engine::BoxCollider2D::size, &engine::BoxCollider2D::SetSize);
+        .Property("size", &engine::BoxCollider2D::size, &engine::BoxCollider2D::SetSize)
+        .Summary("A rectangle centred on offset, turned and scaled with its transform.")
+        .Note("size",
+              "Width and height in local units (1 x 1 by default; negatives count as their size, NaN as 0).");
     r.Class<engine::CircleCollider2D>("Engine.CircleCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
-        .Property("radius", &engine::CircleCollider2D::radius, &engine::CircleCollider2D::SetRadius);
+        .Property("radius", &engine::CircleCollider2D::radius, &engine::CircleCollider2D::SetRadius)
+        .Summary(
+            "A circle centred on offset; its radius scales with the larger of the transform's x and y scale.")
+        .Note("radius", "The radius in local units (0.5 by default; a negative radius counts as its size).");
     r.Class<engine::CapsuleCollider2D>("Engine.CapsuleCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
         .Property("size", &engine::CapsuleCollider2D::size, &engine::CapsuleCollider2D::SetSize)
         .Property("direction", &engine::CapsuleCollider2D::direction,
-                  &engine::CapsuleCollider2D::SetDirection);
+                  &engine::CapsuleCollider2D::SetDirection)
+        .Summary(
+            "Two half circles joined by a rectangle, along y (Vertical) or x (Horizontal); a capsule no "
+            "longer "
+            "than it is wide is a circle.")
+        .Note("size", "Width and height of the whole capsule in local units (0.5 x 1 by default).")
+        .Note("direction",
+              "The axis the capsule runs along (an Engine.CapsuleDirection2D; Vertical by default).");
     r.Class<engine::EdgeCollider2D>("Engine.EdgeCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
@@ -89,7 +117,14 @@ void RegisterColliders(binding::Registry& r) {
                           throw binding::ArgumentError("an edge needs at least two points");
                   })
         .Property("pointCount", &engine::EdgeCollider2D::pointCount)
-        .Property("edgeCount", &engine::EdgeCollider2D::edgeCount);
+        .Property("edgeCount", &engine::EdgeCollider2D::edgeCount)
+        .Summary("An open chain of two-sided segments between consecutive points; it has no inside.")
+        .Note("points",
+              "The chain's points in local units, offset added (from (-0.5, 0) to (0.5, 0) by default); "
+              "setting "
+              "fewer than two raises an error and keeps the old ones.")
+        .Note("pointCount", "How many points the chain has.")
+        .Note("edgeCount", "How many segments the chain has (pointCount - 1).");
     r.Class<engine::PolygonCollider2D>("Engine.PolygonCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
@@ -100,7 +135,21 @@ void RegisterColliders(binding::Registry& r) {
         .Method("GetPath", &engine::PolygonCollider2D::GetPath)
         .Method("SetPath", [](engine::PolygonCollider2D& p, int i,
                               std::vector<Vector2> pts) { p.SetPath(i, std::move(pts)); })
-        .Method("GetTotalPointCount", &engine::PolygonCollider2D::GetTotalPointCount);
+        .Method("GetTotalPointCount", &engine::PolygonCollider2D::GetTotalPointCount)
+        .Summary(
+            "One or more closed paths in local units (a unit square by default); concave paths are split "
+            "into "
+            "convex pieces and paths of fewer than three points give no shape.")
+        .Note("points", "Path 0's points (setting them replaces path 0).")
+        .Note(
+            "pathCount",
+            "How many paths there are; setting it drops paths past the count or adds empty ones (0..65536).")
+        .Note("GetPath", "A copy of the points of path index (from 0); empty when out of range.", P{"index"})
+        .Note("SetPath",
+              "Replaces the points of path index (from 0), adding empty paths up to it; a negative index is "
+              "logged and ignored.",
+              P{"index", "points"})
+        .Note("GetTotalPointCount", "The number of points of all paths together.");
 }
 
 void RegisterBodies(binding::Registry& r) {
@@ -121,7 +170,32 @@ void RegisterBodies(binding::Registry& r) {
         .Property("position", &Rigidbody2D::position)
         .Property("rotation", &Rigidbody2D::rotation)
         .Method("MovePosition", &Rigidbody2D::MovePosition)
-        .Method("AddForce", &Rigidbody2D::AddForce);
+        .Method("AddForce", &Rigidbody2D::AddForce)
+        .Note("bodyType",
+              "Dynamic (gravity and contacts move it), Kinematic (only its velocity moves it) or Static (it "
+              "does not move).")
+        .Note("isKinematic", "Whether bodyType is Kinematic; setting false makes it Dynamic.")
+        .Note("simulated", "Whether the body takes part in the physics at all (its colliders too).")
+        .Note(
+            "velocity",
+            "Linear velocity in world units per second; a static body keeps the value but does not move, NaN "
+            "is ignored.")
+        .Note("angularVelocity", "Turning speed in degrees per second (anticlockwise positive).")
+        .Note("gravityScale", "How much of Physics2D.gravity acts on the body (1 by default; 0 floats).")
+        .Note("freezeRotation", "Whether contacts leave the body's rotation alone.")
+        .Note("mass",
+              "The body's mass from its colliders' densities and areas; 0 until it is in the physics scene.")
+        .Note("position",
+              "The body's world position as the physics scene has it (the transform's before that).")
+        .Note("rotation", "The body's angle about z in degrees as the physics scene has it.")
+        .Note("MovePosition",
+              "Moves the body to a world position in the next fixed step: a kinematic body travels there "
+              "through that step's velocity, others are placed there.",
+              P{"position"})
+        .Note("AddForce",
+              "Pushes the body's centre with a force (mass x units per second squared) during the next fixed "
+              "step; nothing before the body is in the physics scene.",
+              P{"force"});
 }
 
 }  // namespace
@@ -159,7 +233,17 @@ void RegisterPhysics2D(binding::Registry& r) {
         .ReadOnlyField("distance", &RaycastHit2D::distance)
         .ReadOnlyField("fraction", &RaycastHit2D::fraction)
         .Property("rigidbody", &RaycastHit2D::rigidbody)
-        .Property("transform", &RaycastHit2D::transform);
+        .Property("transform", &RaycastHit2D::transform)
+        .Note("collider", "The collider hit.")
+        .Note("point",
+              "Where the cast met the collider, in world units (the cast's start when it started inside).")
+        .Note("normal",
+              "The unit surface normal at point; against the cast direction for a cast that started inside.")
+        .Note("centroid", "The cast's origin moved to the hit; equals point for ray and line casts.")
+        .Note("distance", "From the cast's start to point, in world units.")
+        .Note("fraction", "distance as a part (0..1) of the cast's length.")
+        .Note("rigidbody", "The Rigidbody2D the hit collider moves with; nil for a static collider.")
+        .Note("transform", "The hit collider's transform.");
 
     auto b = r.Class<Physics2DStatics>("Engine.Physics2D");
     b.Summary(
@@ -184,9 +268,55 @@ void RegisterPhysics2D(binding::Registry& r) {
                 [](Vector2 p, std::optional<int> mask) {
                     return Physics2D::OverlapPoint(p, mask.value_or(Physics2D::DefaultRaycastLayers));
                 })
-        .Static("OverlapPoint", [](Vector3 p, std::optional<int> mask) {
-            return Physics2D::OverlapPoint(p, mask.value_or(Physics2D::DefaultRaycastLayers));
-        });
+        .Static("OverlapPoint",
+                [](Vector3 p, std::optional<int> mask) {
+                    return Physics2D::OverlapPoint(p, mask.value_or(Physics2D::DefaultRaycastLayers));
+                })
+        .Note("AllLayers", "The mask of every layer (-1).")
+        .Note("DefaultRaycastLayers",
+              "Every layer but \"Ignore Raycast\" (2): the mask casts use when given none.")
+        .Note("gravity",
+              "The world's gravity in units per second squared ((0, -9.81) by default; NaN is ignored).")
+        .Note("queriesStartInColliders",
+              "Whether a cast that starts inside a collider hits it at distance 0 (on by default).")
+        .Note("queriesHitTriggers", "Whether casts and OverlapPoint see trigger colliders (on by default).")
+        .Note("autoSyncTransforms",
+              "Whether every cast first takes in the transform moves since the last sync (off by default).")
+        .Note("IgnoreLayerCollision",
+              "Makes bodies on the two layers (0..31) pass through each other, or collide again with ignore "
+              "false; casts are not affected, other layer numbers are logged and ignored.",
+              P{"layer1", "layer2", "ignore"})
+        .Note("GetIgnoreLayerCollision",
+              "Whether contacts between the two layers are ignored (false out of 0..31).",
+              P{"layer1", "layer2"})
+        .Note("SyncTransforms",
+              "Takes in every collider and body move now instead of at the next fixed step.")
+        .Note("OverlapPoint",
+              "A collider on a layer in layerMask (default DefaultRaycastLayers) whose shape contains the "
+              "point (z dropped).",
+              P{"point", "layerMask"}, "the collider, or nil.")
+        .Note(
+            "Raycast",
+            "Casts from origin along direction (any length) for distance units (default unbounded; cut at "
+            "1e6) "
+            "against the layers in layerMask (default DefaultRaycastLayers); Vector2 or Vector3 (z dropped).",
+            P{"origin", "direction", "distance", "layerMask"},
+            "the closest hit, or nil (also for a zero direction unless the origin is inside a collider).")
+        .Note("Linecast",
+              "Casts from startPoint to endPoint against the layers in layerMask (default "
+              "DefaultRaycastLayers).",
+              P{"startPoint", "endPoint", "layerMask"}, "the closest hit, or nil.")
+        .Note("RaycastAll", "Casts like Raycast but collects every collider the ray meets.",
+              P{"origin", "direction", "distance", "layerMask"},
+              "the hits closest first, an empty table for none.")
+        .Example(R"(local E = CS.Engine
+local go = E.GameObject("ground")
+go.transform.position = E.Vector3(0, -0.5, 0)
+go:AddComponent(E.BoxCollider2D).size = E.Vector2(10, 1)  -- top face at y = 0
+local hit = E.Physics2D.Raycast(E.Vector2(1, 2), E.Vector2.down, 5)
+assert(hit and hit.collider.gameObject == go)
+assert(math.abs(hit.distance - 2) < 1e-5 and hit.normal.y == 1)
+assert(E.Physics2D.Raycast(E.Vector2(1, 2), E.Vector2.up, 5) == nil)  -- nothing above: nil)");
     AddCasts<Vector2, Vector2>(b);
     AddCasts<Vector3, Vector3>(b);
     AddCasts<Vector3, Vector2>(b);

@@ -41,6 +41,8 @@ void RegisterRay2D(binding::Registry& r) {
             "direction", [](const Ray2D& ray) { return ray.direction; },
             [](Ray2D& ray, Vector2 d) { ray.direction = d.normalized(); })
         .Method("GetPoint", &Ray2D::GetPoint)
+        .Note("new", "A ray from origin along direction, made unit length (no arguments: both zero).",
+              P{"origin", "direction"})
         .Note("origin", "Where the ray starts.")
         .Note("direction", "The ray's direction, kept at unit length (a zero direction stays zero).")
         .Note("GetPoint", "The point distance units along the ray.", P{"distance"},
@@ -78,6 +80,7 @@ void RegisterPhysics(binding::Registry& r) {
         .ReadOnlyField("normal", &RaycastHit::normal)
         .ReadOnlyField("distance", &RaycastHit::distance)
         .Property("transform", &RaycastHit::transform)
+        .Note("new", "An empty record (collider nil), for the calls that fill one passed in.")
         .Note("collider", "The collider the ray entered; nil for no hit.")
         .Note("point", "Where the ray entered it, in world units.")
         .Note("normal", "The unit normal of the face the ray entered, pointing back at the ray.")

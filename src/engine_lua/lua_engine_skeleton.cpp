@@ -23,6 +23,10 @@ void RegisterSkeletonParts(binding::Registry& r) {
         .Field("rotation", &SkeletonAttachment::rotation)
         .Field("uvRect", &SkeletonAttachment::uvRect)
         .Field("color", &SkeletonAttachment::color)
+        .Note("new",
+              "An attachment without name or material: a 1 x 1 quad at the bone's origin, unturned, showing "
+              "the "
+              "whole texture in white.")
         .Note("name", "The attachment's name within its slot.")
         .Note("material", "The material the quad draws with.")
         .Note("size", "Width and height of the quad.")

@@ -193,7 +193,15 @@ void RegisterStatics(binding::Registry& r) {
     r.Class<engine::AsyncOperation>("Engine.AsyncOperation")
         .Property("isDone", &engine::AsyncOperation::isDone)
         .Property("progress", &engine::AsyncOperation::progress)
-        .Method("IsDone", &engine::AsyncOperation::IsDone);
+        .Method("IsDone", &engine::AsyncOperation::IsDone)
+        .Summary(
+            "A scene load in progress; done once the scene is built (or the load failed or was superseded).")
+        .Note(
+            "isDone",
+            "Whether the load has ended: the scene was built, was unknown (logged), or a later load replaced "
+            "it.")
+        .Note("progress", "0 until the load has ended, then 1.")
+        .Note("IsDone", "The same as isDone.");
     using engine::SceneManager;
     r.Class<SceneManagerStatics>("Engine.SceneManager")
         .Static("LoadScene", [](int index) { SceneManager::LoadScene(index); })
@@ -201,7 +209,18 @@ void RegisterStatics(binding::Registry& r) {
         .Static("LoadSceneAsync", [](int index) { return SceneManager::LoadSceneAsync(index); })
         .Static("LoadSceneAsync", [](const std::string& name) { return SceneManager::LoadSceneAsync(name); })
         .Static("GetActiveScene", &SceneManager::GetActiveScene)
-        .StaticProperty("sceneCountInBuildSettings", &SceneManager::sceneCountInBuildSettings);
+        .StaticProperty("sceneCountInBuildSettings", &SceneManager::sceneCountInBuildSettings)
+        .Summary(
+            "Scene loading on the current world: a load happens at the end of the frame and destroys every "
+            "object not kept with DontDestroyOnLoad before the new scene is built.")
+        .Note("LoadScene",
+              "Loads the scene with that build index or name at the end of this frame; an unknown scene is "
+              "logged and nothing changes.",
+              P{"scene"})
+        .Note("LoadSceneAsync", "Loads the scene like LoadScene.", P{"scene"},
+              "an Engine.AsyncOperation, done once the scene is built (at once for an unknown scene).")
+        .Note("GetActiveScene", "The scene loaded last (an invalid Scene without a world).")
+        .Note("sceneCountInBuildSettings", "How many scenes the world knows.");
 }
 
 }  // namespace mrv::lua_engine

@@ -44,11 +44,14 @@ void RegisterParams(binding::Registry& r) {
         .Factory(
             [](std::function<void()> fn) { return std::make_shared<CallbackObject>(CallbackObject{fn}); })
         .Method("Invoke", &CallbackObject::Invoke)
+        .Note("new", "Wraps a Lua function as a callback.", P{"fn"})
         .Note("Invoke", "Calls the function.");
 
     auto b = r.Class<TweenParams>("Tweening.TweenParams");
     b.Summary("A reusable set of tween settings, given to tweens with SetAs.")
         .Constructor<>()
+        .Note("new",
+              "An empty set: applied with SetAs it changes nothing but the delay (0) and relative (off).")
         .Method("Clear", [](TweenParams& p) { return p.Clear(), Self(p); })
         .Note("Clear", "Forgets every setting; returns itself.")
         .Method("SetEase",

@@ -553,6 +553,7 @@ void RegisterUiToolkit(binding::Registry& r) {
     RegisterUiToolkitPanels(r);
     RegisterUiToolkitLists(r);
     RegisterUiToolkitWidgets(r);
+    NoteUiToolkitConstructors(r);
 }
 
 }  // namespace mrv::lua_engine

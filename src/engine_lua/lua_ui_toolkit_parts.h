@@ -7,10 +7,11 @@
 
 namespace mrv::lua_engine {
 
-void RegisterUiToolkitCore(binding::Registry& r);     // events, nodes, root, stage, timers, tweens, links
-void RegisterUiToolkitWidgets(binding::Registry& r);  // shapes, pictures, texts, clips, buttons, bars
-void RegisterUiToolkitPanels(binding::Registry& r);   // panels, controllers, transitions, windows, packages
-void RegisterUiToolkitLists(binding::Registry& r);    // lists, trees, widget pools
+void RegisterUiToolkitCore(binding::Registry& r);      // events, nodes, root, stage, timers, tweens, links
+void RegisterUiToolkitWidgets(binding::Registry& r);   // shapes, pictures, texts, clips, buttons, bars
+void RegisterUiToolkitPanels(binding::Registry& r);    // panels, controllers, transitions, windows, packages
+void RegisterUiToolkitLists(binding::Registry& r);     // lists, trees, widget pools
+void NoteUiToolkitConstructors(binding::Registry& r);  // the reference's sentences for CS.UI.X()
 
 // A Lua function as a toolkit event callback; the function itself is the key that Remove finds again.
 const void* CallbackKey(const binding::LuaRef& fn);

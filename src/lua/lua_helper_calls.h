@@ -37,6 +37,8 @@ void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& 
 void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 // CS.Sys streams, integer list, enumerator, any-value containers and binding flags (lua_sys.cpp).
 void RegisterSys(binding::Registry& r);
+// The sentences of Sys.Type and of the containers reflection makes (lua_sys_notes.cpp).
+void NoteReflection(binding::Registry& r);
 void NoteLuaHelper(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 
 }  // namespace luahelper

@@ -266,5 +266,7 @@ void RegisterLuaHelper(binding::Registry& r) {
     struct EngineObjectExtension {};
     r.Class<EngineObjectExtension>("EngineObjectExtension")
         .Summary("IsNull of every engine object, also as obj:IsNull().")
-        .Static("IsNull", [](const engine::Ref<engine::Object>& o) { return o.IsNull(); });
+        .Static("IsNull", [](const engine::Ref<engine::Object>& o) { return o.IsNull(); })
+        .Note("IsNull", "Whether obj is nil or a destroyed engine object (any other value raises an error).",
+              {"obj"});
 }

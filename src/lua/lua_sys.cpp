@@ -71,6 +71,7 @@ void RegisterStreams(binding::Registry& r) {
         .Summary("Bytes in memory with a position; reads stop at the end, writes grow it.")
         .Constructor<>()
         .Factory([](const Bytes& b) { return std::make_shared<sys::MemoryStream>(b); })
+        .Note("new", "An empty stream, or one over a copy of bytes; the position starts at 0.", P{"bytes"})
         .Property("Length", &sys::MemoryStream::Length)
         .Note("Length", "The number of bytes.")
         .Property("Position", &sys::MemoryStream::Position, &sys::MemoryStream::SetPosition)
@@ -103,6 +104,11 @@ void RegisterStreams(binding::Registry& r) {
         .Factory([](const Bytes& b) {
             return std::make_shared<sys::ByteReader>(std::make_shared<sys::MemoryStream>(b));
         })
+        .Note("new",
+              "A reader of a memory stream from its position on (nil is an error), or of a new stream over a "
+              "copy "
+              "of bytes.",
+              P{"source"})
         .Property("BaseStream", &sys::ByteReader::stream)
         .Note("BaseStream", "The stream read from.")
         .Method("ReadByte", &sys::ByteReader::ReadByte)
@@ -138,6 +144,8 @@ void RegisterStreams(binding::Registry& r) {
             if (!s) throw binding::ArgumentError("ByteWriter: the stream is nil");
             return std::make_shared<sys::ByteWriter>(s);
         })
+        .Note("new", "A writer to a memory stream at its position (nil is an error), or to a new empty one.",
+              P{"stream"})
         .Property("BaseStream", &sys::ByteWriter::stream)
         .Note("BaseStream", "The stream written to.")
         .Method("WriteByte", &sys::ByteWriter::WriteByte)
@@ -176,6 +184,7 @@ void RegisterLists(binding::Registry& r) {
             for (int32_t x : v) l->Add(x);
             return l;
         })
+        .Note("new", "An empty list, or one holding the integers of a Lua sequence.", P{"values"})
         .Property("Count", &sys::IntList::Count)
         .Note("Count", "The number of integers.")
         .Indexer([](const sys::IntList& l, int i) { return l.Get(i); },
@@ -216,11 +225,13 @@ void RegisterLists(binding::Registry& r) {
     r.Class<ObjectList>("Sys.ObjectList")
         .Summary("A list of any values (the non-generic list).")
         .Base<scriptc::ScriptList>()
-        .Constructor<>();
+        .Constructor<>()
+        .Note("new", "An empty list that takes any value.");
     r.Class<ObjectTable>("Sys.ObjectTable")
         .Summary("A dictionary of any keys and values (the non-generic dictionary).")
         .Base<scriptc::ScriptDictionary>()
-        .Constructor<>();
+        .Constructor<>()
+        .Note("new", "An empty dictionary that takes any key but nil and any value.");
     r.Class<scriptc::ScriptList>("Sys.List")
         .Method("GetEnumerator", [](scriptc::ScriptList& l) { return Over(l.items()); })
         .Note("GetEnumerator", "Returns an enumerator over a copy of the items.");
@@ -258,6 +269,11 @@ void RegisterEnumerator(binding::Registry& r) {
             lua_pop(L, 1);
             return Over(std::move(items));
         })
+        .Note("new",
+              "An enumerator over a copy of a sequence table's values, or over a function's results, one "
+              "call a "
+              "step until it returns nil.",
+              P{"source"})
         .Method("MoveNext", &E::MoveNext)
         .Note("MoveNext", "Steps to the next value; returns false at the end.")
         .Property("Current", [](const E& e) { return e.Current(); })
@@ -286,6 +302,7 @@ void RegisterSys(binding::Registry& r) {
     RegisterStreams(r);
     RegisterLists(r);
     RegisterEnumerator(r);
+    NoteReflection(r);
 }
 
 }  // namespace luahelper

@@ -10,11 +10,22 @@ namespace MRV {
 using kit::layered::FadeMode;
 
 void LayeredAnimations::Awake() {
-    _PlaybackComponent = GetComponent<kit::layered::LayeredPlayback>();
-    if (!_PlaybackComponent) return;
-    _BaseLayer = _PlaybackComponent->Layer(0);
-    _ActionLayer = _PlaybackComponent->Layer(1);
-    _ActionLayer->SetMask(_ActionMask);
+    SetPlaybackComponent(GetComponent<kit::layered::LayeredPlayback>());
+}
+
+void LayeredAnimations::SetPlaybackComponent(const engine::Ref<kit::layered::LayeredPlayback>& playback) {
+    if (_PlaybackComponent.get() != playback.get() && (_BaseLayer || _ActionLayer)) {
+        // End handlers on the old player's states must not reach the new one.
+        ++baseRequest_;
+        ++actionRequest_;
+        Report(_BaseLayerLayerEnd, false);
+        Report(_ActionLayerEnd, false);
+    }
+    _PlaybackComponent = playback;
+    // The layers belong to the playback object; a destroyed one is still kept alive by the reference.
+    _BaseLayer = playback ? playback->Layer(0) : nullptr;
+    _ActionLayer = playback ? playback->Layer(1) : nullptr;
+    if (_ActionLayer) _ActionLayer->SetMask(_ActionMask);
 }
 
 bool LayeredAnimations::Ready() {

@@ -27,6 +27,9 @@ class LayeredAnimations : public engine::Behaviour {
     EndCallback _ActionLayerEnd;
     float _fadeDuration = 0;
 
+    // Drives another playback component: its layers 0 and 1 become the base and action layers (the action
+    // layer masked), and clips running on the old one are let go (their callbacks learn false).
+    void SetPlaybackComponent(const engine::Ref<kit::layered::LayeredPlayback>& playback);
     void SetSpeed(float speed);
     void Play(const engine::Ref<engine::AnimationClip>& clip, bool loop, EndCallback ActionEnd,
               float fadeDuration);

@@ -11,6 +11,7 @@ using kit::layered::FadeMode;
 using kit::layered::LayeredPlayback;
 using kit::layered::PlaybackLayer;
 using kit::layered::PlaybackState;
+using P = std::vector<std::string>;
 constexpr binding::EnumName<FadeMode> kFadeModeNames[] = {{"FixedSpeed", FadeMode::FixedSpeed},
                                                           {"FromStart", FadeMode::FromStart}};
 }  // namespace
@@ -18,6 +19,7 @@ constexpr binding::EnumName<FadeMode> kFadeModeNames[] = {{"FixedSpeed", FadeMod
 void RegisterLayeredAnimations(binding::Registry& r) {
     r.Enum<FadeMode>("Kit.FadeMode", kFadeModeNames);
     r.Class<PlaybackState>("Kit.PlaybackState")
+        .Summary("One clip playing on a layer: its time, speed, weight and end handler.")
         .Field("clip", &PlaybackState::clip)
         .Field("speed", &PlaybackState::speed)
         .Field("OnEnd", &PlaybackState::OnEnd)
@@ -26,8 +28,26 @@ void RegisterLayeredAnimations(binding::Registry& r) {
         .Property("length", &PlaybackState::length)
         .Property("normalizedTime", &PlaybackState::normalizedTime)
         .Property("isPlaying", &PlaybackState::isPlaying)
-        .Method("StartFade", &PlaybackState::StartFade);
+        .Method("StartFade", &PlaybackState::StartFade)
+        .Note("clip", "The clip played.")
+        .Note("speed", "Factor on this state's time (1), on top of the layer's speed.")
+        .Note("OnEnd",
+              "Called once when time reaches the clip's length, after that frame's pose (again once time is "
+              "set back below it); an error in it is logged.")
+        .Note(
+            "time",
+            "Seconds played, counting on past the length of a looping clip; setting it (not finite: 0) below "
+            "the length lets OnEnd fire again.")
+        .Note("weight", "The state's weight 0..1 in its layer, following its fade.")
+        .Note("length", "The clip's length in seconds, 0 without a clip.")
+        .Note("normalizedTime", "time / length, 0 without a length.")
+        .Note("isPlaying", "False once its layer stopped it, or it faded out and was dropped.")
+        .Note("StartFade",
+              "Fades the weight to target (clamped to 0..1) over duration seconds; 0 or less: at once.",
+              P{"target", "duration"});
     r.Class<PlaybackLayer>("Kit.PlaybackLayer")
+        .Summary(
+            "A layer of a layered playback: clip states with fades, a speed, a weight and an avatar mask.")
         .Field("speed", &PlaybackLayer::speed)
         .Property("weight", &PlaybackLayer::weight, &PlaybackLayer::SetWeight)
         .Property("targetWeight", &PlaybackLayer::targetWeight)
@@ -44,7 +64,23 @@ void RegisterLayeredAnimations(binding::Registry& r) {
                 [](PlaybackLayer& l, float w, std::optional<float> d) {
                     l.StartFade(w, d.value_or(kit::layered::kDefaultFadeDuration));
                 })
-        .Method("Stop", &PlaybackLayer::Stop);
+        .Method("Stop", &PlaybackLayer::Stop)
+        .Note("speed", "Factor on the time of every state of the layer (1).")
+        .Note("weight", "The layer's weight 0..1 (set: clamped, and a running fade stops).")
+        .Note("targetWeight", "The weight the layer's fade heads for.")
+        .Note("mask", "The avatar mask limiting the layer to part of the body; nil: all of it.")
+        .Note("currentState", "The state last played; nil after Stop.")
+        .Note("SetMask", "Sets mask.", P{"mask"})
+        .Note("Play",
+              "Plays clip alone from its start at once; with fadeDuration > 0 fades it in and the layer's "
+              "other states out over that time (FromStart, the default: from its start; FixedSpeed: a state "
+              "of the same clip resumes). A layer faded to 0 comes back.",
+              P{"clip", "fadeDuration", "mode"}, "the clip's state.")
+        .Note("StartFade",
+              "Fades the layer's weight to targetWeight (clamped to 0..1) over fadeDuration seconds (default "
+              "0.25; 0 or less: at once).",
+              P{"targetWeight", "fadeDuration"})
+        .Note("Stop", "Stops and drops every state; the weight stays.");
     r.Class<LayeredPlayback>("Kit.LayeredPlayback")
         .Base<engine::Behaviour>()
         .Creatable()
@@ -55,7 +91,19 @@ void RegisterLayeredAnimations(binding::Registry& r) {
         .Method("Layer", &LayeredPlayback::Layer)
         .Method("Pause", &LayeredPlayback::Pause)
         .Method("UnPause", &LayeredPlayback::UnPause)
-        .Method("Evaluate", &LayeredPlayback::Evaluate);
+        .Method("Evaluate", &LayeredPlayback::Evaluate)
+        .Note("DefaultFadeDuration", "The fade time in seconds when none is given (0.25).")
+        .Note("layerCount", "Number of layers: 2 at creation, more once Layer asks for them.")
+        .Note("isPaused", "True between Pause and UnPause.")
+        .Note("Layer", "Layer index 0..7, adding layers up to it.", P{"index"},
+              "the layer, or nil out of range.")
+        .Note("Pause", "Freezes every layer: no time passes, no pose is applied, no end handler runs.")
+        .Note("UnPause", "Lets time pass again.")
+        .Note(
+            "Evaluate",
+            "Advances every layer by dt seconds, applies the pose to the object, then runs the end handlers "
+            "due; nothing while paused. The frame step calls it with the frame time.",
+            P{"dt"});
 
     using MRV::LayeredAnimations;
     r.Class<LayeredAnimations>("MRV.LayeredAnimations")
@@ -68,7 +116,9 @@ void RegisterLayeredAnimations(binding::Registry& r) {
                 a._ActionMask = m;  // set after creation: the action layer takes it too
                 if (a._ActionLayer) a._ActionLayer->SetMask(m);
             })
-        .Field("_PlaybackComponent", &LayeredAnimations::_PlaybackComponent)
+        .Property(
+            "_PlaybackComponent", [](const LayeredAnimations& a) { return a._PlaybackComponent; },
+            [](LayeredAnimations& a, const engine::Ref<LayeredPlayback>& p) { a.SetPlaybackComponent(p); })
         .Field("_baseAction", &LayeredAnimations::_baseAction)
         .Field("_Action", &LayeredAnimations::_Action)
         .Field("_ActionFadeOutDuration", &LayeredAnimations::_ActionFadeOutDuration)
@@ -79,7 +129,49 @@ void RegisterLayeredAnimations(binding::Registry& r) {
         .Method("Play", &LayeredAnimations::Play)
         .Method("PlayMix", &LayeredAnimations::PlayMix)
         .Method("GetBaseAction", &LayeredAnimations::GetBaseAction)
-        .Method("GetAction", &LayeredAnimations::GetAction);
+        .Method("GetAction", &LayeredAnimations::GetAction)
+        .Note("_ActionMask", "The avatar mask of the action layer; setting it masks that layer at once.")
+        .Note(
+            "_PlaybackComponent",
+            "The Kit.LayeredPlayback driven: the one on the same object, found at creation (or by the first "
+            "call when added later); setting another one moves both layers to it and its running clips' "
+            "callbacks hear false. Without one every call does nothing.")
+        .Note("_baseAction", "The base clip; nil once a one-shot base clip ended.")
+        .Note("_Action", "The action clip; nil once it ended.")
+        .Note(
+            "_ActionFadeOutDuration",
+            "Seconds the action layer takes to fade out when its action ends or is replaced (0.25); PlayMix "
+            "sets it to its fadeDuration.")
+        .Note("_fadeDuration", "The base clip's fade-in time, from the last Play (0).")
+        .Note("_BaseLayer", "Layer 0 of the playback, nil without one.")
+        .Note("_ActionLayer", "Layer 1 of the playback, masked by _ActionMask; nil without one.")
+        .Note("SetSpeed", "Sets the speed factor of both layers.", P{"speed"})
+        .Note(
+            "Play",
+            "Unpauses the player, calls a pending base callback with false, and plays clip on the base layer "
+            "with a fadeDuration fade-in: once (at its end _baseAction becomes nil, the player pauses and "
+            "ActionEnd(true) runs) or looped (ActionEnd(true) at the end of every cycle).",
+            P{"clip", "loop", "ActionEnd", "fadeDuration"})
+        .Note(
+            "PlayMix",
+            "Fades the running action out over the old fade-out time (its callback hears false) and mixes "
+            "clip in on the action layer over fadeDuration; at its end the layer fades out, ActionEnd(true) "
+            "runs and the layer stops. A nil clip only ends the running action.",
+            P{"clip", "ActionEnd", "fadeDuration"})
+        .Note("GetBaseAction", "The base clip.", {}, "_baseAction.")
+        .Note("GetAction", "The action clip.", {}, "_Action.")
+        .Example(R"(local E = CS.Engine
+local body = E.GameObject("body")
+local player = body:AddComponent(CS.Kit.LayeredPlayback)  -- first: LayeredAnimations finds it
+local anims = body:AddComponent(CS.MRV.LayeredAnimations)
+local clip = E.AnimationClip("jump")  -- 0.1 s moving x from 0 to 5
+clip:SetCurve("", E.Transform, "m_LocalPosition.x", E.AnimationCurve.Linear(0, 0, 0.1, 5))
+local heard = {}
+anims:Play(clip, false, function(reachedEnd) heard[#heard + 1] = reachedEnd end, 0)
+player:Evaluate(0.05)  -- the frame step does this with the frame time
+assert(#heard == 0 and anims:GetBaseAction() == clip)
+player:Evaluate(0.05)  -- the end of a one-shot clip: callback, cleared clip, paused player
+assert(heard[1] == true and anims:GetBaseAction() == nil and player.isPaused))");
 }
 
 }  // namespace mrv

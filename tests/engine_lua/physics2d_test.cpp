@@ -221,4 +221,30 @@ TEST_F(Physics2DLua, BodiesMoveInTheFixedSteps) {
     EXPECT_EQ(Eval("crate.transform.position.y < -1"), "true");
 }
 
+// MovePosition ends on the target: a kinematic body goes there through one step's velocity and then keeps
+// the velocity it had; a dynamic one is placed there.
+TEST_F(Physics2DLua, MovePositionEndsOnTheTarget) {
+    Run(R"(
+        kin = E.GameObject('lift'):AddComponent(E.Rigidbody2D)
+        kin.bodyType = E.RigidbodyType2D.Kinematic
+        kin:MovePosition(E.Vector2(1, 0))
+        drifting = E.GameObject('drifter'):AddComponent(E.Rigidbody2D)
+        drifting.isKinematic = true
+        drifting.velocity = E.Vector2(0, 1)
+        drifting:MovePosition(E.Vector2(2, 0))
+        dyn = E.GameObject('crate'):AddComponent(E.Rigidbody2D)
+        dyn.gravityScale = 0
+        dyn:MovePosition(E.Vector2(-3, 4))
+    )");
+    world.RunFrames(1);
+    EXPECT_EQ(Eval("string.format('%.3f %.3f', kin.position.x, kin.transform.position.x)"), "1.000 1.000");
+    EXPECT_EQ(Eval("string.format('%.3f %.3f', drifting.position.x, drifting.position.y)"), "2.000 0.000");
+    EXPECT_EQ(Eval("string.format('%.3f %.3f', dyn.position.x, dyn.position.y)"), "-3.000 4.000");
+    world.RunFrames(10);  // 0.2 s later
+    EXPECT_EQ(Eval("string.format('%.3f %.3f', kin.transform.position.x, kin.velocity.x)"), "1.000 0.000");
+    EXPECT_EQ(Eval("string.format('%.3f %.3f %.3f', drifting.position.x, drifting.position.y, "
+                   "drifting.velocity.y)"),
+              "2.000 0.200 1.000");
+}
+
 }  // namespace

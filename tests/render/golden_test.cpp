@@ -276,6 +276,31 @@ TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
     EXPECT_NE(ErrorOf("CS.Engine.ScreenCapture.CaptureScreenshot('')").find("empty"), std::string::npos);
 }
 
+// Triangle lists that do not fit the vertices are left out, alone: the renderers batched with them draw.
+TEST_F(GoldenTest, BrokenTriangleListsDoNotHideOtherMeshes) {
+    Run(R"lua(
+      local E = CS.Engine
+      local function quad(name, x0, x1)
+        local m = E.Mesh()
+        m.vertices = {E.Vector3(x0, -4, 0), E.Vector3(x1, -4, 0), E.Vector3(x1, 4, 0), E.Vector3(x0, 4, 0)}
+        m.triangles = {0, 1, 2, 0, 2, 3}
+        local go = E.GameObject(name)
+        go:AddComponent(E.MeshFilter).sharedMesh = m
+        go:AddComponent(E.MeshRenderer)  -- no material: drawn white
+        return m
+      end
+      quad("good", -4, -1)
+      local bad = quad("bad", 1, 4)
+      bad:SetTriangles({0, 1, 9}, 1)   -- an index past the vertices
+      bad:SetTriangles({0, 1}, 2)      -- not whole triangles
+      assert(bad.subMeshCount == 3)
+    )lua");
+    auto f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 44, 60)), "255,255,255") << "the good mesh";
+    EXPECT_EQ(Rgb(golden::Pixel(f, 110, 60)), "255,255,255") << "the bad mesh's whole sub-mesh";
+    EXPECT_EQ(Rgb(golden::Pixel(f, 80, 60)), "49,77,121") << "between them";
+}
+
 TEST_F(GoldenTest, HighlightDrawsOutlineGlowOverlayAndSeeThrough) {
     Run(kTextures);
     Run(R"lua(

@@ -202,4 +202,40 @@ TEST_F(RenderLuaTest, PackTexturesAndSpriteAtlas) {
     )lua");
 }
 
+// Sizes a script asks for stay inside what one decoded image may be; packing never promises a bigger atlas
+// than a texture can hold.
+TEST_F(RenderLuaTest, TextureSizeLimitsAndTextureProperties) {
+    Run(kHelpers);
+    Run(R"lua(
+      for _, c in ipairs({{8192, 1, 8192, 1}, {8192, 8192, 0, 0}, {4096, 4097, 0, 0}, {-3, 9000, 0, 8192}}) do
+        local t = E.Texture2D(c[1], c[2])
+        assert(t.width == c[3] and t.height == c[4], c[1] .. "x" .. c[2] .. " gave " .. t.width .. "x" .. t.height)
+        t:Reinitialize(c[1], c[2])
+        assert(t.width == c[3] and t.height == c[4], "Reinitialize " .. c[1] .. "x" .. c[2])
+      end
+      local wide = E.Texture2D(4097, 2)
+      for x = 0, 4096 do wide:SetPixel(x, 0, E.Color.green) end
+      local atlas = E.Texture2D(1, 1)
+      local rects = atlas:PackTextures({wide}, 0, 8192)
+      -- 8192 would be over the pixel limit: the most is 4096, so the texture is halved to 2048 x 1
+      assert(atlas.width == 2048 and atlas.height == 2048, atlas.width .. "x" .. atlas.height)
+      near(rects[1].width, 1, "rect width"); near(rects[1].height, 1 / 2048, "rect height")
+      assert(atlas:GetPixel(100, 0) == E.Color.green)
+
+      atlas:Apply(false, true)
+      assert(not atlas.isReadable)
+
+      local m = E.Material(E.Shader.Find("Sprites/Default"))
+      m:SetFloat("_Cutoff", 0.5); m:SetColor("_Color", E.Color.red); m:SetVector("_Offset", E.Vector4(1, 2, 3, 4))
+      m:SetTexture("_MainTex", wide); m:SetTexture("_MaskTex", nil)
+      local names = m:GetTexturePropertyNames()
+      assert(table.concat(names, ",") == "_MainTex,_MaskTex", table.concat(names, ","))
+      local other = E.Material(E.Shader.Find("UI/Default"))
+      other:CopyPropertiesFromMaterial(m)
+      assert(other.shader.name == "UI/Default" and other.mainTexture == wide and other:GetFloat("_Cutoff") == 0.5)
+      local v = other:GetVector("_Offset")
+      assert(v.x == 1 and v.w == 4 and other.color == E.Color.red)
+    )lua");
+}
+
 }  // namespace

@@ -102,9 +102,15 @@ bool DecodeImage(std::span<const uint8_t> file, TextureData& out, std::string& e
 }
 
 Texture2D::Texture2D(int width, int height) {
+    Resize(width, height);
+}
+
+// The same limits as decoded images: a script cannot make the host allocate more for one texture.
+void Texture2D::Resize(int width, int height) {
     data_.width = std::clamp(width, 0, kMaxTextureSize);
     data_.height = std::clamp(height, 0, kMaxTextureSize);
-    data_.pixels.resize(static_cast<size_t>(data_.width) * data_.height);
+    if (int64_t{data_.width} * data_.height > kMaxTexturePixels) data_.width = data_.height = 0;
+    data_.pixels.assign(static_cast<size_t>(data_.width) * data_.height, Color32{});
 }
 
 Texture2D::Texture2D(TextureData data) : data_(std::move(data)) {
@@ -167,10 +173,7 @@ void Texture2D::SetPixels32(std::vector<Color32> pixels) {
 
 void Texture2D::Reinitialize(int width, int height) {
     if (IsDestroyed()) return;
-    data_.width = std::clamp(width, 0, kMaxTextureSize);
-    data_.height = std::clamp(height, 0, kMaxTextureSize);
-    if (int64_t{data_.width} * data_.height > kMaxTexturePixels) data_.width = data_.height = 0;
-    data_.pixels.assign(static_cast<size_t>(data_.width) * data_.height, Color32{});
+    Resize(width, height);
     ++version_;
 }
 

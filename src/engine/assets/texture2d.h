@@ -26,7 +26,8 @@ bool DecodeImage(std::span<const uint8_t> file, TextureData& out, std::string& e
 
 class Texture2D : public Object {
   public:
-    Texture2D(int width, int height);  // transparent black; sizes clamped to [0, kMaxTextureSize]
+    // Transparent black; sizes clamped to [0, kMaxTextureSize], 0 x 0 over kMaxTexturePixels.
+    Texture2D(int width, int height);
     explicit Texture2D(TextureData data);
     static Ref<Texture2D> Create(int width, int height);
 
@@ -59,6 +60,7 @@ class Texture2D : public Object {
     void MarkNoLongerReadable() { readable_ = false; }
 
   private:
+    void Resize(int width, int height);
     bool Inside(int x, int y, int w, int h) const;
     TextureData data_;
     int applyCount_ = 0;

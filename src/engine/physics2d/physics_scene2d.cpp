@@ -491,16 +491,22 @@ void PhysicsScene2D::EndFixedStep(float dt) {
     });
     if (!moving || !(dt > 0)) return;
     SyncTransforms();
+    // A kinematic move travels through this step's velocity only; the body's own velocity comes back after.
+    std::vector<std::pair<Rigidbody2D*, b2Vec2>> moved;
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->hasMoveTarget_ || !rb->body_) continue;
         rb->hasMoveTarget_ = false;
         b2Vec2 target = B2(rb->moveTarget_);
-        if (rb->bodyType_ == RigidbodyType2D::Kinematic)
+        if (rb->bodyType_ == RigidbodyType2D::Kinematic) {
+            moved.emplace_back(rb, rb->body_->GetLinearVelocity());
             rb->body_->SetLinearVelocity((1.0f / dt) * (target - rb->body_->GetPosition()));
-        else
+        } else {
             rb->body_->SetTransform(target, rb->body_->GetAngle());
+        }
     }
     world_->Step(dt, velocityIterations, positionIterations);
+    for (auto& [rb, velocity] : moved)
+        if (rb->body_) rb->body_->SetLinearVelocity(velocity);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->body_ || !rb->simulated_ || rb->bodyType_ == RigidbodyType2D::Static) continue;
         Transform* t = TransformOf(rb);

@@ -156,6 +156,13 @@ void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textur
     batch.Quad(t, p, uv, color);
 }
 
+bool WholeTriangles(const std::vector<int>& tris, size_t vertexCount) {
+    if (tris.size() % 3 != 0) return false;
+    for (int i : tris)
+        if (i < 0 || static_cast<size_t>(i) >= vertexCount) return false;
+    return true;
+}
+
 void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector3>& world, const View& view,
                    TextureCache& textures, Batch& batch, int frame, std::vector<SDL_Vertex>& verts,
                    const Pass& pass) {
@@ -181,6 +188,9 @@ void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector
             verts[i] = {pass.At(view.ToFrame(world[i])), ToSdl(vc), {uvi.x, uvi.y}};
         }
         const auto& tris = mesh.data().subMeshes[static_cast<size_t>(s)];
+        // Scripts may set triangles that do not fit the vertices; the batch would refuse every renderer in
+        // it.
+        if (!WholeTriangles(tris, world.size())) continue;
         batch.Add(t, verts.data(), static_cast<int>(verts.size()), tris.data(),
                   static_cast<int>(tris.size()));
     }

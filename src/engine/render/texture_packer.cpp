@@ -39,7 +39,10 @@ std::vector<Rect> PackTextures(Texture2D& atlas, const std::vector<Ref<Texture2D
                                int maximumAtlasSize, bool makeNoLongerReadable) {
     std::vector<Rect> rects(textures.size());
     padding = std::clamp(padding, 0, 64);
-    int maxSize = std::clamp(maximumAtlasSize, 1, kMaxTextureSize);
+    // The largest square a texture may be: a bigger side would leave the atlas empty.
+    constexpr int kMaxSide = 4096;
+    static_assert(int64_t{kMaxSide} * kMaxSide <= kMaxTexturePixels);
+    int maxSize = std::clamp(maximumAtlasSize, 1, kMaxSide);
     for (int shift = 0; shift < 14; ++shift) {
         std::vector<std::pair<int, int>> sizes;
         for (const auto& t : textures) {

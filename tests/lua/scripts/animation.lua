@@ -140,3 +140,21 @@ approx(body.transform.localPosition.x >= 0 and 1 or 0, 1, "base still plays unde
 la:SetSpeed(2)
 check.eq(la._BaseLayer.speed, 2, "base speed")
 check.eq(la._ActionLayer.speed, 2, "action speed")
+
+-- Another playback component: both layers move to it, and the running loop's callback hears false.
+calls = {}
+la:Play(loop, true, cb("L"), 0)
+local other = E.GameObject("other"):AddComponent(CS.Kit.LayeredPlayback)
+la._PlaybackComponent = other
+check.eq(la._PlaybackComponent, other, "the new player")
+check.eq(table.concat(calls, ","), "L:false", "the replaced player's loop hears false")
+la:SetSpeed(3)
+check.eq(other:Layer(0).speed, 3, "speed reaches the new player's base layer")
+check.eq(la._ActionLayer.mask, mask, "the new action layer has the mask")
+check.eq(pb:Layer(0).speed, 2, "the old player is left alone")
+frames(10)
+check.eq(#calls, 1, "the old player's clip ends reach no callback")
+la:Play(once, false, cb("N"), 0)
+frames(5)
+check.eq(calls[2], "N:true", "clips play on the new player")
+check.eq(other.isPaused and not pb.isPaused, true, "and a one-shot pauses the new player only")

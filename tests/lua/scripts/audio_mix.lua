@@ -19,6 +19,13 @@ end
 local ramp, rampData = makeClip("ramp", function(i) return (i / N) * 0.8 - 0.4 end)
 local flat = makeClip("flat", function() return 0.5 end)
 
+-- GetData reads back what SetData wrote, and never past the clip's end however many frames are asked for.
+check.near(ramp:GetData(10, 1)[1], rampData[11], "one frame read back")
+check.eq(#ramp:GetData(N - 2), 2, "to the end by default")
+check.eq(#ramp:GetData(N - 2, 1000000), 2, "a count past the end is cut there")
+check.eq(#ramp:GetData(N + 1, 1), 0, "an offset past the end reads nothing")
+check.eq(#CS.Engine.AudioClip.Create("st", 4, 2, 8000):GetData(1, 2), 4, "stereo frames are interleaved")
+
 coroutine.yield() -- one frame of silence first
 
 local go = CS.Engine.GameObject("speaker")
