@@ -4,24 +4,13 @@
 // floor set by the disk in the same run. Both report bytes_per_second over the source bytes.
 #include <benchmark/benchmark.h>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "assetbundles/pack/pack_builder.h"
+#include "engine/bundle_test_assets.h"
 #include "engine/debug.h"
 
 namespace fs = std::filesystem;
@@ -33,25 +22,14 @@ void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string Png(int w, int h, std::mt19937& rng) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (auto& b : px) b = static_cast<uint8_t>(rng());
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
-        },
-        &out, w, h, 4, px.data(), w * 4);
-    return out;
+std::string Str(const std::vector<uint8_t>& b) {
+    return std::string(b.begin(), b.end());
 }
 
-std::string Wav(int frames, std::mt19937& rng) {
-    std::string d(static_cast<size_t>(frames) * 2, '\0');
-    for (auto& c : d) c = static_cast<char>(rng());
-    auto u32 = [](uint32_t x) { return std::string{char(x), char(x >> 8), char(x >> 16), char(x >> 24)}; };
-    auto u16 = [](uint16_t x) { return std::string{char(x), char(x >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<uint32_t>(d.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(d.size())) + d;
+std::vector<uint8_t> Noise(size_t n, std::mt19937& rng) {
+    std::vector<uint8_t> b(n);
+    for (auto& x : b) x = static_cast<uint8_t>(rng());
+    return b;
 }
 
 struct Tree {
@@ -70,9 +48,9 @@ struct Tree {
                 Write(folder / ("Mod" + std::to_string(f) + ".lua.bytes"), text);
                 bytes += text.size();
             }
-            std::string png = Png(256, 128, rng);
+            std::string png = Str(mrv::test::EncodePng(256, 128, Noise(256u * 128 * 4, rng)));
             Write(folder / "image.png", png);
-            std::string wav = Wav(44100, rng);
+            std::string wav = Str(mrv::test::WavOf(1, 22050, Noise(44100u * 2, rng)));
             Write(folder / "sound.wav", wav);
             std::string prefab =
                 R"({"components": [{"type": "SpriteRenderer", "fields": {"sprite": {"asset": ")" +

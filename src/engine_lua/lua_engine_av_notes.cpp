@@ -395,12 +395,6 @@ vh:AddUIVertexTriangleStream(stream)
 assert(vh.currentVertCount == 3 and vh.currentIndexCount == 3)
 assert(vh:PopulateUIVertex(2).color.a == 128 and vh:PopulateUIVertex(2).position.x == 10))");
 
-    r.Class<Graphic>("Engine.Graphic")
-        .Note("GetMesh",
-              "Fills vh with the graphic's own mesh, then lets each active and enabled mesh effect on its "
-              "object "
-              "change it.",
-              P{"vh"});
     r.Class<BaseMeshEffect>("Engine.BaseMeshEffect")
         .Summary("A component that changes the mesh of the UI graphic on its object.")
         .Note("ModifyMesh",

@@ -12,12 +12,10 @@
 #include "engine/bundle/hash128.h"
 #include "manager_fixture.h"
 
-using mrv::test::BundleSpec;
+using mrv::test::kA;
 using mrv::test::ManagerTest;
 
 namespace {
-
-const std::string kA = "common.assetbundle";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,26 +3,13 @@
 #include "assetbundles/asset_loading_async_loader.h"
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/map_assets_async.h"
-#include "engine/assets/text_asset.h"
 #include "manager_fixture.h"
 
-using mrv::test::BundleSpec;
+using mrv::test::kA;
+using mrv::test::kB;
 using mrv::test::ManagerTest;
-
-namespace {
-const std::string kA = "common.assetbundle";
-const std::string kB = "ui.login.assetbundle";
-std::vector<BundleSpec> TwoBundles() {
-    return {
-        {kA, {{"Common/a.bytes", "text of a"}}, {}},
-        {kB, {{"UI/Login/b.bytes", "text of b"}, {"UI/Login/c.bytes", "text of c"}}, {kA}},
-    };
-}
-std::string TextOf(const engine::Ref<engine::Object>& o) {
-    auto t = o.As<engine::TextAsset>();
-    return t ? t->text() : std::string("<none>");
-}
-}  // namespace
+using mrv::test::TextOf;
+using mrv::test::TwoBundles;
 
 TEST_F(ManagerTest, AssetLoaderLoadsBundleThenAssetAndCallsBackOnce) {
     mrv::test::WriteContent(*roots, "testpkg", TwoBundles());

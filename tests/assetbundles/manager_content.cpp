@@ -4,6 +4,7 @@
 #include "assetbundles/assets_path_mapping.h"
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/res_map.h"
+#include "engine/assets/text_asset.h"
 #include "engine/bundle/asset_bundle_manifest.h"
 #include "engine/bundle/byte_io.h"
 #include "engine/bundle/container.h"
@@ -69,6 +70,18 @@ void WriteContent(TempRoots& roots, const std::string& packageName, const std::v
     roots.WritePackage(packageName,
                        AsString(MakeManifestBundle(manifest)));  // the manifest bundle is stored plain
     roots.WritePackage("res_map.txt", mrv::WriteResMap(resMap));
+}
+
+std::vector<BundleSpec> TwoBundles() {
+    return {
+        {kA, {{"Common/a.bytes", "text of a"}}, {}},
+        {kB, {{"UI/Login/b.bytes", "text of b"}, {"UI/Login/c.bytes", "text of c"}}, {kA}},
+    };
+}
+
+std::string TextOf(const engine::Ref<engine::Object>& o) {
+    auto t = o.As<engine::TextAsset>();
+    return t ? t->text() : std::string("<none>");
 }
 
 }  // namespace mrv::test

@@ -7,25 +7,15 @@
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/manifest.h"
 #include "core/setting.h"
-#include "engine/assets/text_asset.h"
 #include "manager_fixture.h"
 
-using mrv::test::BundleSpec;
+using mrv::test::kA;
+using mrv::test::kB;
 using mrv::test::ManagerTest;
+using mrv::test::TextOf;
+using mrv::test::TwoBundles;
 
 namespace {
-const std::string kA = "common.assetbundle";
-const std::string kB = "ui.login.assetbundle";
-std::vector<BundleSpec> TwoBundles() {
-    return {
-        {kA, {{"Common/a.bytes", "text of a"}}, {}},
-        {kB, {{"UI/Login/b.bytes", "text of b"}}, {kA}},
-    };
-}
-std::string TextOf(const engine::Ref<engine::Object>& o) {
-    auto t = o.As<engine::TextAsset>();
-    return t ? t->text() : std::string("<none>");
-}
 std::string Scrambled(std::vector<uint8_t> b) {
     mrv::ScrambleBundleBytes(b);
     return std::string(b.begin(), b.end());

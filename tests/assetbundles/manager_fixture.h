@@ -33,6 +33,13 @@ std::vector<uint8_t> MakeManifestBundle(const engine::ManifestData& manifest);
 // Writes the bundles, the manifest bundle, the assets map bundle and res_map.txt into the package root.
 void WriteContent(TempRoots& roots, const std::string& packageName, const std::vector<BundleSpec>& bundles);
 
+// The content most tests start from: A holds one text, B holds two and depends on A.
+inline const std::string kA = "common.assetbundle";
+inline const std::string kB = "ui.login.assetbundle";
+std::vector<BundleSpec> TwoBundles();
+// The text of a text asset, or "<none>".
+std::string TextOf(const engine::Ref<engine::Object>& o);
+
 class ManagerTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -10,21 +10,10 @@
 #include "manager_fixture.h"
 
 using mrv::test::BundleSpec;
+using mrv::test::kA;
+using mrv::test::kB;
 using mrv::test::ManagerTest;
-
-namespace {
-
-const std::string kA = "common.assetbundle";
-const std::string kB = "ui.login.assetbundle";
-
-std::vector<BundleSpec> TwoBundles() {
-    return {
-        {kA, {{"Common/a.bytes", "text of a"}}, {}},
-        {kB, {{"UI/Login/b.bytes", "text of b"}, {"UI/Login/c.bytes", "text of c"}}, {kA}},
-    };
-}
-
-}  // namespace
+using mrv::test::TwoBundles;
 
 TEST_F(ManagerTest, InitializeReadsTheThreeCatalogues) {
     mrv::test::WriteContent(*roots, "testpkg", TwoBundles());

@@ -10,19 +10,14 @@
 #include "engine/player_prefs.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "support/test_world.h"
 
 using namespace engine;
 
 namespace {
 
-WorldOptions Opts() {
-    WorldOptions o;
-    o.loadPrefs = false;
-    return o;
-}
-
 TEST(AudioManager, CreationReadsStoredVolumesAndMakesTheMusicPlayer) {
-    World world(Opts());
+    World world(mrv::test::TestWorldOptions());
     PlayerPrefs::SetFloat("volMusic", 0.25f);  // volSound and volVoice absent: defaults
     auto am = AudioManager::Instance();
     ASSERT_TRUE(am);
@@ -62,7 +57,7 @@ TEST(AudioManager, VolumesSetInOneRunAreReadInTheNext) {
         std::filesystem::temp_directory_path() / ("mrv-audio-prefs-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
     {
-        World world(Opts());
+        World world(mrv::test::TestWorldOptions());
         PlayerPrefs::Store().Load(file.string());
         auto am = AudioManager::Instance();
         am->SetMusicVolume(0.125f);
@@ -71,7 +66,7 @@ TEST(AudioManager, VolumesSetInOneRunAreReadInTheNext) {
         am->DestroySelf();
     }
     {
-        World world(Opts());
+        World world(mrv::test::TestWorldOptions());
         PlayerPrefs::Store().Load(file.string());
         auto am = AudioManager::Instance();
         EXPECT_FLOAT_EQ(am->GetMusicVolume(), 0.125f);

@@ -6,19 +6,14 @@
 #include "engine/assets/audio_clip.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "support/test_world.h"
 
 using namespace engine;
 
 namespace {
 
-WorldOptions Opts() {
-    WorldOptions o;
-    o.loadPrefs = false;
-    return o;
-}
-
 TEST(AudioSource, PlaysOnTheGameClockWithDelayPauseAndLoop) {
-    World world(Opts());
+    World world(mrv::test::TestWorldOptions());
     auto go = GameObject::Create("speaker");
     auto src = go->AddComponent<AudioSource>();
     src->clip = AudioClip::Create("beep", 44100, 1, 44100);  // one second

@@ -5,31 +5,16 @@
 #include <cmath>
 
 #include "binding/test_types.h"
+#include "support/lua_env_test.h"
 
 namespace {
 
-class BindingTest : public ::testing::Test {
+class BindingTest : public mrv::test::LuaEnvTest {
   protected:
     BindingTest() {
         demo::Register(reg);
-        env.Install(reg);
+        Install();
     }
-    // Value of a Lua expression as text.
-    std::string Eval(const std::string& expr) {
-        auto r = env.DoString("return " + expr, "test");
-        return r.empty() || !r[0].Valid() ? "nil" : r[0].As<binding::Value>().ToString();
-    }
-    // Error text of a chunk expected to fail.
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            return e.message();
-        }
-        return "(no error)";
-    }
-    binding::Registry reg;
-    binding::LuaEnv env;
 };
 
 struct Case {

@@ -2,100 +2,67 @@
 // A real HTTP server on loopback for the web request tests: fixed bodies, errors, held responses that wait
 // for the test to release them, and responses cut off mid-body.
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "engine/web_poll.h"
 #include "engine/web_request.h"
+#include "support/loopback_http_server.h"
 
 namespace webtest {
-
-// stop() before the accept loop runs would be lost, leaving the loop running forever.
-inline void WaitRunning(httplib::Server& s) {
-    while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
 
 class TestServer {
   public:
     TestServer() {
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        auto& s = http_.server;
+        s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello world", "text/plain");
         });
-        server_.Get("/bom", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/bom", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("\xEF\xBB\xBFtext", "text/plain");
         });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             std::string body(3 * 1024 * 1024, '\0');
             for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + 3);
             res.set_content(body, "application/octet-stream");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such file", "text/plain");
         });
-        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("boom", "text/plain");
         });
-        server_.Get("/redirect",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        s.Get("/redirect",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
         });
         // Sends 10 bytes of a promised 1000, then waits for Release() or the client going away.
-        server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+        s.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1000, "application/octet-stream",
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
                                          if (offset == 0) {
                                              sink.write("0123456789", 10);
                                              return true;
                                          }
-                                         WaitReleased();
+                                         http_.WaitReleased();
                                          return false;  // cut the connection
                                      });
         });
-        // One request per connection, so stopping the server never waits for idle keep-alive connections.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        WaitRunning(server_);
+        http_.Start();
     }
-    ~TestServer() {
-        Release();
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        cv_.notify_all();
-    }
+    std::string Url(const std::string& path) const { return http_.Url(path); }
+    void Release() { http_.Release(); }
 
   private:
-    void WaitReleased() {
-        std::unique_lock lock(mutex_);
-        cv_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool released_ = false;
+    mrv::test::LoopbackHttpServer http_;
 };
 
 // Answers every connection with a header promising 1000 bytes, sends 10 and closes: a dropped connection.
@@ -141,19 +108,6 @@ class DroppingServer {
     int port_ = 0;
     std::thread thread_;
 };
-
-// A loopback port with nothing listening: bound, noted, closed without listen.
-inline int UnusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // Stands for frames: polls until the condition holds, with a generous bound.
 template <class F>

@@ -6,6 +6,7 @@
 
 #include "engine/web_request.h"
 #include "engine/web_worker.h"
+#include "support/test_folder.h"
 #include "test_web_server.h"
 
 namespace fs = std::filesystem;
@@ -18,17 +19,8 @@ namespace {
 
 class WebRequestFile : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("mrv_webfile_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    mrv::test::TestFolder folder{"mrv_webfile"};
+    const fs::path& dir = folder.path();
     fs::path Write(const std::string& name, const std::string& content) {
         auto p = dir / name;
         std::ofstream(p, std::ios::binary) << content;

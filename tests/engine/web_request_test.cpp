@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/loopback_ports.h"
+#include "support/test_folder.h"
 #include "test_web_server.h"
 
 namespace fs = std::filesystem;
@@ -20,17 +22,8 @@ namespace {
 class WebRequestHttp : public ::testing::Test {
   protected:
     webtest::TestServer server;
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("mrv_web_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    mrv::test::TestFolder folder{"mrv_web"};
+    const fs::path& dir = folder.path();
     // Files left in the folder, the temporary ones included.
     size_t FileCount() const {
         size_t n = 0;
@@ -118,7 +111,7 @@ TEST_F(WebRequestHttp, PostSendsBodyAndContentType) {
 }
 
 TEST_F(WebRequestHttp, ConnectionRefusedAndCutOffBodyAreConnectionErrors) {
-    std::string refusedUrl = "http://127.0.0.1:" + std::to_string(webtest::UnusedPort()) + "/x";
+    std::string refusedUrl = "http://127.0.0.1:" + std::to_string(mrv::loopback::FreePort()) + "/x";
     webtest::DroppingServer dropping;
     for (const auto& url : {refusedUrl, dropping.Url()}) {
         auto r = WebRequest::Get(url);
@@ -262,7 +255,7 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
     });
     int port = tls.bind_to_any_port("127.0.0.1");
     std::thread th([&] { tls.listen_after_bind(); });
-    webtest::WaitRunning(tls);
+    mrv::test::WaitRunning(tls);
 
     auto r = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/secret");
     r->SendWebRequest();

@@ -2,11 +2,9 @@
 // the map manager through the asset bundle manager, and the demo's map script run on it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/pack/pack_builder.h"
@@ -17,6 +15,7 @@
 #include "engine/web_poll.h"
 #include "engine/world.h"
 #include "host/lua_exports.h"
+#include "support/step_until.h"
 #include "world_map/map_manager.h"
 
 namespace fs = std::filesystem;
@@ -63,19 +62,8 @@ class MapPackLoadTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(tmp, ec);
     }
-    // Frames wait a little for the file worker so the frame count of a read does not depend on the machine.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int frame = 0, waits = 0; frame < maxFrames;) {
-            if (done()) return true;
-            if (engine::BackgroundPoll::PendingCount() > 0 && waits < 20000) {
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-                ++waits;
-            } else {
-                ++frame;
-            }
-            world->Step();
-        }
-        return done();
+        return mrv::test::StepUntil(*world, done, maxFrames);
     }
 
     fs::path tmp;

@@ -1,64 +1,13 @@
-#include <google/protobuf/descriptor.pb.h>
-
 #include "luamods/luamods_fixture.h"
+#include "support/pb_item_descriptors.h"
 
 namespace {
-
-namespace gp = google::protobuf;
-using FD = gp::FieldDescriptorProto;
-
-void AddField(gp::DescriptorProto* m, const char* name, int number, FD::Type type, bool repeated = false,
-              const char* typeName = nullptr) {
-    FD* f = m->add_field();
-    f->set_name(name);
-    f->set_number(number);
-    f->set_type(type);
-    f->set_label(repeated ? FD::LABEL_REPEATED : FD::LABEL_OPTIONAL);
-    if (typeName) f->set_type_name(typeName);
-}
-
-// A serialized set with test.Item (every kind of field) and test.Kind.
-std::string DescriptorSet() {
-    gp::FileDescriptorSet set;
-    gp::FileDescriptorProto* file = set.add_file();
-    file->set_name("test.proto");
-    file->set_package("test");
-    file->set_syntax("proto3");
-    gp::EnumDescriptorProto* kind = file->add_enum_type();
-    kind->set_name("Kind");
-    const char* names[] = {"NONE", "A", "B"};
-    for (int i = 0; i < 3; ++i) {
-        auto* v = kind->add_value();
-        v->set_name(names[i]);
-        v->set_number(i);
-    }
-    gp::DescriptorProto* item = file->add_message_type();
-    item->set_name("Item");
-    AddField(item, "id", 1, FD::TYPE_INT32);
-    AddField(item, "name", 2, FD::TYPE_STRING);
-    AddField(item, "blob", 3, FD::TYPE_BYTES);
-    AddField(item, "tags", 4, FD::TYPE_INT32, true);
-    AddField(item, "kind", 5, FD::TYPE_ENUM, false, ".test.Kind");
-    AddField(item, "child", 6, FD::TYPE_MESSAGE, false, ".test.Item");
-    AddField(item, "items", 7, FD::TYPE_MESSAGE, true, ".test.Item");
-    AddField(item, "score", 8, FD::TYPE_DOUBLE);
-    AddField(item, "flag", 9, FD::TYPE_BOOL);
-    AddField(item, "big", 10, FD::TYPE_UINT64);
-    AddField(item, "neg", 11, FD::TYPE_SINT32);
-    gp::DescriptorProto* entry = item->add_nested_type();
-    entry->set_name("CountsEntry");
-    entry->mutable_options()->set_map_entry(true);
-    AddField(entry, "key", 1, FD::TYPE_STRING);
-    AddField(entry, "value", 2, FD::TYPE_INT32);
-    AddField(item, "counts", 12, FD::TYPE_MESSAGE, true, ".test.Item.CountsEntry");
-    return set.SerializeAsString();
-}
 
 class PbTest : public LuaModsTest {
   protected:
     PbTest() {
         env.DoString("pb = require('pb')");
-        env.Global().Set("descriptors", DescriptorSet());
+        env.Global().Set("descriptors", mrv::test::ItemDescriptorSet());
     }
 };
 

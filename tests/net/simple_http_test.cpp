@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "engine/debug.h"
 #include "engine/world.h"
 #include "http_echo_server.h"
+#include "support/web_world_test.h"
 
 namespace {
 
@@ -23,23 +20,8 @@ struct Result {
     std::string error;
 };
 
-class SimpleHttpTest : public ::testing::Test {
+class SimpleHttpTest : public mrv::test::WebWorldTest {
   protected:
-    void SetUp() override {
-        engine::WorldOptions o;
-        o.loadPrefs = false;
-        world = std::make_unique<engine::World>(o);
-        // The host polls web requests once per frame; a bare world does not.
-        world->AddFrameHook(engine::FramePhase::FrameStart, [] { engine::BackgroundPoll::PollAll(); });
-        tap = engine::Debug::AddLogListener(
-            [this](const std::string& c, const std::string&, engine::LogType t) {
-                if (t == engine::LogType::Error) errors.push_back(c);
-            });
-    }
-    void TearDown() override {
-        engine::Debug::RemoveLogListener(tap);
-        world.reset();
-    }
     HttpInfo::Callback Record(Result& r) {
         return [&r](std::shared_ptr<engine::WebRequest> www) {
             ++r.calls;
@@ -51,21 +33,9 @@ class SimpleHttpTest : public ::testing::Test {
             }
         };
     }
-    // Frames take no time on the virtual clock; a real reply needs real time, so pause between frames.
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            world->Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        return done();
-    }
     size_t LiveRequests() const { return world->FindObjectsOfType<SimpleHttp>(true).size(); }
 
     mrv::test::HttpEchoServer server;
-    std::unique_ptr<engine::World> world;
-    uint64_t tap = 0;
-    std::vector<std::string> errors;
     static constexpr float kNoTimeOut = 1e9f;
 };
 

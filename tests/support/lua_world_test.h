@@ -4,61 +4,25 @@
 // then calls Install().
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "binding/binding.h"
-#include "engine/world.h"
 #include "engine_lua/lua_engine.h"
+#include "support/lua_env_test.h"
+#include "support/test_world.h"
 
 namespace mrv::test {
 
-class LuaWorldTest : public ::testing::Test {
+// Holds the world so that it is made before the Lua environment and outlives it.
+struct WorldHolder {
+    explicit WorldHolder(double frameDelta) : world(TestWorldOptions(frameDelta)) {}
+    engine::World world;
+};
+
+class LuaWorldTest : public WorldHolder, public LuaEnvTest {
   protected:
     // frameDelta 0 keeps the world's default (a 60th of a second).
-    explicit LuaWorldTest(double frameDelta = 0, const char* scene = "Test") : world(Options(frameDelta)) {
+    explicit LuaWorldTest(double frameDelta = 0, const char* scene = "Test") : WorldHolder(frameDelta) {
         world.RegisterScene(0, scene, [] {});
         world.LoadSceneNow(0);
         mrv::RegisterEngine(reg);
-    }
-    void Install() { env.Install(reg); }
-
-    // Runs a chunk; a Lua error fails the test with its message.
-    void Run(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            ADD_FAILURE() << e.message();
-        }
-    }
-    // The value of an expression as text ("nil" for none), or "error: …" when it raises.
-    std::string Eval(const std::string& expr) {
-        try {
-            auto r = env.DoString("return " + expr, "test");
-            return r.empty() || !r[0].Valid() ? "nil" : r[0].As<binding::Value>().ToString();
-        } catch (const binding::LuaError& e) {
-            return "error: " + e.message();
-        }
-    }
-    // The message a chunk raises, or "(no error)".
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            return e.message();
-        }
-        return "(no error)";
-    }
-
-    engine::World world;
-    binding::Registry reg;
-    binding::LuaEnv env;
-
-  private:
-    static engine::WorldOptions Options(double frameDelta) {
-        engine::WorldOptions o;
-        o.loadPrefs = false;
-        if (frameDelta > 0) o.frameDelta = frameDelta;
-        return o;
     }
 };
 

@@ -2,13 +2,7 @@
 #include "ui/my_g_loader.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <zlib.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "engine/assets/text_asset.h"
@@ -17,6 +11,8 @@
 #include "engine/web_poll.h"
 #include "engine/world.h"
 #include "kit/ui_toolkit/ui_toolkit.h"
+#include "support/loopback_http_server.h"
+#include "support/web_world_test.h"
 
 namespace {
 
@@ -54,81 +50,46 @@ std::string MakePng(int w, int h) {
 class ImageServer {
   public:
     ImageServer() {
-        server_.Get("/a.png", [](const httplib::Request&, httplib::Response& res) {
+        auto& s = http_.server;
+        s.Get("/a.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(MakePng(2, 3), "image/png");
         });
-        server_.Get("/b.png", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/b.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(MakePng(5, 4), "image/png");
         });
-        server_.Get("/junk.png", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/junk.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("not an image", "image/png");
         });
-        server_.Get("/held.png", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            cv_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+        s.Get("/held.png", [this](const httplib::Request&, httplib::Response& res) {
+            http_.WaitReleased();
             res.set_content(MakePng(2, 3), "image/png");
         });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.Start();
     }
-    ~ImageServer() {
-        Release();
-        server_.stop();
-        thread_.join();
-    }
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        cv_.notify_all();
-    }
+    void Release() { http_.Release(); }
     std::string Url(const std::string& path, const char* scheme = "http") const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
+        return http_.Url(path, scheme);
     }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool released_ = false;
+    mrv::test::LoopbackHttpServer http_;
 };
 
-class MyGLoaderTest : public ::testing::Test {
+class MyGLoaderTest : public mrv::test::WebWorldTest {
   protected:
     void SetUp() override {
-        engine::WorldOptions o;
-        o.loadPrefs = false;
-        world = std::make_unique<engine::World>(o);
-        world->AddFrameHook(engine::FramePhase::FrameStart, [] { engine::BackgroundPoll::PollAll(); });
-        tap = engine::Debug::AddLogListener(
-            [this](const std::string& c, const std::string&, engine::LogType t) {
-                if (t == engine::LogType::Error) errors.push_back(c);
-            });
+        WebWorldTest::SetUp();
         kit::ui::UIConfig::loaderErrorSign = "ui://Common/ImgMissing";
         kit::ui::ObjectFactory::SetLoaderExtension<MyGLoader>();
     }
     void TearDown() override {
         kit::ui::ObjectFactory::Clear();
-        engine::Debug::RemoveLogListener(tap);
-        world.reset();
+        WebWorldTest::TearDown();
     }
     std::shared_ptr<MyGLoader> NewLoader() {
         auto l = std::dynamic_pointer_cast<MyGLoader>(kit::ui::ObjectFactory::NewLoader());
         EXPECT_NE(l, nullptr);
         return l;
-    }
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            world->Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        return done();
     }
     // A texture asset in the cache under a package path the assets map knows.
     engine::Ref<engine::Texture2D> CacheTexture(const std::string& path, int w, int h) {
@@ -142,9 +103,6 @@ class MyGLoaderTest : public ::testing::Test {
     }
 
     ImageServer server;
-    std::unique_ptr<engine::World> world;
-    uint64_t tap = 0;
-    std::vector<std::string> errors;
     std::string mapLines;
 };
 

@@ -8,30 +8,17 @@
 #include <thread>
 
 #include "binding/binding.h"
+#include "support/lua_env_test.h"
 #include "util/hash_util.h"
 
 namespace {
 
-class UtilExports : public ::testing::Test {
+class UtilExports : public mrv::test::LuaEnvTest {
   protected:
     UtilExports() {
         mrv::RegisterUtil(reg);
-        env.Install(reg);
+        Install();
     }
-    std::string Eval(const std::string& expr) {
-        auto r = env.DoString("return " + expr, "test");
-        return r.empty() || !r[0].Valid() ? "nil" : r[0].As<binding::Value>().ToString();
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code, "test");
-        } catch (const binding::LuaError& e) {
-            return e.message();
-        }
-        return "(no error)";
-    }
-    binding::Registry reg;
-    binding::LuaEnv env;
 };
 
 TEST_F(UtilExports, JsonHashAesAndPacking) {

@@ -1,9 +1,7 @@
 #include "map_bundles.h"
 
-#include <chrono>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "assetbundles/asset_bundle_config.h"
 #include "assetbundles/asset_bundle_manager.h"
@@ -17,6 +15,7 @@
 #include "engine/bundle/byte_io.h"
 #include "engine/debug.h"
 #include "engine/web_poll.h"
+#include "support/step_until.h"
 #include "world_map/map_files.h"
 #include "world_map/map_manager.h"
 
@@ -92,17 +91,7 @@ void MapBundleTest::TearDown() {
 }
 
 bool MapBundleTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int frame = 0, waits = 0; frame < maxFrames;) {
-        if (done()) return true;
-        if (engine::BackgroundPoll::PendingCount() > 0 && waits < 20000) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-            ++waits;
-        } else {
-            ++frame;
-        }
-        world->Step();
-    }
-    return done();
+    return StepUntil(*world, done, maxFrames);
 }
 
 int MapBundleTest::Logged(const std::string& text) const {
