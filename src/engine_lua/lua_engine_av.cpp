@@ -328,7 +328,13 @@ void RegisterUiMeshes(binding::Registry& r) {
                     return s;
                 })
         .Method("AddUIVertexTriangleStream", &VertexHelper::AddUIVertexTriangleStream);
-    r.Class<Graphic>("Engine.Graphic").Method("GetMesh", [](Graphic& g, VertexHelper& vh) { g.GetMesh(vh); });
+    r.Class<Graphic>("Engine.Graphic")
+        .Method("GetMesh", [](Graphic& g, VertexHelper& vh) { g.GetMesh(vh); })
+        .Note(
+            "GetMesh",
+            "Fills vh with the graphic's mesh as drawn: its own quads, then every enabled mesh effect on its "
+            "object.",
+            std::vector<std::string>{"vh"});
     r.Class<BaseMeshEffect>("Engine.BaseMeshEffect")
         .Base<Behaviour>()
         .Method("ModifyMesh", [](BaseMeshEffect& e, VertexHelper& vh) { e.ModifyMesh(vh); });

@@ -135,7 +135,7 @@ void RegisterMesh(binding::Registry& r) {
             "as they are.")
         .Note("uv",
               "One texture coordinate per vertex (0..1 across the texture, v = 0 at its bottom row); a list "
-              "of another length draws every vertex at (0, 0).")
+              "of another length draws every vertex with the coordinate (0, 0).")
         .Note("colors",
               "One colour per vertex, multiplied with the material's tint; a list of another length is "
               "ignored when drawing.")

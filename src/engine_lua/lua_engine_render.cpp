@@ -214,7 +214,9 @@ sr.sortingLayerName = "Characters"
 sr.sortingOrder = 5
 assert(sr.sortingLayerID == CS.Engine.SortingLayer.NameToID("Characters"))
 )");
-    r.Class<Image>("Engine.Image").Field("sprite", &Image::sprite);
+    r.Class<Image>("Engine.Image")
+        .Field("sprite", &Image::sprite)
+        .Note("sprite", "The sprite shown over the rectangle; nil shows a plain rectangle in the colour.");
     r.Class<RectMask2D>("Engine.RectMask2D")
         .Base<Behaviour>()
         .Creatable()

@@ -1,5 +1,9 @@
 // The built-in UI types the scripts use: rectangles, canvases, texts, images, buttons, input fields and
 // scroll views. Every one can be added with go:AddComponent(CS.Engine.X).
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "binding/binding.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -11,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine_lua/lua_engine_parts.h"
+#include "engine_lua/lua_engine_ui_notes.h"
 
 namespace mrv::lua_engine {
 
@@ -117,7 +122,8 @@ void RegisterGraphics(binding::Registry& r) {
     r.Class<Text>("Engine.Text")
         .Base<Graphic>()
         .Creatable()
-        .Property("text", &Text::text, [](Text& t, const std::string& s) { t.SetText(s); })
+        .Property("text", &Text::text,
+                  [](Text& t, const std::optional<std::string>& s) { t.SetText(s.value_or("")); })
         .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
         .Field("lineSpacing", &Text::lineSpacing)
@@ -135,6 +141,9 @@ void RegisterGraphics(binding::Registry& r) {
     r.Enum<Image::Type>("Engine.Image.Type", kImageTypeNames);
 }
 
+using ValidateFn = std::function<std::optional<std::string>(const std::string& text, int charIndex,
+                                                            const std::string& added)>;
+
 void RegisterControls(binding::Registry& r) {
     r.Class<Selectable>("Engine.Selectable")
         .Base<Behaviour>()
@@ -150,16 +159,27 @@ void RegisterControls(binding::Registry& r) {
     r.Class<InputField>("Engine.InputField")
         .Base<Selectable>()
         .Creatable()
-        .Property("text", &InputField::text, [](InputField& f, const std::string& s) { f.SetText(s); })
+        .Property("text", &InputField::text,
+                  [](InputField& f, const std::optional<std::string>& s) { f.SetText(s.value_or("")); })
         .Method("SetTextWithoutNotify",
-                [](InputField& f, const std::string& s) { f.SetTextWithoutNotify(s); })
+                [](InputField& f, const std::optional<std::string>& s) {
+                    f.SetTextWithoutNotify(s.value_or(""));
+                })
         .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
         .Field("contentType", &InputField::contentType)
         .Field("textComponent", &InputField::textComponent)
         .Field("placeholder", &InputField::placeholder)
         .Event("onValueChanged", &InputField::onValueChanged)
         .Event("onEndEdit", &InputField::onEndEdit)
-        .Field("onValidateInput", &InputField::onValidateInput)
+        .Property(
+            "onValidateInput", [](const InputField& f) { return f.onValidateInput; },
+            [](InputField& f, const ValidateFn& fn) {
+                // A Lua validator drops a character by returning nothing.
+                if (!fn) return void(f.onValidateInput = nullptr);
+                f.onValidateInput = [fn](const std::string& t, int i, const std::string& ch) {
+                    return fn(t, i, ch).value_or("");
+                };
+            })
         .Property("isFocused", &InputField::isFocused)
         .Method("ActivateInputField", &InputField::ActivateInputField)
         .Method("DeactivateInputField", &InputField::DeactivateInputField)
@@ -199,6 +219,7 @@ void RegisterUi(binding::Registry& r) {
     RegisterLayout(r);
     RegisterGraphics(r);
     RegisterControls(r);
+    NoteUi(r);
 }
 
 }  // namespace mrv::lua_engine

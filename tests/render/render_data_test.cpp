@@ -224,6 +224,9 @@ TEST_F(RenderLuaTest, TextureSizeLimitsAndTextureProperties) {
 
       atlas:Apply(false, true)
       assert(not atlas.isReadable)
+      -- nothing to pack (an atlas of no sprites, a character whose parts have no textures)
+      assert(#atlas:PackTextures({}, 0) == 0 and atlas.width == 1)
+      assert(E.SpriteAtlas.Create("empty", {}).spriteCount == 0)
 
       local m = E.Material(E.Shader.Find("Sprites/Default"))
       m:SetFloat("_Cutoff", 0.5); m:SetColor("_Color", E.Color.red); m:SetVector("_Offset", E.Vector4(1, 2, 3, 4))

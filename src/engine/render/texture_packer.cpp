@@ -15,6 +15,7 @@ bool Place(const std::vector<std::pair<int, int>>& sizes, int width, int height,
     stbrp_context ctx;
     stbrp_init_target(&ctx, width, height, nodes.data(), static_cast<int>(nodes.size()));
     out.assign(sizes.size(), stbrp_rect{});
+    if (sizes.empty()) return true;  // the packer sorts its list, and an empty one has no storage
     for (size_t i = 0; i < sizes.size(); ++i) {
         out[i].id = static_cast<int>(i);
         out[i].w = sizes[i].first;

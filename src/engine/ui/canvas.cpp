@@ -63,7 +63,8 @@ float Canvas::scaleFactor() const {
     }
     auto s = go_->GetComponent<CanvasScaler>();
     if (!s || !s->enabled() || renderMode == RenderMode::WorldSpace) return 1;
-    return s->ComputeScale(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    float f = s->ComputeScale(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    return f > 0 ? f : 1;  // a zero or negative factor would fold the canvas up: laid out at 1 instead
 }
 
 void Canvas::Layout() {
@@ -71,7 +72,6 @@ void Canvas::Layout() {
     auto rt = RectTransform::Ensure(go_);
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     float s = scaleFactor();
-    if (s <= 0) s = 1;
     Transform* t = go_->transformPtr();
     t->SetLocalScale({s, s, 1});
     rt->SetAnchorMin({0, 0});

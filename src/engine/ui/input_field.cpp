@@ -59,6 +59,8 @@ void InputField::ActivateInputField() {
     if (!IsInteractable()) return;
     if (!focused_) focusTime_ = Time::unscaledTime();
     focused_ = true;
+    // Typed text goes to the selected object: a field focused by a script must be it.
+    if (!hasSelection()) Select();
 }
 
 bool InputField::caretVisible() const {

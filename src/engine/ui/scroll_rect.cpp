@@ -50,7 +50,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     float dx = 0, dy = 0;
     if (c.width > v.width) dx = (v.x - p.x * (c.width - v.width)) - c.x;
     if (c.height > v.height) dy = (v.y - p.y * (c.height - v.height)) - c.y;
-    MoveContent({dx, dy});
+    MoveContent({dx, dy}, false);
 }
 
 void ScrollRect::SetHorizontalNormalizedPosition(float x) {
@@ -60,12 +60,12 @@ void ScrollRect::SetVerticalNormalizedPosition(float y) {
     SetNormalizedPosition({normalizedPosition().x, y});
 }
 
-void ScrollRect::MoveContent(Vector2 d) {
+void ScrollRect::MoveContent(Vector2 d, bool byUser) {
     Rect c, v;
     if (!Bounds(c, v)) return;
     if (!hasPrev_) NotifyIfMoved();  // records where the content was, so this move is reported
-    if (!horizontal) d.x = 0;
-    if (!vertical) d.y = 0;
+    if (byUser && !horizontal) d.x = 0;
+    if (byUser && !vertical) d.y = 0;
     if (movementType != MovementType::Unrestricted) {
         // Keeps the view inside the content (or the content inside the view when it is smaller).
         auto clamp = [](float delta, float cmin, float csize, float vmin, float vsize) {
@@ -106,7 +106,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging_ || e.button != InputButton::Left || !isActiveAndEnabled()) return;
-    MoveContent(e.delta);
+    MoveContent(e.delta, true);
 }
 
 void ScrollRect::OnEndDrag(PointerEventData& e) {
@@ -121,7 +121,7 @@ void ScrollRect::OnScroll(PointerEventData& e) {
         if (std::abs(d.x) > std::abs(d.y)) d.y = d.x;
         d.x = 0;
     }
-    MoveContent(d * (scrollSensitivity * WorldScale()));
+    MoveContent(d * (scrollSensitivity * WorldScale()), true);
 }
 
 }  // namespace engine

@@ -55,7 +55,8 @@ class ScrollRect : public Behaviour,
     // Content and view bounds in world space.
     bool Bounds(Rect& contentB, Rect& viewB) const;
     // Moves the content by a world-space offset, kept inside when clamped; raises the event when it moved.
-    void MoveContent(Vector2 worldDelta);
+    // The horizontal and vertical switches lock only the user's drags and wheel, not the position setters.
+    void MoveContent(Vector2 worldDelta, bool byUser);
     void NotifyIfMoved();
     float WorldScale() const;
 
