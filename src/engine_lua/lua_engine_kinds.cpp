@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "binding/binding.h"
+#include "binding/resource_type_of.h"
 #include "engine/assets/animation_clip.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
@@ -358,13 +359,7 @@ assert(v.time == 0 and not v.isPaused))");
 
     using engine::Resources;
     using engine::ResourceType;
-    // A type no built-in resource can be (a sprite, a prefab) finds nothing rather than a text or texture.
-    auto filter = [](const std::optional<binding::Type>& t) {
-        if (!t || t->Is<engine::Object>()) return ResourceType::Any;
-        if (t->Is<engine::TextAsset>()) return ResourceType::TextAsset;
-        if (t->Is<engine::Texture2D>()) return ResourceType::Texture2D;
-        return ResourceType::None;
-    };
+    auto filter = binding::ResourceTypeOf;
     r.Class<engine::ResourceRequest>("Engine.ResourceRequest")
         .Summary("A load of a built-in resource; reading asset completes it.")
         .Property("isDone", &engine::ResourceRequest::isDone)

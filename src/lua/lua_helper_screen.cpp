@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "binding/resource_type_of.h"
 #include "core/coroutine_system.h"
 #include "engine/application.h"
 #include "engine/assets/text_asset.h"
@@ -20,12 +21,6 @@ namespace luahelper {
 namespace {
 
 using AssetCb = std::function<void(std::shared_ptr<engine::Object>)>;
-
-engine::ResourceType TypeFilter(const std::optional<binding::Type>& t) {
-    if (t && t->Is<engine::TextAsset>()) return engine::ResourceType::TextAsset;
-    if (t && t->Is<engine::Texture2D>()) return engine::ResourceType::Texture2D;
-    return engine::ResourceType::Any;
-}
 
 // Reading the request's asset completes it within the first step; the callback runs a frame later.
 engine::Task IELoadResourceAsync(std::string path, engine::ResourceType type, AssetCb cb) {
@@ -93,12 +88,12 @@ void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b) {
              })
         .Static("IELoadResourceAsync",
                 [](const std::string& path, std::optional<binding::Type> type, AssetCb cb) {
-                    return IELoadResourceAsync(path, TypeFilter(type), std::move(cb));
+                    return IELoadResourceAsync(path, binding::ResourceTypeOf(type), std::move(cb));
                 })
         .Static("LoadResourceAsync",
                 [](const std::string& path, std::optional<binding::Type> type, AssetCb cb) {
                     return CoroutineSystem::Instance()->CreatCoroutine(
-                        IELoadResourceAsync(path, TypeFilter(type), std::move(cb)));
+                        IELoadResourceAsync(path, binding::ResourceTypeOf(type), std::move(cb)));
                 });
 }
 

@@ -8,6 +8,7 @@
 namespace mrv {
 
 void RegisterUi(binding::Registry& r) {
+    using P = std::vector<std::string>;
     r.Class<MyGLoader>("MyGLoader")
         .Base<kit::ui::Loader>()
         .Summary(
@@ -26,7 +27,27 @@ void RegisterUi(binding::Registry& r) {
         .Method("SetScale9GridConfig", &MyGLoader::SetScale9GridConfig)
         .Method("Dispose", [](MyGLoader& l) { l.Dispose(); })
         // What the boot does: every loader made afterwards is a MyGLoader.
-        .Static("RegisterAsLoaderExtension", [] { kit::ui::ObjectFactory::SetLoaderExtension<MyGLoader>(); });
+        .Static("RegisterAsLoaderExtension", [] { kit::ui::ObjectFactory::SetLoaderExtension<MyGLoader>(); })
+        .Note("new", "A loader with no address, not yet shown anywhere.")
+        .Note(
+            "url",
+            "The image's address; setting another one drops the current image and loads the new one: "
+            "\"ui://\" from the UI packages, \"http...\" (any case) from the web, anything else as a texture "
+            "asset from the bundles by its package path.")
+        .Note("showErrorSign", "Show the toolkit's error sign where loading fails (true at first).")
+        .Note("errorSignShown",
+              "True while the error sign is shown (a failed load with showErrorSign and an error sign set in "
+              "the toolkit's configuration).")
+        .Note("hasTexture", "True when an image is shown.")
+        .Note("disposed", "True after Dispose; loads that arrive later are ignored.")
+        .Note(
+            "SetScale9GridConfig",
+            "Sets the scale-9 grid rectangle (x, y, width, height) handed along with every later successful "
+            "load.",
+            P{"x", "y", "w", "h"})
+        .Note("Dispose", "Lets go of the image and disposes the loader; loads that arrive later are ignored.")
+        .Note("RegisterAsLoaderExtension",
+              "Makes every loader the toolkit creates from now on a MyGLoader (what the boot does).");
 }
 
 }  // namespace mrv

@@ -7,6 +7,7 @@
 #include "ui/effects/input_length_limit.h"
 #include "ui/frame_anim.h"
 #include "ui/layout/rect_adapters.h"
+#include "ui/lua_ui_widgets_notes.h"
 #include "ui/scroll_list/com_scroll_lists.h"
 #include "ui/trailing_effect.h"
 
@@ -306,6 +307,7 @@ void RegisterUiWidgets(binding::Registry& r) {
     RegisterScrollLists(r);
     RegisterEffects(r);
     RegisterAnimations(r);
+    NoteUiWidgets(r);
 }
 
 }  // namespace mrv

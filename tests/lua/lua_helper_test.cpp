@@ -312,12 +312,15 @@ TEST_F(LuaHelperTest, BuiltInResourcesLoadOnTheFrameTaskRunner) {
         handle = CS.LuaHelper.LoadResourceAsync("cfg/hello", CS.Engine.TextAsset, function(a) got = a ; calls = calls + 1 end)
         CS.LuaHelper.LoadResourceAsync("cfg/none", nil, function(a) missing = a end)
         CS.LuaHelper.LoadResourceAsync("../outside", nil, function(a) outside = a end)
+        asSprite = "unset"
+        CS.LuaHelper.LoadResourceAsync("cfg/hello", CS.Engine.Sprite, function(a) asSprite = a end)
         assert(got == nil, "the callback waits a frame")
     )");
     world.RunFrames(3);
     Run(R"(
         assert(calls == 1 and got.text == "hi there", tostring(got))
         assert(missing == nil and outside == nil)
+        assert(asSprite == nil, "a kind no built-in resource can be finds nothing, not the text")
         assert(handle.isDone)
     )");
     fs::remove_all(data);

@@ -19,6 +19,8 @@ class ComScrollList : public engine::Behaviour {
     }
     void OnDestroy() override {
         if (list_) list_->Destroy();
+        // The list holds this object: let go of it, or the two keep each other alive.
+        list_.reset();
     }
 
   private:

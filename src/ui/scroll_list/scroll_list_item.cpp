@@ -3,7 +3,9 @@
 bool SameData(const ScrollListDataPtr& a, const ScrollListDataPtr& b) {
     if (a == b) return true;
     if (!a || !b) return false;
-    return a->Equals(*b);
+    // Both ways: data of one kind may know how to compare with the other (a script's number with an
+    // integer of SetItemCount) while the other does not.
+    return a->Equals(*b) || b->Equals(*a);
 }
 
 bool ScrollListInt::Equals(const ScrollListData& other) const {

@@ -265,3 +265,29 @@ check.eq(vj.lastStartIndex, 500, "scrolled to entry 500")
 check.eq(vj:GetCellByIdx(500).transform.localPosition.y, -500 * 110, "its start counts the new gap")
 check.near(vj.ContentHeight, 1001 * 100 + 1000 * 10, "content with the gaps")
 check.eq(vj:GetCellByIdx(501).data, 501, "two inserts and a removal before it: the data of entry 501 again")
+
+-- Remove by value finds the integers of SetItemCount when the script passes a number.
+local srr, itemr = scrollView("Numbers", 300, 500)
+local nums = CS.VerticalScrollList(srr, itemr, nil)
+nums:SetItemCount(5)
+check.eq(nums:Remove(3), true, "a script's 3 equals SetItemCount's 3")
+check.eq(nums:Remove(3), false, "only once")
+local left = nums:GetDatasCopy()
+check.eq(#left .. ":" .. left[3], "4:4", "the entry after it moved up")
+
+-- The component form: one list, made on the first GetList from the scroll view on the same object. The
+-- list refers back to the object; destroying the object must free both (the leak check sees it).
+local src, itemc = scrollView("Authored", 300, 500)
+local com = src.gameObject:AddComponent(CS.ComVerticalScrollList)
+com.itemPrefab = itemc
+com.layout.gap = 10
+local authored = com:GetList()
+check.eq(com:GetList(), authored, "the same list on every call")
+check.eq(authored.layoutSettings, com.layout, "with the component's settings")
+authored:SetItemCount(20)
+frames(2)
+check.eq(authored.showingCount, 5, "laid out like a list made from Lua")
+authored = nil
+E.Object.Destroy(src.gameObject)
+frames(1)
+check.eq(src.gameObject == nil, true, "destroyed")
