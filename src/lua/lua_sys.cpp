@@ -75,19 +75,25 @@ void RegisterStreams(binding::Registry& r) {
         .Property("Length", &sys::MemoryStream::Length)
         .Note("Length", "The number of bytes.")
         .Property("Position", &sys::MemoryStream::Position, &sys::MemoryStream::SetPosition)
-        .Note("Position", "Where the next read or write happens (0 or more; an error before the start).")
+        .Note(
+            "Position",
+            "Where the next read or write happens (0..2147483647; outside that an error that moves nothing).")
         .Method("Seek", &sys::MemoryStream::Seek)
         .Note("Seek", "Moves the position by offset from the origin; returns the new position.",
               P{"offset", "origin"})
         .Method("SetLength", &sys::MemoryStream::SetLength)
-        .Note("SetLength", "Cuts or zero-extends the bytes.", P{"length"})
+        .Note("SetLength", "Cuts or zero-extends the bytes (0..2147483647).", P{"length"})
         .Method("Read", &sys::MemoryStream::Read)
         .Note("Read", "Returns up to count bytes from the position (fewer at the end) and moves past them.",
               P{"count"})
         .Method("ReadByte", &sys::MemoryStream::ReadByte)
         .Note("ReadByte", "Returns the next byte, or -1 at the end.")
         .Method("Write", [](sys::MemoryStream& s, const Bytes& b) { s.Write(b); })
-        .Note("Write", "Writes the bytes at the position, growing the stream as needed.", P{"bytes"})
+        .Note(
+            "Write",
+            "Writes the bytes at the position, growing the stream as needed; past 2147483647 bytes it is an "
+            "error that writes nothing.",
+            P{"bytes"})
         .Method("WriteByte", &sys::MemoryStream::WriteByte)
         .Note("WriteByte", "Writes one byte.", P{"value"})
         .Method("ToArray", &sys::MemoryStream::ToArray)

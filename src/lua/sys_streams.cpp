@@ -8,17 +8,26 @@ namespace sys {
 
 void MemoryStream::SetPosition(int64_t p) {
     if (p < 0) throw std::out_of_range("stream position " + std::to_string(p) + " is before the start");
+    if (p > kMaxLength)
+        throw std::out_of_range("stream position " + std::to_string(p) + " is past the longest stream (" +
+                                std::to_string(kMaxLength) + " bytes)");
     pos_ = p;
 }
 
 int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
     int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? pos_ : Length();
+    // base is within 0..kMaxLength: a larger offset is out of range whatever it is added to.
+    if (offset > kMaxLength || offset < -kMaxLength)
+        throw std::out_of_range("seek offset " + std::to_string(offset) + " is out of range");
     SetPosition(base + offset);
     return pos_;
 }
 
 void MemoryStream::SetLength(int64_t n) {
     if (n < 0) throw std::out_of_range("stream length " + std::to_string(n) + " is negative");
+    if (n > kMaxLength)
+        throw std::out_of_range("stream length " + std::to_string(n) + " is past the longest stream (" +
+                                std::to_string(kMaxLength) + " bytes)");
     data_.resize(static_cast<size_t>(n));
     pos_ = std::min(pos_, n);
 }
@@ -38,6 +47,10 @@ int MemoryStream::ReadByte() {
 
 void MemoryStream::Write(const uint8_t* p, size_t n) {
     size_t at = static_cast<size_t>(pos_);
+    if (n > static_cast<size_t>(kMaxLength) - at)
+        throw std::out_of_range("a write of " + std::to_string(n) + " bytes at position " +
+                                std::to_string(pos_) + " is past the longest stream (" +
+                                std::to_string(kMaxLength) + " bytes)");
     if (at + n > data_.size()) data_.resize(at + n);
     if (n) std::memcpy(data_.data() + at, p, n);
     pos_ += static_cast<int64_t>(n);

@@ -15,12 +15,15 @@ enum class SeekOrigin { Begin, Current, End };
 
 class MemoryStream {
   public:
+    // The largest length, as the platform's streams have it: positions and lengths past it are errors, so a
+    // stray position cannot make a write allocate without bound.
+    static constexpr int64_t kMaxLength = 0x7FFFFFFF;
     MemoryStream() = default;
     explicit MemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
 
     int64_t Length() const { return static_cast<int64_t>(data_.size()); }
     int64_t Position() const { return pos_; }
-    // Any position from 0 on; past the end, a write fills the gap with zeros.
+    // Any position from 0 to kMaxLength; past the end, a write fills the gap with zeros.
     void SetPosition(int64_t p);
     // Returns the new position.
     int64_t Seek(int64_t offset, SeekOrigin origin);

@@ -122,3 +122,59 @@ TEST_F(LuaBundlesTest, ScriptLoadsAnAssetWithItsDependencyAndUnloads) {
     EXPECT_TRUE(mgr().assetsCaching.empty());
     EXPECT_TRUE(Logged("You should set download url first!!!"));
 }
+
+// The engine bundle, its asynchronous reads and the manifest as a script reaches them through the manager.
+TEST_F(LuaBundlesTest, ScriptReadsAnOpenBundleAndItsManifest) {
+    mrv::test::WriteContent(*roots, "testpkg",
+                            {
+                                {"common.assetbundle", {{"Common/a.bytes", "text of a"}}, {}},
+                                {"ui.login.assetbundle",
+                                 {{"UI/Login/b.bytes", "text of b"}, {"UI/Login/c.bytes", "text of c"}},
+                                 {"common.assetbundle"}},
+                            });
+    Setting::SERVER_RESOURCE_ADDR = "";
+    ASSERT_TRUE(Run(R"(
+        CS.AssetBundleManager.ManifestBundleName = "testpkg"
+        boot = CS.CoroutineSystem.Instance:CreatCoroutine(CS.AssetBundleManager.Instance:Initialize())
+    )"));
+    ASSERT_TRUE(RunUntil([&] { return Flag("boot.isDone"); }));
+    ASSERT_TRUE(Run(R"(
+        local U = CS.AssetBundleUtility
+        local M = CS.AssetBundleManager.Instance
+        a = U.ConvertAssetBundleMd5Name("common.assetbundle")
+        b = U.ConvertAssetBundleMd5Name("ui.login.assetbundle")
+        local m = M.curManifest.assetbundleManifest
+        local all = m:GetAllAssetBundles()
+        assert(#all == 2 and #m:GetAllAssetBundlesWithVariant() == 0)
+        assert(m:GetDirectDependencies(b)[1] == a and #m:GetDirectDependencies(a) == 0)
+        assert(#m:GetAssetBundleHash(b) == 32 and m:GetAssetBundleHash("none") == string.rep("0", 32))
+        assert(#m:GetAllDependencies("none") == 0)
+        loading = M:LoadAssetBundleAsync("ui.login.assetbundle")
+    )"));
+    ASSERT_TRUE(RunUntil([&] { return Flag("loading.isDone"); }));
+    ASSERT_TRUE(Run(R"(
+        bundle = loading.assetbundle
+        assert(bundle, "the bundle is open")
+        local names = bundle:GetAllAssetNames()
+        assert(#names == 2 and names[1] == "Assets/AssetsPackage/UI/Login/b.bytes", names[1])
+        -- by asset path or object name, ignoring case
+        assert(bundle:Contains("assets/assetspackage/ui/login/B.BYTES") and bundle:Contains("c"))
+        assert(not bundle:Contains("a") and not bundle:Contains(""))
+        local one = bundle:LoadAsset(names[1])
+        assert(one.text == "text of b" and bundle:LoadAsset("b") == one, "made once, found by object name")
+        assert(bundle:LoadAsset("none") == nil and #bundle:LoadAllAssets() == 2)
+        req = bundle:LoadAssetAsync("c")
+        reqAll = bundle:LoadAllAssetsAsync()
+        reqNone = bundle:LoadAssetAsync("none")
+        assert(not req.isDone and not req:IsDone() and req.progress == 0 and req.asset == nil)
+    )"));
+    ASSERT_TRUE(RunUntil([&] { return Flag("req.isDone and reqAll.isDone and reqNone.isDone"); }));
+    ASSERT_TRUE(Run(R"(
+        assert(req.progress == 1 and req.asset.text == "text of c" and #req.allAssets == 1)
+        assert(#reqAll.allAssets == 2 and reqAll.asset == reqAll.allAssets[1])
+        assert(reqNone.asset == nil and #reqNone.allAssets == 0)
+        local kept = bundle:LoadAsset("b")
+        bundle:Unload(false)
+        assert(CS.IsNull(bundle) and kept.text == "text of b", "objects stay without unloadAllLoadedObjects")
+    )"));
+}

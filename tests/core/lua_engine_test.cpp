@@ -162,4 +162,51 @@ TEST_F(EngineExports, UiEventsTakeLuaFunctions) {
     EXPECT_EQ(go->GetComponent<engine::InputField>()->text(), "abc");
 }
 
+// Scene loads happen at the end of the frame and keep only what DontDestroyOnLoad marked; a frame task
+// started from Lua can be stopped from outside and from inside itself.
+TEST_F(EngineExports, ScenesLoadAtTheEndOfTheFrameAndCoroutinesStop) {
+    world.RegisterScene(1, "Town", [] {});
+    LogCapture log;
+    env.DoString(R"(
+        local E, SM = CS.Engine, CS.Engine.SceneManager
+        first = SM.GetActiveScene()
+        assert(first:IsValid() and first.name == 'Launch' and first.buildIndex == 0)
+        assert(SM.sceneCountInBuildSettings == 2)
+        keep = E.GameObject('keep')
+        E.Object.DontDestroyOnLoad(keep)
+        drop = E.GameObject('drop')
+        assert(keep.scene.name == 'DontDestroyOnLoad' and drop.scene == first)
+        op = SM.LoadSceneAsync('Town')
+        superseded = SM.LoadSceneAsync(0)
+        assert(op.isDone, 'a later load replaces this one')
+        op = SM.LoadSceneAsync(1)
+        assert(not op.isDone and op.progress == 0 and SM.GetActiveScene() == first, 'not before the frame ends')
+        unknown = SM.LoadSceneAsync('Nowhere')
+        assert(unknown.isDone and unknown:IsDone())
+
+        host = E.GameObject('host'):AddComponent(E.Camera)
+        E.Object.DontDestroyOnLoad(host.gameObject)
+        steps, selfSteps = 0, 0
+        outer = host:StartCoroutine(function() while true do steps = steps + 1 coroutine.yield() end end)
+        inner = host:StartCoroutine(function()
+            coroutine.yield()  -- the first step runs at once, before inner is set
+            selfSteps = selfSteps + 1
+            inner:Stop()
+            coroutine.yield()
+            selfSteps = selfSteps + 1
+        end)
+    )");
+    world.RunFrames(1);
+    EXPECT_EQ(Eval("op.isDone and op.progress == 1 and superseded.isDone"), "true");
+    EXPECT_EQ(Eval("CS.Engine.SceneManager.GetActiveScene().name"), "Town");
+    EXPECT_EQ(Eval("CS.Engine.SceneManager.GetActiveScene() ~= first"), "true");
+    EXPECT_EQ(Eval("CS.IsNull(drop) and not CS.IsNull(keep)"), "true");
+    EXPECT_EQ(log.Texts(engine::LogType::Error),
+              std::vector<std::string>{"Scene 'Nowhere' couldn't be loaded"});
+    EXPECT_EQ(Eval("inner.isDone and selfSteps == 1 and not outer:IsDone()"), "true");
+    Run("outer:Stop() stepsAtStop = steps");
+    world.RunFrames(3);
+    EXPECT_EQ(Eval("outer.isDone and steps == stepsAtStop"), "true");
+}
+
 }  // namespace

@@ -68,6 +68,19 @@ TEST_F(SysTypes, MemoryStreamBounds) {
     EXPECT_NE(ErrorOf("m_.Position = -1").find("before the start"), std::string::npos);
     EXPECT_NE(ErrorOf("m_:Seek(-3, CS.Sys.SeekOrigin.Current)").find("before the start"), std::string::npos);
     EXPECT_NE(ErrorOf("m_:Read(-1)").find("a read of -1 bytes"), std::string::npos);
+    // Past the longest stream (2^31 - 1 bytes) positions, seeks, lengths and writes are errors that change
+    // nothing, instead of a write that allocates whatever a stray position asks for.
+    for (const char* code : {"m_.Position = 1 << 40", "m_:Seek(0x7FFFFFFF, CS.Sys.SeekOrigin.End)",
+                             "m_:SetLength(1 << 32)", "m_.Position = 0x7FFFFFFF m_:WriteByte(1)"}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(ErrorOf(code).find("past the longest stream"), std::string::npos);
+    }
+    for (const char* code : {"m_:Seek(math.mininteger, CS.Sys.SeekOrigin.End)",
+                             "m_:Seek(math.maxinteger, CS.Sys.SeekOrigin.Current)"}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(ErrorOf(code).find("seek offset"), std::string::npos);
+    }
+    Run("assert(m_.Length == 2 and m_:ToArray() == 'ab')");
 }
 
 TEST_F(SysTypes, IntListAndContainers) {
