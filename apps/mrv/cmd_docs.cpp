@@ -21,16 +21,19 @@ void AddDocsCommand(CLI::App& app) {
         std::fwrite(doc.data(), 1, doc.size(), stdout);
     });
     // What the reference does not explain yet: one "Type.member" a line, and notes naming no member.
-    auto* gaps =
-        cmd->add_subcommand("lua-gaps", "exported members without a note, and notes naming no member");
+    auto* gaps = cmd->add_subcommand(
+        "lua-gaps", "exported members without a note, types without a summary, and notes naming no member");
     gaps->callback([] {
         binding::Registry r;
         RegisterAllExports(r);
         auto unnoted = r.UnnotedMembers();
         for (const std::string& m : unnoted) std::printf("no note: %s\n", m.c_str());
+        auto bare = r.UnsummarisedTypes();
+        for (const std::string& t : bare) std::printf("no summary: %s\n", t.c_str());
         auto stray = r.StrayNotes();
         for (const std::string& m : stray) std::printf("stray note: %s\n", m.c_str());
-        std::printf("%zu members without a note, %zu stray notes\n", unnoted.size(), stray.size());
+        std::printf("%zu members without a note, %zu types without a summary, %zu stray notes\n",
+                    unnoted.size(), bare.size(), stray.size());
         if (!stray.empty()) throw CLI::RuntimeError(1);
     });
     // Annotations for a Lua language server and a luacheck configuration, written into a folder.

@@ -152,6 +152,13 @@ std::vector<std::string> Registry::UnnotedMembers() const {
     return out;
 }
 
+std::vector<std::string> Registry::UnsummarisedTypes() const {
+    std::vector<std::string> out;
+    for (const auto& [n, ci] : classes_)
+        if (!ci->container && ci->summary.empty()) out.push_back(ci->fullName);
+    return out;
+}
+
 static const char kIntro[] = R"(# Lua API reference
 
 This file is generated from the host's registrations: `mrv docs lua-api > docs/lua-api.md` writes it, and

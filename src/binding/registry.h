@@ -63,6 +63,8 @@ class Registry {
     std::vector<std::string> StrayNotes() const;
     // "Type.member" of every exported member (live containers left out) that has no note.
     std::vector<std::string> UnnotedMembers() const;
+    // Every exported type (live containers left out) without a summary sentence.
+    std::vector<std::string> UnsummarisedTypes() const;
     // Builds CS and the metatables in L. Prefer LuaEnv::Install. The registry must outlive L.
     void InstallInto(lua_State* L) const;
 

@@ -213,6 +213,7 @@ void RegisterObjects(binding::Registry& r) {
 
     auto comp = r.Class<Component>("Engine.Component");
     comp.Base<engine::Object>()
+        .Summary("A part attached to one scene object; it lives and dies with that object.")
         .Property("gameObject", &Component::gameObject)
         .Property("transform", &Component::transform)
         .Property("name", &Component::objectName,
@@ -237,6 +238,9 @@ void RegisterObjects(binding::Registry& r) {
 
     r.Class<engine::Behaviour>("Engine.Behaviour")
         .Base<Component>()
+        .Summary(
+            "A component with a switch that takes the frame calls (Update and the rest) and owns frame tasks "
+            "and delayed calls.")
         .Property("enabled", &engine::Behaviour::enabled, &engine::Behaviour::SetEnabled)
         .Property("isActiveAndEnabled", &engine::Behaviour::isActiveAndEnabled)
         .Method("StartCoroutine",
@@ -258,6 +262,7 @@ void RegisterObjects(binding::Registry& r) {
     using V3 = engine::Vector3;
     r.Class<Transform>("Engine.Transform")
         .Base<Component>()
+        .Summary("An object's place in the hierarchy: its parent, children, position, rotation and scale.")
         .Property("parent", &Transform::parent, [](Transform& t, const Ref<Transform>& p) { t.SetParent(p); })
         .Property("root", &Transform::root)
         .Property("childCount", &Transform::childCount)

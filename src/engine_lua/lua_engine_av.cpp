@@ -90,7 +90,12 @@ void RegisterAudio(binding::Registry& r) {
         .Method("Stop", &AudioSource::Stop)
         .Method("Pause", &AudioSource::Pause)
         .Method("UnPause", &AudioSource::UnPause);
-    r.Class<AudioListener>("Engine.AudioListener").Base<Behaviour>().Creatable();
+    r.Class<AudioListener>("Engine.AudioListener")
+        .Base<Behaviour>()
+        .Creatable()
+        .Summary(
+            "Where 3D sounds are heard from: the first enabled listener's position (the origin without "
+            "one).");
     r.Class<AudioOutput>("Engine.AudioOutput")
         .Summary("The world's sound output: the loopback device's mixing position and recording.")
         .StaticProperty("current", [] { return AudioOutput::Current(); })
@@ -283,6 +288,7 @@ void RegisterPlayables(binding::Registry& r) {
 
 void RegisterUiMeshes(binding::Registry& r) {
     r.Value<Color32>("Engine.Color32")
+        .Summary("A colour of four bytes, red, green, blue and alpha, each 0..255.")
         .Factory([](int r_, int g, int b, int a) {
             auto c = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
             return Color32(c(r_), c(g), c(b), c(a));

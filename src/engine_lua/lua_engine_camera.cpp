@@ -24,6 +24,7 @@ void RegisterCamera(binding::Registry& r) {
     r.Enum<engine::CameraClearFlags>("Engine.CameraClearFlags", kClearFlagNames);
 
     r.Value<Ray>("Engine.Ray")
+        .Summary("A 3D ray: an origin and a unit direction.")
         .Constructor<>()
         .Factory([](Vector3 origin, Vector3 direction) { return Ray(origin, direction); })
         .Field("origin", &Ray::origin)

@@ -203,6 +203,7 @@ void RegisterBodies(binding::Registry& r) {
 void RegisterPhysics2D(binding::Registry& r) {
     using engine::LayerMask;
     r.Value<LayerMask>("Engine.LayerMask")
+        .Summary("A set of the 32 layers as bits, for filtering casts and overlaps.")
         .Constructor<>()
         .Field("value", &LayerMask::value)
         .Static("NameToLayer", [](const std::string& n) { return LayerMask::NameToLayer(n); })

@@ -36,6 +36,7 @@ constexpr binding::EnumName<SkinnedMeshRenderer::Quality> kQualityNames[] = {
 
 void RegisterBoundsAndLayers(binding::Registry& r) {
     r.Value<Bounds>("Engine.Bounds")
+        .Summary("An axis-aligned box by its centre and extents (half its size).")
         .Constructor<>()
         .Factory([](Vector3 center, Vector3 size) { return Bounds(center, size); })
         .Field("center", &Bounds::center)
@@ -244,7 +245,10 @@ assert(sr.sortingLayerID == CS.Engine.SortingLayer.NameToID("Characters"))
         .Note("mesh",
               "This filter's own mesh: on first read a shared mesh is replaced by a copy (a new empty mesh "
               "when there is none); setting it sets sharedMesh.");
-    r.Class<MeshRenderer>("Engine.MeshRenderer").Base<Renderer>().Creatable();
+    r.Class<MeshRenderer>("Engine.MeshRenderer")
+        .Base<Renderer>()
+        .Creatable()
+        .Summary("Draws the mesh of the MeshFilter on its object with its materials.");
 
     r.Enum<SkinnedMeshRenderer::Quality>("Engine.SkinQuality", kQualityNames);
     r.Class<SkinnedMeshRenderer>("Engine.SkinnedMeshRenderer")

@@ -80,6 +80,7 @@ void RegisterStatics(binding::Registry& r) {
 
     r.Enum<engine::RuntimePlatform>("Engine.RuntimePlatform", kPlatformNames);
     r.Class<ApplicationStatics>("Engine.Application")
+        .Summary("The running program: its paths, platform, version, frame rate, focus and quitting.")
         .StaticProperty("persistentDataPath", &Application::persistentDataPath)
         .StaticProperty("streamingAssetsPath", &Application::streamingAssetsPath)
         .StaticProperty("dataPath", &Application::dataPath)
@@ -112,11 +113,13 @@ void RegisterStatics(binding::Registry& r) {
         .Note("isFocused", "Whether the application has focus, as the world last delivered it.")
         .Note("Quit", "Asks the current world's loop to stop after this frame.");
     r.Class<SystemInfoStatics>("Engine.SystemInfo")
+        .Summary("Facts about the device: its identifier, model, operating system and memory.")
         .StaticProperty("deviceModel", &Application::deviceModel)
         .StaticProperty("deviceUniqueIdentifier", &Application::deviceUniqueIdentifier)
         .Note("deviceModel", "The device's model name.")
         .Note("deviceUniqueIdentifier", "An identifier of this device, stable across runs on one machine.");
     r.Class<ScreenStatics>("Engine.Screen")
+        .Summary("The screen the game draws to: its size in pixels, density and sleep setting.")
         .StaticProperty("width", &engine::Screen::width)
         .StaticProperty("height", &engine::Screen::height)
         .StaticProperty("dpi", &engine::Screen::dpi)
@@ -133,6 +136,7 @@ void RegisterStatics(binding::Registry& r) {
               "Sets the screen size in pixels; the full-screen flag is accepted and ignored.",
               P{"width", "height", "fullscreen"});
     r.Class<engine::SleepTimeout>("Engine.SleepTimeout")
+        .Summary("Values of Screen.sleepTimeout: never dim the screen, or leave it to the system.")
         .Constant("NeverSleep", engine::SleepTimeout::NeverSleep)
         .Constant("SystemSetting", engine::SleepTimeout::SystemSetting)
         .Note("NeverSleep", "Screen.sleepTimeout value: the device never dims (-1).")

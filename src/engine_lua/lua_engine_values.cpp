@@ -35,6 +35,7 @@ using P = std::vector<std::string>;
 
 void RegisterVectors(binding::Registry& r) {
     r.Value<Vector2>("Engine.Vector2")
+        .Summary("A 2D vector or point of 32-bit floats, copied on assignment.")
         .Constructor<>()
         .Factory([](float x, float y) { return Vector2(x, y); })
         .Field("x", &Vector2::x)
@@ -84,6 +85,7 @@ void RegisterVectors(binding::Registry& r) {
         .Note("Lerp", "The point between a and b at t, clamped to 0..1.", P{"a", "b", "t"});
 
     r.Value<Vector2Int>("Engine.Vector2Int")
+        .Summary("A 2D vector or grid point of integers.")
         .Constructor<>()
         .Factory([](int x, int y) { return Vector2Int(x, y); })
         .Field("x", &Vector2Int::x)
@@ -110,6 +112,8 @@ void RegisterVectors(binding::Registry& r) {
         .Note("Distance", "The distance between points a and b, as a float.", P{"a", "b"});
 
     r.Value<Vector3>("Engine.Vector3")
+        .Summary(
+            "A 3D vector or point of 32-bit floats, copied on assignment; positions, directions and scales.")
         .Constructor<>()
         .Factory([](float x, float y) { return Vector3(x, y, 0); })
         .Factory([](float x, float y, float z) { return Vector3(x, y, z); })
@@ -174,6 +178,7 @@ void RegisterVectors(binding::Registry& r) {
               P{"current", "target", "maxDelta"});
 
     r.Value<Vector4>("Engine.Vector4")
+        .Summary("A four-component vector of 32-bit floats.")
         .Constructor<>()
         .Factory([](float x, float y, float z, float w) { return Vector4(x, y, z, w); })
         .Field("x", &Vector4::x)
@@ -201,6 +206,7 @@ void RegisterValues(binding::Registry& r) {
     RegisterVectors(r);
 
     r.Value<Color>("Engine.Color")
+        .Summary("A colour of four floats, red, green, blue and alpha, each 0..1 (not clamped).")
         .Constructor<>()
         .Factory([](float cr, float cg, float cb, std::optional<float> ca) {
             return Color(cr, cg, cb, ca.value_or(1));
@@ -245,6 +251,7 @@ void RegisterValues(binding::Registry& r) {
               P{"a", "b", "t"});
 
     r.Value<Quaternion>("Engine.Quaternion")
+        .Summary("A rotation as a unit quaternion (x, y, z, w); Euler angles are in degrees.")
         .Constructor<>()
         .Factory([](float x, float y, float z, float w) { return Quaternion(x, y, z, w); })
         .Field("x", &Quaternion::x)
@@ -290,6 +297,7 @@ void RegisterValues(binding::Registry& r) {
         .Note("Dot", "The dot product of two quaternions.", P{"a", "b"});
 
     r.Value<Rect>("Engine.Rect")
+        .Summary("A rectangle by its corner (x, y) and size (width, height), y up.")
         .Constructor<>()
         .Factory([](float x, float y, float w, float h) { return Rect(x, y, w, h); })
         .Field("x", &Rect::x)

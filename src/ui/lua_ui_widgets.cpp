@@ -235,8 +235,16 @@ void RegisterEffects(binding::Registry& r) {
         .Method("SplitNameByGB", &InputLengthLimit::SplitNameByGB)
         .Method("SplitNameByUnicode", &InputLengthLimit::SplitNameByUnicode)
         .Method("SplitNameByUTF8", &InputLengthLimit::SplitNameByUTF8);
-    r.Class<RectFullScreen>("RectFullScreen").Base<engine::Behaviour>().Creatable();
-    r.Class<RectAutoSizePercent>("RectAutoSizePercent").Base<engine::Behaviour>().Creatable();
+    r.Class<RectFullScreen>("RectFullScreen")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Summary(
+            "On start, makes its rectangle cover the whole canvas, keeping its aspect ratio (overflowing one "
+            "way).");
+    r.Class<RectAutoSizePercent>("RectAutoSizePercent")
+        .Base<engine::Behaviour>()
+        .Creatable()
+        .Summary("On start, scales its rectangle's position and size by the canvas size over 1334 x 750.");
     r.Class<SpriteAtlasBinder>("SpriteAtlasBinder")
         .Base<engine::Behaviour>()
         .Creatable()

@@ -38,11 +38,14 @@ TEST(LuaApiReference, NamesSentencesAndReturnsInTheDocument) {
         EXPECT_NE(doc.find(want), std::string::npos) << want;
 }
 
-// A note under a misspelt or removed member would never reach the reference.
-TEST(LuaApiReference, EveryNoteNamesAMember) {
+// A note under a misspelt or removed member would never reach the reference; a member or type without
+// one reaches it with nothing to say (`mrv docs lua-gaps` lists them).
+TEST(LuaApiReference, EveryMemberHasANoteAndEveryNoteNamesAMember) {
     binding::Registry r;
     mrv::RegisterAllExports(r);
     EXPECT_EQ(r.StrayNotes(), std::vector<std::string>{});
+    EXPECT_EQ(r.UnnotedMembers(), std::vector<std::string>{});
+    EXPECT_EQ(r.UnsummarisedTypes(), std::vector<std::string>{});
 
     struct Thing {
         int size = 0;
@@ -57,6 +60,7 @@ TEST(LuaApiReference, EveryNoteNamesAMember) {
         .Note("Grwo", "Adds one to size.");
     EXPECT_EQ(small.StrayNotes(), std::vector<std::string>{"Thing.Grwo"});
     EXPECT_EQ(small.UnnotedMembers(), (std::vector<std::string>{"Thing.Grow", "Thing.size"}));
+    EXPECT_EQ(small.UnsummarisedTypes(), std::vector<std::string>{"Thing"});
 }
 
 TEST(LuaApiReference, StubsAndLuacheckConfigAreLuaThatNamesTheExports) {
