@@ -200,7 +200,7 @@ void NoteControls(binding::Registry& r) {
               "What typing may add: Standard (default; any printable character), IntegerNumber (digits and "
               "a leading minus), DecimalNumber (also one point), Alphanumeric (ASCII letters and digits).")
         .Note("textComponent", "The Text that shows the field's text; it is kept in step with it.")
-        .Note("placeholder", "A graphic enabled while the text is empty and disabled once it is not.")
+        .Note("placeholder", "A graphic switched on when the text becomes empty and off when it gets some.")
         .Note("onValueChanged",
               "Runs its listeners with the new text whenever the text changes, by typing or by the text "
               "property.")

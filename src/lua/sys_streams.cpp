@@ -1,7 +1,6 @@
 #include "lua/sys_streams.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -69,14 +68,7 @@ const uint8_t* MemoryStream::Take(size_t n, const char* what) {
 
 template <class T>
 T ByteReader::Read(const char* what) {
-    const uint8_t* p = s_->Take(sizeof(T), what);
-    T v;
-    std::memcpy(&v, p, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big) {
-        auto* b = reinterpret_cast<uint8_t*>(&v);
-        std::reverse(b, b + sizeof(T));
-    }
-    return v;
+    return engine::le::Load<T>(s_->Take(sizeof(T), what));
 }
 
 uint8_t ByteReader::ReadByte() {
@@ -136,23 +128,6 @@ std::string ByteReader::ReadString() {
         throw;
     }
 }
-
-template <class T>
-void ByteWriter::Put(T v) {
-    uint8_t b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big) std::reverse(b, b + sizeof(T));
-    s_->Write(b, sizeof(T));
-}
-
-// The header's writers use these.
-template void ByteWriter::Put<int16_t>(int16_t);
-template void ByteWriter::Put<uint16_t>(uint16_t);
-template void ByteWriter::Put<int32_t>(int32_t);
-template void ByteWriter::Put<uint32_t>(uint32_t);
-template void ByteWriter::Put<int64_t>(int64_t);
-template void ByteWriter::Put<float>(float);
-template void ByteWriter::Put<double>(double);
 
 void ByteWriter::WriteString(const std::string& s) {
     if (s.size() > 0x7FFFFFFF) throw std::out_of_range("WriteString: the text is too long");

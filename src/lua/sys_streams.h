@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/little_endian.h"
+
 namespace sys {
 
 enum class SeekOrigin { Begin, Current, End };
@@ -87,7 +89,11 @@ class ByteWriter {
 
   private:
     template <class T>
-    void Put(T v);
+    void Put(T v) {
+        uint8_t b[sizeof(T)];
+        engine::le::Store(v, b);
+        s_->Write(b, sizeof(T));
+    }
     std::shared_ptr<MemoryStream> s_;
 };
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/little_endian.h"
+
 namespace mrv {
 
 class MemoryStream {
@@ -28,19 +30,26 @@ class MemoryStream {
 class BinaryReader {
   public:
     explicit BinaryReader(MemoryStream& s) : mStream(s) {}
-    uint8_t ReadByte();
+    uint8_t ReadByte() { return Read<uint8_t>(); }
     bool ReadBoolean() { return ReadByte() != 0; }
-    int16_t ReadInt16();
-    uint16_t ReadUInt16();
-    int32_t ReadInt32();
-    uint32_t ReadUInt32();
-    int64_t ReadInt64();
-    float ReadSingle();
-    double ReadDouble();
+    int16_t ReadInt16() { return Read<int16_t>(); }
+    uint16_t ReadUInt16() { return Read<uint16_t>(); }
+    int32_t ReadInt32() { return Read<int32_t>(); }
+    uint32_t ReadUInt32() { return Read<uint32_t>(); }
+    int64_t ReadInt64() { return Read<int64_t>(); }
+    float ReadSingle() { return Read<float>(); }
+    double ReadDouble() { return Read<double>(); }
     std::string ReadBytes(size_t count);  // may return fewer at the end of the stream
 
   private:
+    // Throws when the stream ends first.
     void ReadExact(uint8_t* dst, size_t n);
+    template <class T>
+    T Read() {
+        uint8_t b[sizeof(T)];
+        ReadExact(b, sizeof(T));
+        return engine::le::Load<T>(b);
+    }
     MemoryStream& mStream;
 };
 
@@ -49,18 +58,22 @@ class BinaryWriter {
     explicit BinaryWriter(MemoryStream& s) : mStream(s) {}
     void WriteByte(uint8_t v) { mStream.Write(&v, 1); }
     void WriteBoolean(bool v) { WriteByte(v ? 1 : 0); }
-    void WriteInt16(int16_t v);
-    void WriteUInt16(uint16_t v);
-    void WriteInt32(int32_t v);
-    void WriteUInt32(uint32_t v);
-    void WriteInt64(int64_t v);
-    void WriteSingle(float v);
-    void WriteDouble(double v);
+    void WriteInt16(int16_t v) { Write(v); }
+    void WriteUInt16(uint16_t v) { Write(v); }
+    void WriteInt32(int32_t v) { Write(v); }
+    void WriteUInt32(uint32_t v) { Write(v); }
+    void WriteInt64(int64_t v) { Write(v); }
+    void WriteSingle(float v) { Write(v); }
+    void WriteDouble(double v) { Write(v); }
     void WriteBytes(const uint8_t* p, size_t n) { mStream.Write(p, n); }
 
   private:
     template <class T>
-    void WriteLe(T v);
+    void Write(T v) {
+        uint8_t b[sizeof(T)];
+        engine::le::Store(v, b);
+        mStream.Write(b, sizeof(T));
+    }
     MemoryStream& mStream;
 };
 

@@ -161,6 +161,9 @@ TEST_F(RenderLuaTest, BakeMeshFollowsWeightedBones) {
       near(v[3].y, 2, "v3 y: half of bone 1's lift")
       assert(#baked.triangles == 3 and #baked.bindposes == 0)
       near(smr.bounds.max.y, 5, "world bounds")
+      smr:BakeMesh(mesh)  -- into the skinned mesh itself: the same snapshot
+      assert(mesh.vertexCount == 3 and #mesh.triangles == 3 and #mesh.bindposes == 0)
+      near(mesh.vertices[2].y, 5, "baked in place")
     )lua");
 }
 

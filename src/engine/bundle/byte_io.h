@@ -7,18 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/little_endian.h"
+
 namespace engine {
 
 class ByteWriter {
   public:
     void U8(uint8_t v) { out_.push_back(v); }
-    void U16(uint16_t v) { Raw(&v, 2); }
-    void U32(uint32_t v) { Raw(&v, 4); }
-    void U64(uint64_t v) { Raw(&v, 8); }
-    void I32(int32_t v) { Raw(&v, 4); }
-    void I64(int64_t v) { Raw(&v, 8); }
-    void F32(float v) { Raw(&v, 4); }
-    void F64(double v) { Raw(&v, 8); }
+    void U16(uint16_t v) { Fixed(v); }
+    void U32(uint32_t v) { Fixed(v); }
+    void U64(uint64_t v) { Fixed(v); }
+    void I32(int32_t v) { Fixed(v); }
+    void I64(int64_t v) { Fixed(v); }
+    void F32(float v) { Fixed(v); }
+    void F64(double v) { Fixed(v); }
     void Bool(bool v) { U8(v ? 1 : 0); }
     // u32 length, then the bytes.
     void Str(const std::string& s) {
@@ -33,8 +35,12 @@ class ByteWriter {
     std::vector<uint8_t> Take() { return std::move(out_); }
 
   private:
-    // The supported hosts are little-endian; the format is defined as little-endian.
-    void Raw(const void* p, size_t n) { Bytes(p, n); }
+    template <class T>
+    void Fixed(T v) {
+        uint8_t b[sizeof(T)];
+        le::Store(v, b);
+        Bytes(b, sizeof(T));
+    }
     std::vector<uint8_t> out_;
 };
 
@@ -81,7 +87,7 @@ class ByteReader {
             Fail("unexpected end of data");
             return v;
         }
-        std::memcpy(&v, data_.data() + pos_, sizeof(T));
+        v = le::Load<T>(data_.data() + pos_);
         pos_ += sizeof(T);
         return v;
     }

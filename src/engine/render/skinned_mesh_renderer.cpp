@@ -42,17 +42,22 @@ std::vector<Vector3> SkinnedMeshRenderer::SkinnedWorldVertices() const {
 }
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
-    out.Clear();
-    if (!mesh_ || IsDestroyed() || !go_) return;
+    if (!mesh_ || IsDestroyed() || !go_) {
+        out.Clear();
+        return;
+    }
     Matrix4x4f toLocal = WorldToLocalMatrix(go_->transformPtr());
     auto world = SkinnedWorldVertices();
     for (auto& p : world) p = matrix::MultiplyPoint(toLocal, p);
-    const MeshData& d = mesh_->data();
+    // A copy: `out` may be the skinned mesh itself.
+    MeshData d = mesh_->data();
+    out.Clear();
     out.SetVertices(std::move(world));
-    out.SetUV(d.uv);
-    out.SetColors(d.colors);
-    out.SetSubMeshCount(mesh_->subMeshCount());
-    for (int s = 0; s < mesh_->subMeshCount(); ++s) out.SetTriangles(mesh_->GetTriangles(s), s);
+    out.SetUV(std::move(d.uv));
+    out.SetColors(std::move(d.colors));
+    out.SetSubMeshCount(static_cast<int>(d.subMeshes.size()));
+    for (size_t s = 0; s < d.subMeshes.size(); ++s)
+        out.SetTriangles(std::move(d.subMeshes[s]), static_cast<int>(s));
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
