@@ -17,6 +17,7 @@
 #include "engine/transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/vertex_helper.h"
+#include "engine_lua/lua_engine_av_notes.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
@@ -242,7 +243,7 @@ void RegisterPlayables(binding::Registry& r) {
         .Method("GetEditorName", &PlayableGraph::GetEditorName);
     r.Class<Playable>("Engine.Playable")
         .Method("IsValid", &Playable::IsValid)
-        .Method("IsNull", &Playable::IsNull)
+        // obj:IsNull() is the binding's own: a registered method would be silenced on a destroyed node.
         .Method("GetTime", &Playable::GetTime)
         .Method("SetTime", &Playable::SetTime)
         .Method("GetSpeed", &Playable::GetSpeed)
@@ -317,6 +318,12 @@ void RegisterUiMeshes(binding::Registry& r) {
                     if (i >= 0 && i < vh.currentVertCount()) vh.PopulateUIVertex(v, i);
                     return v;
                 })
+        // The by-reference call shape: the vertex passed in comes back filled.
+        .Method("PopulateUIVertex",
+                [](const VertexHelper& vh, UIVertex v, int i) {
+                    if (i >= 0 && i < vh.currentVertCount()) vh.PopulateUIVertex(v, i);
+                    return v;
+                })
         .Method("SetUIVertex",
                 [](VertexHelper& vh, const UIVertex& v, int i) {
                     if (i >= 0 && i < vh.currentVertCount()) vh.SetUIVertex(v, i);
@@ -353,6 +360,7 @@ void RegisterAudioAnimation(binding::Registry& r) {
     RegisterCurvesAndClips(r);
     RegisterLegacy(r);
     RegisterPlayables(r);
+    NoteAudioAnimation(r);
 }
 
 }  // namespace mrv::lua_engine

@@ -12,8 +12,12 @@ namespace engine {
 
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
     stream.clear();
-    for (int i : indices_)
-        if (i >= 0 && i < static_cast<int>(verts_.size())) stream.push_back(verts_[i]);
+    // Whole triangles only: one bad index must not shift every later triangle by a vertex.
+    auto ok = [&](int i) { return i >= 0 && i < static_cast<int>(verts_.size()); };
+    for (size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        int a = indices_[t], b = indices_[t + 1], c = indices_[t + 2];
+        if (ok(a) && ok(b) && ok(c)) stream.insert(stream.end(), {verts_[a], verts_[b], verts_[c]});
+    }
 }
 
 void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
