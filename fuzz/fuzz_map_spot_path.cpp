@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MRV::MapBlock* grid = [] {
         auto* g = new MRV::MapBlock;
         g->ResetStorage(64, 64);
-        std::vector<uint8_t> cells(64 * 64, 0);
+        std::vector<uint8_t> cells(size_t{64} * 64, 0);
         for (size_t i = 0; i < cells.size(); i += 7) cells[i] = 1;
         auto file = MRV::files::WriteBlockFile(64, 64, cells);
         g->OnBlocksLoaded(&file);

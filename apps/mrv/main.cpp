@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : mrv::app::kExitUsage;
+    } catch (const std::exception& e) {
+        // A command's own failure: said in one line, not an abort.
+        std::fprintf(stderr, "mrv: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 constexpr uint64_t kMaxMemoryBody = uint64_t{1} << 30;
 
 int HexValue(char c) {
@@ -280,8 +280,8 @@ std::string BodyDigest::FinishHex() {
     unsigned int n = 0;
     EVP_DigestFinal_ex(ctx_, md, &n);
     static const char* digits = "0123456789abcdef";
-    std::string hex(n * 2, '0');
-    for (unsigned i = 0; i < n; ++i) {
+    std::string hex(size_t{n} * 2, '0');
+    for (size_t i = 0; i < n; ++i) {
         hex[2 * i] = digits[md[i] >> 4];
         hex[2 * i + 1] = digits[md[i] & 15];
     }

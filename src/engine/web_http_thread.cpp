@@ -20,7 +20,7 @@ namespace {
 // A body kept in memory beyond this is refused; larger content goes to a file.
 constexpr size_t kMaxMemoryBody = size_t{1} << 30;
 // Bytes libcurl reads from a socket at once.
-constexpr long kReadBuffer = 256 * 1024;
+constexpr long kReadBuffer = 256L * 1024;
 
 struct Active {
     CURL* easy = nullptr;

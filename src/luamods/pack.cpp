@@ -193,7 +193,7 @@ int Unpack(lua_State* L) {
             }
             ++pushed;
         }
-        lua_pushinteger(L, static_cast<lua_Integer>(at + 1));
+        lua_pushinteger(L, static_cast<lua_Integer>(at) + 1);
         return pushed + 1;
     });
 }

@@ -20,7 +20,7 @@ namespace {
 
 // Bounds of what the server may send for the small fetches; a larger body is refused as soon as it shows.
 constexpr int64_t kMaxVersionText = 4096;
-constexpr int64_t kMaxSignature = 64 * 1024;
+constexpr int64_t kMaxSignature = int64_t{64} * 1024;
 int64_t MaxCatalogue() {
     long long v = mrv::BuildSettings::GetInt("update_max_catalogue_bytes", 64ll << 20);
     return v > 0 ? v : 64ll << 20;

@@ -77,7 +77,7 @@ std::vector<uint8_t> RunCipher(bool encrypt, std::span<const uint8_t, 32> key,
         throw std::runtime_error(encrypt ? OpenSslError("AES encrypt failed")
                                          : OpenSslError("Padding is invalid and cannot be removed"));
     }
-    out.resize(static_cast<size_t>(n1 + n2));
+    out.resize(static_cast<size_t>(n1) + static_cast<size_t>(n2));
     return out;
 }
 

@@ -7,7 +7,7 @@ namespace engine::BundleBuffers {
 namespace {
 
 // A kept array serves a request of up to a quarter (plus a little) less than its capacity.
-constexpr size_t kSlack = 64 * 1024;
+constexpr size_t kSlack = size_t{64} * 1024;
 
 struct Kept {
     std::mutex mutex;
