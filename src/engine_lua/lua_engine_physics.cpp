@@ -176,10 +176,9 @@ void RegisterBodies(binding::Registry& r) {
               "does not move).")
         .Note("isKinematic", "Whether bodyType is Kinematic; setting false makes it Dynamic.")
         .Note("simulated", "Whether the body takes part in the physics at all (its colliders too).")
-        .Note(
-            "velocity",
-            "Linear velocity in world units per second; a static body keeps the value but does not move, NaN "
-            "is ignored.")
+        .Note("velocity",
+              "Linear velocity in world units per second (NaN is ignored); a static body does not move and "
+              "reads 0.")
         .Note("angularVelocity", "Turning speed in degrees per second (anticlockwise positive).")
         .Note("gravityScale", "How much of Physics2D.gravity acts on the body (1 by default; 0 floats).")
         .Note("freezeRotation", "Whether contacts leave the body's rotation alone.")
@@ -190,7 +189,7 @@ void RegisterBodies(binding::Registry& r) {
         .Note("rotation", "The body's angle about z in degrees as the physics scene has it.")
         .Note("MovePosition",
               "Moves the body to a world position in the next fixed step: a kinematic body travels there "
-              "through that step's velocity, others are placed there.",
+              "within that step and keeps its own velocity afterwards, others are placed there.",
               P{"position"})
         .Note("AddForce",
               "Pushes the body's centre with a force (mass x units per second squared) during the next fixed "

@@ -79,7 +79,9 @@ void RegisterStreams(binding::Registry& r) {
             "Position",
             "Where the next read or write happens (0..2147483647; outside that an error that moves nothing).")
         .Method("Seek", &sys::MemoryStream::Seek)
-        .Note("Seek", "Moves the position by offset from the origin; returns the new position.",
+        .Note("Seek",
+              "Moves the position by offset from the origin (the result must lie in 0..2147483647); returns "
+              "the new position.",
               P{"offset", "origin"})
         .Method("SetLength", &sys::MemoryStream::SetLength)
         .Note("SetLength", "Cuts or zero-extends the bytes (0..2147483647).", P{"length"})
