@@ -1,10 +1,9 @@
-// Meshes, materials, shaders, sprite atlases and texture packing, as the scripts use them.
+// Meshes, materials, shaders and sprite atlases, as the scripts use them (textures: lua_engine_textures.cpp).
 #include "binding/binding.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_atlas.h"
-#include "engine/render/texture_packer.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
@@ -141,7 +140,8 @@ void RegisterMesh(binding::Registry& r) {
               "ignored when drawing.")
         .Note("triangles",
               "Vertex indices (from 0), three per triangle, of every sub-mesh one after another; setting "
-              "replaces all sub-meshes with one.")
+              "replaces all sub-meshes with one. A sub-mesh with an index outside the vertices, or a count "
+              "not a multiple of 3, is not drawn.")
         .Note("vertexCount", "The number of vertices.")
         .Note("subMeshCount",
               "How many triangle lists the mesh has (sub-mesh s draws with material s); setting adds empty "
@@ -190,23 +190,45 @@ assert(both:GetTriangles(1)[1] == 4) -- the second part's indices follow the fir
 )");
 }
 
+// One shader object per name in each Lua environment, so that scripts can compare the shaders Find and
+// materials give them. `anyName`: a name Find does not know still gets a shader (a material's).
+const char kShaderCache = 0;
+Ref<Shader> ShaderNamed(lua_State* L, const std::string& name, bool anyName) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kShaderCache) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kShaderCache);
+    }
+    lua_getfield(L, -1, name.c_str());  // [+2] cache, shader or nil
+    Ref<Shader> s = binding::Convert<Ref<Shader>>::Get(L, -1);
+    lua_pop(L, 1);
+    if (!s || s->IsDestroyed()) {
+        s = Shader::Find(name);
+        if (!s && anyName) s = Ref<Shader>(std::make_shared<Shader>(name, Shader::Blend::Alpha));
+        if (s) {
+            binding::Convert<Ref<Shader>>::Push(L, s);
+            lua_setfield(L, -2, name.c_str());
+        }
+    }
+    lua_pop(L, 1);
+    return s;
+}
+
 void RegisterMaterials(binding::Registry& r) {
     r.Class<Shader>("Engine.Shader")
         .Base<Object>()
         .Summary("How a material draws; Find knows the built-in names and answers nil for others.")
-        .Static("Find", [](const std::string& name) { return Shader::Find(name); })
+        .Static("Find", [](lua_State* L, const std::string& name) { return ShaderNamed(L, name, false); })
         .Property("isSupported", &Shader::isSupported)
         .Note(
             "Find",
             "A shader by exact name, e.g. \"Sprites/Default\", \"UI/Default\", \"Unlit/Texture\"; nil for a "
-            "name the drawing path does not know. Each call gives a new object.",
+            "name the drawing path does not know. The same name gives the same object.",
             P{"name"})
         .Note("isSupported", "Always true: every known shader draws here.");
 
-    auto shaderOf = [](const Material& m) {
-        auto s = Shader::Find(m.shaderName());
-        return s ? s : Ref<Shader>(std::make_shared<Shader>(m.shaderName(), Shader::Blend::Alpha));
-    };
+    auto shaderOf = [](const Material& m, lua_State* L) { return ShaderNamed(L, m.shaderName(), true); };
     r.Class<Material>("Engine.Material")
         .Base<Object>()
         .Factory([](const Ref<Shader>& s) {
@@ -343,81 +365,6 @@ void RegisterAtlases(binding::Registry& r) {
         .Note("GetSprites", "All its sprites, in the order they were given to Create.")
         .Note("CanBindTo", "Whether the sprite, or one of the same name, is in the atlas; false for nil.",
               P{"sprite"});
-
-    // Texture2D members that belong to packing and readability.
-    r.Class<Texture2D>("Engine.Texture2D")
-        .Property("isReadable", &Texture2D::isReadable)
-        .Method("Reinitialize", &Texture2D::Reinitialize)
-        .Method("Apply",
-                [](Texture2D& t, bool, bool makeNoLongerReadable) {
-                    t.Apply();
-                    if (makeNoLongerReadable) t.MarkNoLongerReadable();
-                })
-        .Method("PackTextures",
-                [](Texture2D& atlas, const std::vector<Ref<Texture2D>>& textures, int padding,
-                   std::optional<int> maxSize, std::optional<bool> noLongerReadable) {
-                    return PackTextures(atlas, textures, padding, maxSize.value_or(2048),
-                                        noLongerReadable.value_or(false));
-                })
-        .Summary(
-            "RGBA pixels, 8 bits a channel, row 0 at the bottom; what sprites, materials and the UI draw.")
-        .Note("new",
-              "A texture of width x height transparent black pixels; each side is clamped to 0..8192 and a "
-              "texture over 16 Mi pixels is made 0 x 0.",
-              P{"width", "height"})
-        .Note("width", "Width in pixels.")
-        .Note("height", "Height in pixels.")
-        .Note(
-            "GetPixel",
-            "The colour at pixel (x, y), y = 0 the bottom row; coordinates outside are clamped to the edge, "
-            "an empty texture gives clear black.",
-            P{"x", "y"})
-        .Note("SetPixel",
-              "Sets one pixel (channels clamped to 0..1, stored in 8 bits); outside the texture nothing "
-              "happens. Pixel writes show from the next frame drawn, Apply or not.",
-              P{"x", "y", "color"})
-        .Note("GetPixels",
-              "The colours of the whole texture, or of the block of blockWidth x blockHeight pixels from "
-              "(x, y), row by row from the bottom; a block reaching outside gives an empty list.",
-              P{"x", "y", "blockWidth", "blockHeight"})
-        .Note("SetPixels",
-              "Sets every pixel from a list of width * height colours, row by row from the bottom; a list of "
-              "another length is ignored.",
-              P{"colors"})
-        .Note("LoadImage",
-              "Replaces size and pixels with a PNG file's (its bytes as a Lua string); returns false and "
-              "keeps the texture as it was for anything else, or for images over 8192 on a side or 16 Mi "
-              "pixels.",
-              P{"data"})
-        .Note("Apply",
-              "Marks the pixels for upload (the drawing path also picks up writes by itself); "
-              "makeNoLongerReadable true clears isReadable. updateMipmaps is ignored.",
-              P{"updateMipmaps", "makeNoLongerReadable"})
-        .Note("isReadable",
-              "False after Apply(_, true) or a packing that asked for it; a flag only: pixels can still be "
-              "read here.")
-        .Note("Reinitialize",
-              "Resizes to width x height (clamped as in the constructor) and clears every pixel to "
-              "transparent black.",
-              P{"width", "height"})
-        .Note("PackTextures",
-              "Resizes this texture to the smallest power-of-two square (at most maximumAtlasSize, default "
-              "2048, never over 4096) that holds the textures padding pixels apart (0..64), copies them in "
-              "and returns one "
-              "Engine.Rect per texture in 0..1 atlas coordinates (empty for nil); when they do not fit all "
-              "are halved until they do. makeNoLongerReadable (default false) clears isReadable.",
-              P{"textures", "padding", "maximumAtlasSize", "makeNoLongerReadable"})
-        .Example(R"(local E = CS.Engine
-local t = E.Texture2D(2, 2)
-t:SetPixel(0, 0, E.Color.red)
-t:Apply()
-assert(t.width == 2 and t:GetPixel(0, 0) == E.Color.red)
-assert(t:GetPixel(-5, -5) == E.Color.red) -- clamped to the edge
-assert(#t:GetPixels() == 4 and #t:GetPixels(1, 1, 2, 2) == 0)
-local atlas = E.Texture2D(1, 1)
-local rects = atlas:PackTextures({t, E.Texture2D(4, 2)}, 0, 64)
-assert(#rects == 2 and atlas.width == 4 and atlas.height == 4)
-)");
 }
 
 }  // namespace
@@ -426,6 +373,7 @@ void RegisterMeshes(binding::Registry& r) {
     RegisterMesh(r);
     RegisterMaterials(r);
     RegisterAtlases(r);
+    RegisterTextures(r);
 }
 
 }  // namespace mrv::lua_engine

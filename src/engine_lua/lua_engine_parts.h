@@ -17,6 +17,7 @@ void RegisterInputAndEvents(binding::Registry& r);  // Input, SkeletalAnimation,
 void RegisterSkeletonParts(binding::Registry& r);   // skeleton slots, attachments, the parts renderer
 void RegisterRender(binding::Registry& r);          // renderers, sorting, meshes, materials, shaders, atlases
 void RegisterMeshes(binding::Registry& r);          // part of RegisterRender
+void RegisterTextures(binding::Registry& r);        // part of RegisterRender: Texture2D packing
 void RegisterWeb(binding::Registry& r);             // web requests, the legacy request and its form
 void RegisterKinds(
     binding::Registry& r);  // key frames, particles, video, raycaster, Mathf, Resources, GUIUtility

@@ -61,6 +61,10 @@ TEST_F(RenderLuaTest, MaterialsInstancesShadersAndPropertyBlocks) {
       assert(sh.name == "Sprites/Default")
       local shared = E.Material(sh)
       assert(shared.shader.name == "Sprites/Default")
+      -- one shader object per name: scripts compare them
+      assert(E.Shader.Find("Sprites/Default") == sh and shared.shader == sh and E.Shader.Find("UI/Default") ~= sh)
+      E.Object.DestroyImmediate(sh)
+      assert(not E.Shader.Find("Sprites/Default"):IsNull(), "a destroyed shader is made anew")
       local c = shared.color
       assert(c.r == 1 and c.a == 1, "an unset colour is white")
       local tex = solid(4, 4, E.Color.blue)
