@@ -21,6 +21,14 @@ float ViewWidth(const engine::Camera* cam) {
     return cam ? 2 * cam->orthographicSize * cam->aspect() : 0.0f;
 }
 
+float SlideX(float startX, float targetX, float viewWidth, float sceneWidth, float picWidth) {
+    float h = viewWidth / 2;
+    float tx = std::min(std::max(targetX, h), sceneWidth - h);
+    // A scene no wider than the view leaves nothing to slide (and nothing to divide by).
+    float span = sceneWidth - viewWidth;
+    return span > 0 ? startX + (tx - h) / span * (sceneWidth - picWidth) : startX;
+}
+
 void GoalCamera::Adjust() {
     auto cam = GetComponent<engine::Camera>();
     if (!cam) {
@@ -56,13 +64,7 @@ void BgCamera::Start() {
 }
 
 Vector3 BgCamera::Wanted(float targetX, float targetY) const {
-    float h = width / 2;
-    float tx = std::max(targetX, h);
-    tx = std::min(tx, sceneWidth - h);
-    // A scene no wider than the view leaves nothing to slide (and nothing to divide by).
-    float span = sceneWidth - width;
-    float x = span > 0 ? start.x + (tx - h) / span * (sceneWidth - picWidth) : start.x;
-    return {x, start.y + targetY * 0.3f, start.z};
+    return {SlideX(start.x, targetX, width, sceneWidth, picWidth), start.y + targetY * 0.3f, start.z};
 }
 
 void BgCamera::LateUpdate() {
@@ -86,11 +88,8 @@ void FgCamera::LateUpdate() {
     auto t = transform();
     if (!t) return;
     constexpr float kScene = 32;
-    float h = width / 2;
-    float tx = std::min(std::max(target->position().x, h), kScene - h);
     float s = spRend ? spRend->bounds().size().x : 0.0f;
-    float span = kScene - width;  // a view as wide as the scene leaves nothing to slide
-    Vector3 wanted{span > 0 ? start.x + (tx - h) / span * (kScene - s) : start.x, start.y, start.z};
+    Vector3 wanted{SlideX(start.x, target->position().x, width, kScene, s), start.y, start.z};
     float k = std::clamp(smoothing * engine::Time::deltaTime(), 0.0f, 1.0f);
     Vector3 p = t->position();
     t->SetPosition(p + (wanted - p) * k);

@@ -13,6 +13,9 @@ namespace mrv {
 
 // View width of a camera: 2 x orthographic size x aspect ratio (0 without a camera).
 float ViewWidth(const engine::Camera* cam);
+// The x a sliding picture `picWidth` wide (at `startX` to begin with) moves to for a target at `targetX`:
+// the range of the view's centre over a scene `sceneWidth` wide maps onto the picture's slide.
+float SlideX(float startX, float targetX, float viewWidth, float sceneWidth, float picWidth);
 
 // Keeps the main camera on its target at a fixed offset; min/max hold the horizontal range and the scene
 // extent.

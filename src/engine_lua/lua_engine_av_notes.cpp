@@ -28,10 +28,9 @@ void NoteAudio(binding::Registry& r) {
         .Note("mute", "Silences the source without stopping it.")
         .Note("loop", "Whether the clip starts over at its end; otherwise the source stops there.")
         .Note("playOnAwake", "Whether the source plays its clip when it is enabled (default true).")
-        .Note(
-            "spatialBlend",
-            "Below 0.5 the source plays unpanned at its volume (2D, the default 0); from 0.5 it sounds from "
-            "its object's position, heard from the first enabled AudioListener (3D).")
+        .Note("spatialBlend",
+              "Below 0.5 the source plays unpanned at its volume (2D, the default 0); from 0.5 it sounds "
+              "from its object's position, heard from the first enabled AudioListener (3D).")
         .Note("minDistance", "3D distance within which the source plays at full volume (default 1).")
         .Note("maxDistance",
               "3D distance where the roll-off ends (default 500; below minDistance counts as minDistance).")
@@ -39,19 +38,16 @@ void NoteAudio(binding::Registry& r) {
             "rolloffMode",
             "How 3D volume falls with distance: Linear fades to silence at maxDistance; Logarithmic (and "
             "Custom, played as Logarithmic) falls as minDistance / distance and no further past maxDistance.")
-        .Note(
-            "isPlaying",
-            "True while the clip plays or a delayed start waits; false when paused, stopped or at the end of "
-            "a clip that does not loop.")
-        .Note(
-            "time",
-            "Seconds into the clip (0 while a delayed start waits); setting seeks, negative counts as 0, and "
-            "does nothing before the first Play.")
-        .Note(
-            "Play",
-            "Starts the clip from its beginning after delay seconds of game time (default 0), restarting it "
-            "when it already plays; nothing without a clip or a sound output.",
-            P{"delay"})
+        .Note("isPlaying",
+              "True while the clip plays or a delayed start waits; false when paused, stopped or at the end "
+              "of a clip that does not loop.")
+        .Note("time",
+              "Seconds into the clip (0 while a delayed start waits); setting seeks, negative counts as 0, "
+              "and does nothing before the first Play.")
+        .Note("Play",
+              "Starts the clip from its beginning after delay seconds of game time (default 0), restarting "
+              "it when it already plays; nothing without a clip or a sound output.",
+              P{"delay"})
         .Note("PlayDelayed", "Play(delay): starts the clip after delay seconds of game time.", P{"delay"})
         .Note("Stop",
               "Stops playing and drops a waiting delayed start; the next Play starts from the beginning.")
@@ -70,8 +66,7 @@ void NoteAudio(binding::Registry& r) {
         .Note("rate", "Frames per second of the mix (44100).")
         .Note("RecordTo",
               "Writes everything mixed from now on to a 32-bit float stereo WAV file, switching to the "
-              "loopback "
-              "device; raises when the file cannot be made or a sound device already plays.",
+              "loopback device; raises when the file cannot be made or a sound device already plays.",
               P{"path"});
 }
 
@@ -79,23 +74,20 @@ void NoteCurvesAndClips(binding::Registry& r) {
     r.Class<AnimationCurve>("Engine.AnimationCurve")
         .Note("new",
               "An empty curve, or one of a sequence of Keyframes (sorted by time; a second key at the same "
-              "time "
-              "and keys at a time that is not finite are dropped).",
+              "time and keys at a time that is not finite are dropped).",
               P{"keys"})
         .Note("Linear",
-              "A straight line from (timeStart, valueStart) to (timeEnd, valueEnd); one key when the "
-              "times are equal.",
+              "A straight line from (timeStart, valueStart) to (timeEnd, valueEnd); one key when the times "
+              "are equal.",
               P{"timeStart", "valueStart", "timeEnd", "valueEnd"}, "the curve.")
         .Note("Constant", "A flat curve at value from timeStart to timeEnd.",
               P{"timeStart", "timeEnd", "value"}, "the curve.")
         .Note("EaseInOut",
-              "A curve from (timeStart, valueStart) to (timeEnd, valueEnd) with flat tangents at both "
-              "ends.",
+              "A curve from (timeStart, valueStart) to (timeEnd, valueEnd) with flat tangents at both ends.",
               P{"timeStart", "valueStart", "timeEnd", "valueEnd"}, "the curve.")
         .Note("Evaluate",
               "The value at time: cubic Hermite between keys (an infinite tangent steps), the first key's "
-              "value "
-              "before it and the last key's after it, 0 without keys.",
+              "value before it and the last key's after it, 0 without keys.",
               P{"time"})
         .Note("AddKey",
               "Inserts a key in time order: (time, value) with flat tangents, a Keyframe, or (time, value, "
@@ -121,10 +113,9 @@ assert(line:Evaluate(0.5) == 1 and line.length == 2 and line:GetKeyValue(1) == 4
               "Seconds up to the last key it was given; replacing or clearing curves never shortens it.")
         .Note("frameRate",
               "Kept as state (default 60; values <= 0 are ignored): clips are sampled at any time.")
-        .Note(
-            "wrapMode",
-            "How players that follow the clip wrap its time: Loop and PingPong repeat, other modes hold the "
-            "end.")
+        .Note("wrapMode",
+              "How players that follow the clip wrap its time: Loop and PingPong repeat, other modes hold "
+              "the end.")
         .Note("legacy", "Kept as state: the legacy player and the playable graph both play any clip.")
         .Note("isLooping", "Whether wrapMode is Loop or PingPong.")
         .Note("SetCurve",
@@ -136,23 +127,20 @@ assert(line:Evaluate(0.5) == 1 and line.length == 2 and line:GetKeyValue(1) == 4
         .Note("ClearCurves", "Removes every curve; length and events stay.")
         .Note("AddEvent",
               "Adds an event that sends functionName with stringParameter (default \"\") to the animated "
-              "object "
-              "(SendMessage) when a player passes time seconds; a looping clip sends it every cycle.",
+              "object (SendMessage) when a player passes time seconds; a looping clip sends it every cycle.",
               P{"time", "functionName", "stringParameter"})
         .Note("eventCount", "How many events the clip has.")
         .Note("SampleAnimation",
               "Applies the clip's pose at time seconds to an object (or a component's object) now: looping "
-              "clips "
-              "wrap time, others clamp it to 0..length; nil does nothing.",
+              "clips wrap time, others clamp it to 0..length; nil does nothing.",
               P{"go", "time"});
 
     r.Class<AvatarMask>("Engine.AvatarMask")
         .Note("new", "An empty mask: it lets every path through.")
-        .Note(
-            "AddTransformPath",
-            "Lists a path under the animated root, letting its subtree through when active (default true) or "
-            "keeping it out; a path listed again is replaced.",
-            P{"transformPath", "active"})
+        .Note("AddTransformPath",
+              "Lists a path under the animated root, letting its subtree through when active (default true) "
+              "or keeping it out; a path listed again is replaced.",
+              P{"transformPath", "active"})
         .Note("RemoveTransformPath", "Removes a listed path.", P{"transformPath"})
         .Note("GetTransformPath",
               "The path at a 0-based index in the order they were listed (\"\" out of range).", P{"index"})
@@ -160,8 +148,7 @@ assert(line:Evaluate(0.5) == 1 and line.length == 2 and line:GetKeyValue(1) == 4
               "Whether the path at a 0-based index is let through (false out of range).", P{"index"})
         .Note("Allows",
               "Whether curves on path pass: the longest listed path that is path or one of its parents "
-              "decides; "
-              "with entries, a path none of them covers is kept out.",
+              "decides; with entries, a path none of them covers is kept out.",
               P{"path"})
         .Note("transformCount", "How many paths are listed.");
 }
@@ -178,8 +165,7 @@ void NoteLegacy(binding::Registry& r) {
         .Note("weight", "Blend weight, 0..1: Play sets 1, CrossFade moves it over the fade.")
         .Note("enabled",
               "Whether the state plays: Play and CrossFade switch it on; Stop, a fade-out and the end of a "
-              "clip "
-              "that does not repeat switch it off.")
+              "clip that does not repeat switch it off.")
         .Note("wrapMode",
               "Default takes the clip's mode, then the player's; Once and Default stop at the end, Loop and "
               "PingPong repeat, ClampForever holds the last pose and keeps playing.")
@@ -204,14 +190,12 @@ void NoteLegacy(binding::Registry& r) {
         .Note("GetState", "The named state, or nil (anim[name] does the same).", P{"name"})
         .Note("Play",
               "Plays the named clip (without a name the default clip, added under its own name) alone from "
-              "time "
-              "0 at weight 1, stops the others and shows its first pose at once.",
+              "time 0 at weight 1, stops the others and shows its first pose at once.",
               P{"name"}, "false when there is no such clip.")
-        .Note(
-            "CrossFade",
-            "Fades the named clip in and every other playing one out over fadeLength seconds (default 0.3; 0 "
-            "switches at once); a faded-out state stops; a clip already playing keeps its time.",
-            P{"name", "fadeLength"})
+        .Note("CrossFade",
+              "Fades the named clip in and every other playing one out over fadeLength seconds (default 0.3; "
+              "0 switches at once); a faded-out state stops; a clip already playing keeps its time.",
+              P{"name", "fadeLength"})
         .Note(
             "Stop",
             "Stops every state (or the named one) and rewinds it to time 0; the object keeps its last pose.",
@@ -237,11 +221,10 @@ assert(not anim.isPlaying and anim["open"].time == 0))");
 
 void NotePlayables(binding::Registry& r) {
     r.Class<PlayableGraph>("Engine.PlayableGraph")
-        .Note(
-            "Create",
-            "A new stopped graph named name (default \"\"); in a world it evaluates itself after each Update "
-            "while it plays.",
-            P{"name"}, "the graph.")
+        .Note("Create",
+              "A new stopped graph named name (default \"\"); in a world it evaluates itself after each "
+              "Update while it plays.",
+              P{"name"}, "the graph.")
         .Note("IsValid", "Whether the graph has not been destroyed.")
         .Note("IsPlaying", "Whether the graph evaluates itself each frame.")
         .Note("Play", "Evaluates the graph each frame from now on (nothing once destroyed).")
@@ -252,13 +235,12 @@ void NotePlayables(binding::Registry& r) {
               "Advances the playing nodes by deltaTime seconds (default 0, times the speeds on the way) and "
               "applies the outputs' poses now, whether or not the graph plays.",
               P{"deltaTime"})
-        .Note(
-            "Connect",
-            "Feeds source into an input port of destination, adding ports as needed (sourceOutputPort must "
-            "be "
-            "0).",
-            P{"source", "sourceOutputPort", "destination", "destinationInputPort"},
-            "false when either is nil or invalid, they are the same node, or the port is taken or negative.")
+        .Note("Connect",
+              "Feeds source into an input port of destination, adding ports as needed (sourceOutputPort must "
+              "be 0).",
+              P{"source", "sourceOutputPort", "destination", "destinationInputPort"},
+              "false when either is nil or invalid, destination already feeds source (a loop), or the port "
+              "is taken or negative.")
         .Note("Disconnect",
               "Empties an input port of a playable (its weight stays); other ports are ignored.",
               P{"input", "inputPort"})
@@ -292,7 +274,9 @@ assert(not g:IsValid() and mixer:IsNull()))");
         .Summary(
             "A node of a playable graph (a clip playable or a mixer): its own time, speed, play state and "
             "weighted inputs.")
-        .Note("IsValid", "Whether its graph still exists and has not been destroyed.")
+        .Note("IsValid",
+              "Whether its graph still exists and has not been destroyed (a destroyed node reads nil here; "
+              "IsNull answers true).")
         .Note("GetTime", "The node's local time in seconds, advanced by the graph while the node plays.")
         .Note("SetTime",
               "Sets the local time (a value that is not finite sets 0); SetTime(0) replays a clip.",
@@ -304,8 +288,7 @@ assert(not g:IsValid() and mixer:IsNull()))");
         .Note("Pause", "Holds the node's time; its inputs still advance.")
         .Note("IsDone",
               "For a clip playable, whether its time has reached the length of a clip that does not loop; "
-              "false "
-              "for mixers.")
+              "false for mixers.")
         .Note("GetDuration", "A clip playable's clip length in seconds; 1e300 for mixers.")
         .Note("GetInputCount", "How many input ports the node has.")
         .Note("SetInputCount",
@@ -314,11 +297,10 @@ assert(not g:IsValid() and mixer:IsNull()))");
               P{"count"})
         .Note("GetInput", "The playable on an input port, or nil (empty or out of range).", P{"inputPort"})
         .Note("GetInputWeight", "The weight of an input port (0 out of range).", P{"inputIndex"})
-        .Note(
-            "SetInputWeight",
-            "Sets the weight of an input port (ignored out of range); weights multiply down the tree and the "
-            "pose moves the object by their sum, at most 1.",
-            P{"inputIndex", "weight"})
+        .Note("SetInputWeight",
+              "Sets the weight of an input port (ignored out of range); weights multiply down the tree and "
+              "the pose moves the object by their sum, at most 1.",
+              P{"inputIndex", "weight"})
         .Note("GetGraph", "The graph the node was made on, or nil once it is gone.");
 
     r.Class<AnimationClipPlayable>("Engine.AnimationClipPlayable")
@@ -337,8 +319,7 @@ assert(not g:IsValid() and mixer:IsNull()))");
             "Where a playable graph's pose goes: a scene object the source playable's blend is applied to.")
         .Note("Create",
               "An output on graph that animates target (a scene object, or the object of a component such as "
-              "an "
-              "Animator).",
+              "an Animator).",
               P{"graph", "name", "target"}, "nil when the graph is nil or destroyed.")
         .Note("GetSourcePlayable", "The playable whose pose the output applies, or nil.")
         .Note("SetSourcePlayable", "Sets the playable whose pose the output applies (nil: none).",
@@ -363,11 +344,10 @@ void NoteUiMeshes(binding::Registry& r) {
         .Note("Clear", "Removes every vertex and triangle.")
         .Note("AddVert", "Appends a vertex, given as a UIVertex or as position, color and uv0.",
               P{"position", "color", "uv0"})
-        .Note(
-            "AddTriangle",
-            "Appends a triangle of three 0-based vertex indices (GetUIVertexStream leaves out triangles with "
-            "an index out of range).",
-            P{"idx0", "idx1", "idx2"})
+        .Note("AddTriangle",
+              "Appends a triangle of three 0-based vertex indices (GetUIVertexStream leaves out triangles "
+              "with an index out of range).",
+              P{"idx0", "idx1", "idx2"})
         .Note("PopulateUIVertex",
               "A copy of the vertex at a 0-based index (a default vertex out of range); called with a vertex "
               "first, vh:PopulateUIVertex(v, i), it returns v filled in (unchanged out of range).",

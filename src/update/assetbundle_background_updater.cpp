@@ -177,38 +177,16 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
     const std::string root = AssetBundleUtility::GetPersistentDataPath();
     if (!commit_) commit_ = std::make_unique<mrv::GroupCommit>(root, syncFiles);
     TakeDurable();
-    const float now = engine::Time::time();
-    std::vector<std::string> failed;
-    for (size_t i = downloadingRequest.size(); i-- > 0;) {
-        std::shared_ptr<mrv::UpdateDownload> r = downloadingRequest[i];
-        const std::string& name = r->assetbundleName;
-        UpdateErrorCode failure = UpdateErrorCode::NONE;
-        bool dispose = true;
-        if (r->IsDone() && r->www) {
-            auto target = mrv::SafeDownloadPath(root, name);
-            auto bad = mrv::InstallDownload(*r, map.Find(name), target, verifyDownloads);
-            if (!bad) {
-                commit_->Add(*target, name);
-                downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
-                r->Dispose();
-                continue;
-            }
-            errors_.Error("downloaded file refused : " + name + " (" + mrv::QuoteShort(bad->why) + ")");
-            failure = bad->code;
-            dispose = r->error() == std::nullopt;
-        } else if (!r->www) {
-            failure = UpdateErrorCode::DOWNLOAD_FAILED;
-        } else if (!r->Stalled(now, Time_OUT)) {
-            continue;
-        } else {
-            failure = UpdateErrorCode::TIME_OUT;
-        }
-        errorCode = failure;
-        hasError = true;
-        failed.push_back(name);
-        downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
-        if (dispose) r->Dispose();
-    }
+    const std::vector<std::string> failed =
+        mrv::PollDownloads(downloadingRequest, map, root, *commit_, verifyDownloads, Time_OUT,
+                           [this](mrv::UpdateDownload& r, const mrv::DownloadFailure& f) {
+                               if (f.refusal)
+                                   errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
+                                                 mrv::QuoteShort(f.refusal->why) + ")");
+                               errorCode = f.code;
+                               hasError = true;
+                               return !f.refusal || r.error() == std::nullopt;
+                           });
     if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);
     for (const std::string& name : failed) mrv::GiveBack(needDownloadList, failedTimes_, name);
 

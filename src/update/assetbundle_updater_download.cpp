@@ -79,44 +79,25 @@ void AssetbundleUpdater::DownloadFrame() {
     const std::string root = AssetBundleUtility::GetPersistentDataPath();
     if (!commit_) commit_ = std::make_unique<mrv::GroupCommit>(root, syncFiles);
     TakeDurable(map);
-    const float now = engine::Time::time();
-    std::vector<std::string> failed;
-    for (size_t i = downloadingRequest.size(); i-- > 0;) {
-        std::shared_ptr<mrv::UpdateDownload> r = downloadingRequest[i];
-        const std::string& name = r->assetbundleName;
-        UpdateErrorCode failure = UpdateErrorCode::NONE;
-        if (r->IsDone() && r->www) {
-            auto target = mrv::SafeDownloadPath(root, name);
-            auto bad = mrv::InstallDownload(*r, map.Find(name), target, verifyDownloads);
-            if (!bad) {
-                commit_->Add(*target, name);
-                downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
-                r->Dispose();
-                continue;
+    const std::vector<std::string> failed = mrv::PollDownloads(
+        downloadingRequest, map, root, *commit_, verifyDownloads, Time_OUT,
+        [this](mrv::UpdateDownload& r, const mrv::DownloadFailure& f) {
+            if (f.code == UpdateErrorCode::WRITE_FAILED && f.refusal) {
+                writeErrno = f.refusal->err;
+                errors_.Error("cannot write " + (f.target ? *f.target : r.assetbundleName) + ": " +
+                              f.refusal->why);
+            } else if (f.refusal && r.error()) {
+                errors_.Error("download failed : " + r.url + " " + mrv::QuoteShort(f.refusal->why));
+            } else if (f.refusal) {
+                errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
+                              mrv::QuoteShort(f.refusal->why) + ")");
+            } else if (f.code == UpdateErrorCode::TIME_OUT) {
+                errors_.Error("download stalled : " + r.url);
             }
-            failure = bad->code;
-            if (failure == UpdateErrorCode::WRITE_FAILED) {
-                writeErrno = bad->err;
-                errors_.Error("cannot write " + (target ? *target : name) + ": " + bad->why);
-            } else if (r->error()) {
-                errors_.Error("download failed : " + r->url + " " + mrv::QuoteShort(bad->why));
-            } else {
-                errors_.Error("downloaded file refused : " + name + " (" + mrv::QuoteShort(bad->why) + ")");
-            }
-        } else if (!r->www) {
-            failure = UpdateErrorCode::DOWNLOAD_FAILED;
-        } else if (!r->Stalled(now, Time_OUT)) {
-            continue;
-        } else {
-            errors_.Error("download stalled : " + r->url);
-            failure = UpdateErrorCode::TIME_OUT;
-        }
-        errorCode = failure;
-        hasError = true;
-        failed.push_back(name);
-        downloadingRequest.erase(downloadingRequest.begin() + static_cast<long>(i));
-        r->Dispose();
-    }
+            errorCode = f.code;
+            hasError = true;
+            return true;
+        });
     // After a failure the pass starts nothing new: what still waits for a slot goes back on the list, and the
     // failed files after it, so they are taken first.
     if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);

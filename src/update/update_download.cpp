@@ -6,8 +6,11 @@
 #include <filesystem>
 
 #include "assetbundles/download_item.h"
+#include "assetbundles/res_map.h"
 #include "engine/time.h"
 #include "update/content_check.h"
+#include "update/group_commit.h"
+#include "update/update_files.h"
 
 namespace mrv {
 
@@ -91,6 +94,41 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
         std::filesystem::remove(r.file, ec);
     }
     return failure;
+}
+
+std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownload>>& inFlight,
+                                       const ResMap& map, const std::string& root, GroupCommit& commit,
+                                       bool verify, float timeOut, const OnDownloadFailure& onFailure) {
+    const float now = engine::Time::time();
+    std::vector<std::string> failed;
+    for (size_t i = inFlight.size(); i-- > 0;) {
+        std::shared_ptr<UpdateDownload> r = inFlight[i];
+        DownloadFailure failure;
+        std::optional<InstallFailure> bad;
+        if (r->IsDone() && r->www) {
+            failure.target = SafeDownloadPath(root, r->assetbundleName);
+            bad = InstallDownload(*r, map.Find(r->assetbundleName), failure.target, verify);
+            if (!bad) {
+                commit.Add(*failure.target, r->assetbundleName);
+                inFlight.erase(inFlight.begin() + static_cast<long>(i));
+                r->Dispose();
+                continue;
+            }
+            failure.code = bad->code;
+            failure.refusal = &*bad;
+        } else if (!r->www) {
+            failure.code = UpdateErrorCode::DOWNLOAD_FAILED;
+        } else if (!r->Stalled(now, timeOut)) {
+            continue;
+        } else {
+            failure.code = UpdateErrorCode::TIME_OUT;
+        }
+        const bool dispose = onFailure(*r, failure);
+        failed.push_back(r->assetbundleName);
+        inFlight.erase(inFlight.begin() + static_cast<long>(i));
+        if (dispose) r->Dispose();
+    }
+    return failed;
 }
 
 void GiveBack(std::vector<std::string>& list, std::unordered_map<std::string, int>& failures,

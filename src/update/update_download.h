@@ -4,6 +4,7 @@
 // bookkeeping (`timeout` is the engine time of the last progress, `dprogress` the progress then); and the
 // install of a finished file (checked, then moved into place).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ class DownloadItem;
 enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
 
 namespace mrv {
+
+class GroupCommit;
+class ResMap;
 
 // Suffix of a download on its way to disk; it becomes the real file only once checked.
 inline constexpr const char* kPartSuffix = ".mrvpart";
@@ -69,6 +73,24 @@ struct InstallFailure {
 // `target`. None when installed; the part file never stays behind.
 std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const DownloadItem* item,
                                               const std::optional<std::string>& target, bool verify);
+
+// How a download of a pass failed: refused at its install (`refusal`, with the target it was meant for),
+// without a request (DOWNLOAD_FAILED) or stalled (TIME_OUT).
+struct DownloadFailure {
+    UpdateErrorCode code = UpdateErrorCode::NONE;
+    const InstallFailure* refusal = nullptr;
+    std::optional<std::string> target;
+};
+// Told of each failed download in turn (to report it); returns whether to dispose it.
+using OnDownloadFailure = std::function<bool(UpdateDownload&, const DownloadFailure&)>;
+
+// The per-frame poll of both updaters over their downloads in flight, newest first: a finished one is
+// installed under `root` and handed to `commit`; a refused one, one without a request and one that made no
+// progress for more than `timeOut` seconds go to `onFailure`. Both leave `inFlight`. Returns the names of
+// the failed ones in the order met.
+std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownload>>& inFlight,
+                                       const ResMap& map, const std::string& root, GroupCommit& commit,
+                                       bool verify, float timeOut, const OnDownloadFailure& onFailure);
 
 // A failed file goes back on the list so it is taken first in the next pass; once it has failed
 // `kRetriesPerFile` times in a row it goes to the front instead and gives its slot to the files behind it.

@@ -1,6 +1,6 @@
 // Sound, animation and UI meshes as scripts reach them: a mesh effect's read-modify-write pass over a
 // VertexHelper, the by-reference vertex read, AudioClip:GetData bounded by what the clip holds, and
-// playables of a destroyed graph answering IsNull.
+// playables of a destroyed graph answering IsNull, and connections that would close a loop.
 #include "lua_fixture.h"
 
 namespace {
@@ -66,6 +66,32 @@ TEST_F(SoundAnimationMeshLua, PlayablesOfADestroyedGraphAreNull) {
               "true true true");
     EXPECT_EQ(Eval("mixer:IsValid() and 'valid' or 'invalid'"), "invalid");
     EXPECT_EQ(Eval("E.AnimationMixerPlayable.Create(g, 1)"), "nil");
+}
+
+// A loop of mixers with weights would make every evaluation recurse without end: Connect refuses it.
+TEST_F(SoundAnimationMeshLua, ConnectRefusesLoops) {
+    Run(R"(
+        E = CS.Engine
+        go = E.GameObject("actor")
+        g = E.PlayableGraph.Create("g")
+        out = E.AnimationPlayableOutput.Create(g, "Animation", go)
+        a = E.AnimationMixerPlayable.Create(g, 2)
+        b = E.AnimationMixerPlayable.Create(g, 2)
+        c = E.AnimationMixerPlayable.Create(g, 1)
+        out:SetSourcePlayable(a)
+        for i = 0, 1 do a:SetInputWeight(i, 1); b:SetInputWeight(i, 1) end
+        c:SetInputWeight(0, 1)
+    )");
+    EXPECT_EQ(Eval("tostring(g:Connect(b, 0, a, 0)) .. tostring(g:Connect(b, 0, a, 1)) .. "
+                   "tostring(g:Connect(c, 0, b, 0))"),
+              "truetruetrue");  // b feeds both ports of a: shared inputs are fine
+    EXPECT_EQ(Eval("tostring(g:Connect(a, 0, c, 0)) .. tostring(g:Connect(b, 0, c, 0))"), "falsefalse");
+    EXPECT_EQ(Eval("c:GetInput(0)"), "nil");
+    Run("clip = E.AnimationClip('x'); clip:SetCurve('', E.Transform, 'm_LocalPosition.x', "
+        "E.AnimationCurve.Constant(0, 1, 7))");
+    EXPECT_EQ(Eval("tostring(g:Connect(E.AnimationClipPlayable.Create(g, clip), 0, c, 0))"), "true");
+    Run("g:Evaluate(0.1)");
+    EXPECT_EQ(Eval("math.floor(go.transform.localPosition.x + 0.5)"), "7");
 }
 
 }  // namespace

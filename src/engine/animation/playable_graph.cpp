@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/animation/animation_pose.h"
 #include "engine/time.h"
@@ -18,6 +19,21 @@ void Collect(const Playable& p, float weight, AnimationPose& pose, int depth) {
     }
     for (int i = 0; i < p.GetInputCount(); ++i)
         if (auto in = p.GetInput(i)) Collect(*in, weight * p.GetInputWeight(i), pose, depth + 1);
+}
+
+// Whether `node` is `p` or one of its inputs, however deep.
+bool Feeds(const Playable& node, const Playable& p) {
+    std::vector<const Playable*> todo{&p};
+    std::unordered_set<const Playable*> seen;
+    while (!todo.empty()) {
+        const Playable* at = todo.back();
+        todo.pop_back();
+        if (at == &node) return true;
+        if (!seen.insert(at).second) continue;
+        for (int i = 0; i < at->GetInputCount(); ++i)
+            if (auto in = at->GetInput(i)) todo.push_back(in.get());
+    }
+    return false;
 }
 
 }  // namespace
@@ -144,6 +160,7 @@ bool PlayableGraph::Connect(const std::shared_ptr<Playable>& source, int sourceP
     if (destroyed_ || !source || !dest || !source->IsValid() || !dest->IsValid() || source == dest)
         return false;
     if (sourcePort != 0 || destPort < 0) return false;
+    if (Feeds(*dest, *source)) return false;  // a loop: evaluation would never bottom out
     if (destPort >= dest->GetInputCount()) dest->SetInputCount(destPort + 1);
     if (dest->inputs_[static_cast<size_t>(destPort)]) return false;  // the port is taken
     dest->inputs_[static_cast<size_t>(destPort)] = source;
