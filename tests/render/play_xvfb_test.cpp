@@ -83,6 +83,7 @@ TEST(PlayWindow, TypedTextGoesToTheFocusedEntryAndNotToTheHero) {
                                   << "wid=$(xdotool search --sync --name 'mrv play' | head -n 1)\n"
                                   << "for i in $(seq 300); do grep -q 'type_scene: ready' '" << log
                                   << "' && break; sleep 0.1; done\n"
+                                  << "xdotool mousemove --window \"$wid\" 20 20\n"
                                   << "xdotool windowfocus \"$wid\" || true\n"
                                   << "xdotool type --delay 30 'dab'\n"
                                   << "xdotool key BackSpace\n"
