@@ -186,6 +186,7 @@ static int HostFunctionCall(lua_State* L) {
 }
 
 void PushHostFunction(lua_State* L, std::unique_ptr<MemberFn> fn) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the userdata holds the pointer, not the object.
     auto* p = static_cast<MemberFn**>(lua_newuserdatauv(L, sizeof(MemberFn*), 0));
     *p = fn.release();
     if (luaL_newmetatable(L, "binding.HostFunction")) {

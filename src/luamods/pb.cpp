@@ -364,6 +364,7 @@ int HasType(lua_State* L) {
 int OpenPb(lua_State* L) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kStateKey) != LUA_TUSERDATA) {
         lua_pop(L, 1);
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the userdata holds the pointer, not the state.
         auto* slot = static_cast<PbState**>(lua_newuserdatauv(L, sizeof(PbState*), 0));
         *slot = nullptr;
         lua_newtable(L);

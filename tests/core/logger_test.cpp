@@ -19,6 +19,7 @@
 #include "engine/player_prefs.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "support/test_world.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -39,17 +40,12 @@ struct ErrorTap {
 
 class Logging : public ::testing::Test {
   protected:
-    static WorldOptions Opts() {
-        WorldOptions o;
-        o.loadPrefs = false;
-        return o;
-    }
     void SetUp() override {
         Debug::SetConsoleOutput(false);
         Logger::m_errorList.clear();
     }
     void TearDown() override { Debug::SetConsoleOutput(true); }
-    World world{Opts()};
+    World world{mrv::test::TestWorldOptions()};
 };
 
 TEST_F(Logging, FormatsOnlyWithArguments) {

@@ -11,6 +11,7 @@
 #include "core/mono_singleton.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
+#include "support/test_world.h"
 
 using namespace engine;
 
@@ -37,17 +38,12 @@ struct Plain : Singleton<Plain> {
 
 class Singletons : public ::testing::Test {
   protected:
-    static WorldOptions Opts() {
-        WorldOptions o;
-        o.loadPrefs = false;
-        return o;
-    }
     void SetUp() override {
         AudioThing::inits = AudioThing::disposes = 0;
         world.RegisterScene(0, "Launch", [] {});
         world.LoadSceneNow(0);
     }
-    World world{Opts()};
+    World world{mrv::test::TestWorldOptions()};
 };
 
 TEST_F(Singletons, FirstAccessMakesBootWithConsoleAndLaterOnesReuseIt) {

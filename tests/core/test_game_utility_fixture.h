@@ -1,22 +1,19 @@
 #pragma once
 // A fresh temporary folder per test and the error lines logged while it runs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/debug.h"
+#include "support/temp_folder.h"
 
 class GameUtilityTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/mrv-gu-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_FALSE(root_.empty());
         listener_ = engine::Debug::AddLogListener(
             [this](const std::string& msg, const std::string&, engine::LogType t) {
                 if (t != engine::LogType::Error) return;
@@ -24,23 +21,11 @@ class GameUtilityTest : public ::testing::Test {
                 errors_.push_back(msg);
             });
     }
-    void TearDown() override {
-        engine::Debug::RemoveLogListener(listener_);
-        std::error_code ec;
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(root_, ec);
-    }
+    void TearDown() override { engine::Debug::RemoveLogListener(listener_); }
 
-    std::string P(const std::string& rel) const { return root_ + "/" + rel; }
-    void Put(const std::string& rel, const std::string& content) const {
-        std::filesystem::create_directories(std::filesystem::path(P(rel)).parent_path());
-        std::ofstream(P(rel), std::ios::binary) << content;
-    }
-    static std::string Slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string P(const std::string& rel) const { return tmp_.P(rel); }
+    void Put(const std::string& rel, const std::string& content) const { tmp_.Put(rel, content); }
+    static std::string Slurp(const std::string& path) { return mrv::test::TempFolder::Slurp(path); }
     std::vector<std::string> Errors() {
         std::lock_guard lock(mutex_);
         return errors_;
@@ -54,7 +39,11 @@ class GameUtilityTest : public ::testing::Test {
         return out;
     }
 
-    std::string root_;
+  private:
+    mrv::test::TempFolder tmp_{"mrv-gu"};
+
+  protected:
+    const std::string& root_ = tmp_.root();
 
   private:
     uint64_t listener_ = 0;

@@ -6,7 +6,7 @@
 
 #include "engine/web_request.h"
 #include "engine/web_worker.h"
-#include "support/test_folder.h"
+#include "support/temp_folder.h"
 #include "test_web_server.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +19,7 @@ namespace {
 
 class WebRequestFile : public ::testing::Test {
   protected:
-    mrv::test::TestFolder folder{"mrv_webfile"};
+    mrv::test::TempFolder folder{"mrv_webfile"};
     const fs::path& dir = folder.path();
     fs::path Write(const std::string& name, const std::string& content) {
         auto p = dir / name;

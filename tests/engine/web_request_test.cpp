@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "support/loopback_ports.h"
-#include "support/test_folder.h"
+#include "support/temp_folder.h"
 #include "test_web_server.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ namespace {
 class WebRequestHttp : public ::testing::Test {
   protected:
     webtest::TestServer server;
-    mrv::test::TestFolder folder{"mrv_web"};
+    mrv::test::TempFolder folder{"mrv_web"};
     const fs::path& dir = folder.path();
     // Files left in the folder, the temporary ones included.
     size_t FileCount() const {

@@ -26,18 +26,8 @@ class GoldenTest : public RenderLuaTest {
     }
 };
 
-constexpr const char* kTextures = R"lua(
-E = CS.Engine
-function solid(w, h, c)
-  local t = E.Texture2D(w, h)
-  for y = 0, h - 1 do for x = 0, w - 1 do t:SetPixel(x, y, c) end end
-  t:Apply()
-  return t
-end
-)lua";
-
 TEST_F(GoldenTest, SpritesThroughTheMainCamera) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       local cam = E.GameObject("Main Camera")
       cam.transform.position = E.Vector3(1, 0, -10)
@@ -77,7 +67,7 @@ TEST_F(GoldenTest, SpritesThroughTheMainCamera) {
 }
 
 TEST_F(GoldenTest, TurnedSpriteDrawsAsTriangles) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       -- left half green, right half blue, turned a quarter anticlockwise: green below, blue above
       local t = E.Texture2D(24, 24)
@@ -94,7 +84,7 @@ TEST_F(GoldenTest, TurnedSpriteDrawsAsTriangles) {
 }
 
 TEST_F(GoldenTest, UiTextOverTheWorld) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       local canvas = E.GameObject("Canvas")
       canvas:AddComponent(E.Canvas)
@@ -123,7 +113,7 @@ TEST_F(GoldenTest, UiTextOverTheWorld) {
 }
 
 TEST_F(GoldenTest, ScrollViewClipsItsContent) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       local canvas = E.GameObject("Canvas"); canvas:AddComponent(E.Canvas)
       local view = E.GameObject("Scroll View"); view.transform:SetParent(canvas.transform, false)
@@ -163,7 +153,7 @@ int RedColumn(const engine::FrameImage& f, int y) {
 }
 
 TEST_F(GoldenTest, FocusedInputFieldDrawsABlinkingCaretAfterItsText) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       local canvas = E.GameObject("Canvas"); canvas:AddComponent(E.Canvas)
       local go = E.GameObject("Field"); go.transform:SetParent(canvas.transform, false)
@@ -204,7 +194,7 @@ TEST_F(GoldenTest, FocusedInputFieldDrawsABlinkingCaretAfterItsText) {
 }
 
 TEST_F(GoldenTest, WorldSpaceCanvasDrawsThroughTheCamera) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       local cam = E.GameObject("Main Camera"):AddComponent(E.Camera)
       cam.transform.position = E.Vector3(1, 0, -10)  -- 12 frame pixels per unit
@@ -245,7 +235,7 @@ TEST_F(GoldenTest, WorldSpaceCanvasDrawsThroughTheCamera) {
 }
 
 TEST_F(GoldenTest, MeshWithATextureAndCaptureScreenshotFromLua) {
-    Run(kTextures);
+    Run(kSolidTextures);
     std::string path = std::string(MRV_BINARY_DIR) + "/golden-out/capture_mesh.png";
     std::filesystem::create_directories(std::string(MRV_BINARY_DIR) + "/golden-out");
     std::filesystem::remove(path);
@@ -302,7 +292,7 @@ TEST_F(GoldenTest, BrokenTriangleListsDoNotHideOtherMeshes) {
 }
 
 TEST_F(GoldenTest, HighlightDrawsOutlineGlowOverlayAndSeeThrough) {
-    Run(kTextures);
+    Run(kSolidTextures);
     Run(R"lua(
       local cam = E.GameObject("Main Camera")
       cam.transform.position = E.Vector3(1, 0, -10)

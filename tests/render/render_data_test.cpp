@@ -3,20 +3,14 @@
 
 namespace {
 
-// Shared Lua helpers: a solid-coloured texture and float comparison.
-constexpr const char* kHelpers = R"lua(
-E = CS.Engine
+// Float comparison, beside the shared solid-texture helper.
+constexpr const char* kNear = R"lua(
 function near(a, b, what) assert(math.abs(a - b) < 1e-4, what .. ": " .. tostring(a) .. " ~= " .. tostring(b)) end
-function solid(w, h, c)
-  local t = E.Texture2D(w, h)
-  for y = 0, h - 1 do for x = 0, w - 1 do t:SetPixel(x, y, c) end end
-  t:Apply()
-  return t
-end
 )lua";
 
 TEST_F(RenderLuaTest, SpriteRendererBoundsFlipAndSortingLayers) {
-    Run(kHelpers);
+    Run(kSolidTextures);
+    Run(kNear);
     Run(R"lua(
       local tex = solid(200, 100, E.Color.red)
       local sp = E.Sprite.Create(tex, E.Rect(0, 0, 200, 100), E.Vector2(0, 0), 100)
@@ -54,7 +48,8 @@ TEST_F(RenderLuaTest, SpriteRendererBoundsFlipAndSortingLayers) {
 }
 
 TEST_F(RenderLuaTest, MaterialsInstancesShadersAndPropertyBlocks) {
-    Run(kHelpers);
+    Run(kSolidTextures);
+    Run(kNear);
     Run(R"lua(
       assert(E.Shader.Find("No/Such/Shader") == nil)
       local sh = E.Shader.Find("Sprites/Default")
@@ -93,7 +88,8 @@ TEST_F(RenderLuaTest, MaterialsInstancesShadersAndPropertyBlocks) {
 }
 
 TEST_F(RenderLuaTest, MeshFilterCopiesAndCombineMeshes) {
-    Run(kHelpers);
+    Run(kSolidTextures);
+    Run(kNear);
     Run(R"lua(
       local quad = E.Mesh()
       quad.vertices = {E.Vector3(0,0,0), E.Vector3(1,0,0), E.Vector3(1,1,0), E.Vector3(0,1,0)}
@@ -132,7 +128,8 @@ TEST_F(RenderLuaTest, MeshFilterCopiesAndCombineMeshes) {
 }
 
 TEST_F(RenderLuaTest, BakeMeshFollowsWeightedBones) {
-    Run(kHelpers);
+    Run(kSolidTextures);
+    Run(kNear);
     Run(R"lua(
       local root = E.GameObject("root")
       root.transform.position = E.Vector3(10, 0, 0)
@@ -172,7 +169,8 @@ TEST_F(RenderLuaTest, BakeMeshFollowsWeightedBones) {
 }
 
 TEST_F(RenderLuaTest, PackTexturesAndSpriteAtlas) {
-    Run(kHelpers);
+    Run(kSolidTextures);
+    Run(kNear);
     Run(R"lua(
       local red, green, blue = solid(64, 32, E.Color.red), solid(32, 32, E.Color.green), solid(16, 48, E.Color.blue)
       local atlas = E.Texture2D(1, 1)
@@ -212,7 +210,8 @@ TEST_F(RenderLuaTest, PackTexturesAndSpriteAtlas) {
 // Sizes a script asks for stay inside what one decoded image may be; packing never promises a bigger atlas
 // than a texture can hold.
 TEST_F(RenderLuaTest, TextureSizeLimitsAndTextureProperties) {
-    Run(kHelpers);
+    Run(kSolidTextures);
+    Run(kNear);
     Run(R"lua(
       for _, c in ipairs({{8192, 1, 8192, 1}, {8192, 8192, 0, 0}, {4096, 4097, 0, 0}, {-3, 9000, 0, 8192}}) do
         local t = E.Texture2D(c[1], c[2])

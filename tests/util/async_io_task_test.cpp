@@ -7,7 +7,9 @@
 #include <sstream>
 #include <thread>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+
+using mrv::test::TempFolder;
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+
+using mrv::test::TempFolder;
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <random>
 
 #include "core/build_settings.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+
+using mrv::test::TempFolder;
 
 namespace fs = std::filesystem;
 

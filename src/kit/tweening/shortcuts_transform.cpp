@@ -66,7 +66,7 @@ TweenerPtr MakeOffset(const Ref<Transform>& t, bool scale, float duration,
     std::weak_ptr<Transform> w = t.shared();
     auto base = std::make_shared<Vector3>();
     tw->SetupProgress(
-        [w, scale, base, offset](float e, int) {
+        [w, scale, base, offset = std::move(offset)](float e, int) {
             auto s = w.lock();
             if (!s || s->IsDestroyed()) return;
             Vector3 v = *base + offset(e);
@@ -76,7 +76,7 @@ TweenerPtr MakeOffset(const Ref<Transform>& t, bool scale, float duration,
                 s->SetLocalPosition(v);
         },
         duration,
-        [w, scale, base, startup] {
+        [w, scale, base, startup = std::move(startup)] {
             if (auto s = w.lock()) *base = scale ? s->localScale() : s->localPosition();
             if (startup) startup();
         });
@@ -247,7 +247,7 @@ TweenerPtr Shake(const Ref<Transform>& t, bool scale, Vector3 strength, float du
             r = r * 1664525u + 1013904223u;
             return static_cast<float>(r >> 8) / static_cast<float>(1u << 24);
         };
-        points->assign(static_cast<size_t>(n + 1), Vector3());
+        points->assign(static_cast<size_t>(n) + 1, Vector3());
         float angle = rnd() * 360;
         for (int k = 1; k < n; ++k) {
             if (k > 1) angle += 180 + (rnd() * 2 - 1) * spread;  // back across, turned by the randomness

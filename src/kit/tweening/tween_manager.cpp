@@ -28,7 +28,7 @@ void TweenManager::Init(bool recycleAllByDefault, bool useSafeMode, LogBehaviour
 void TweenManager::SetCapacity(int tweeners, int sequences) {
     tweenersCapacity_ = std::max(tweeners, 0);
     sequencesCapacity_ = std::max(sequences, 0);
-    tweens_.reserve(static_cast<size_t>(tweenersCapacity_ + sequencesCapacity_));
+    tweens_.reserve(static_cast<size_t>(tweenersCapacity_) + static_cast<size_t>(sequencesCapacity_));
 }
 
 std::shared_ptr<Tweener> TweenManager::NewTweener() {
