@@ -222,3 +222,26 @@ TEST_F(EngineExports, ScenesLoadAtTheEndOfTheFrameAndCoroutinesStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part whose bytes hold the form's usual boundary would be cut there: the boundary moves on.
+TEST_F(EngineExports, MultipartBoundaryNeverAppearsInsideAPart) {
+    Run(R"(
+      local function boundaryOf(form) return form.contentType:match("boundary=(.+)$") end
+      local plain = CS.Engine.WebForm()
+      plain:AddBinaryData("a", "\0\1")
+      local usual = boundaryOf(plain)
+      local form = CS.Engine.WebForm()
+      form:AddField("note", "see --" .. usual .. " and --" .. usual .. "-1")
+      form:AddBinaryData("blob", "x--" .. usual .. "--\r\n")
+      local b = boundaryOf(form)
+      assert(b ~= usual and b ~= usual .. "-1", b)
+      local body, count = form.data, 0
+      for _ in body:gmatch("%-%-" .. b:gsub("%p", "%%%0")) do count = count + 1 end
+      assert(count == 3, "two parts and the end, got " .. count)
+      assert(body:find("x--" .. usual .. "--\r\n", 1, true), "the part's bytes are kept as they were")
+    )");
+}
+
+}  // namespace
