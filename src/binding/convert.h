@@ -165,6 +165,11 @@ inline constexpr bool kIsObject = requires {
     Convert<T>::kObject;
 };
 
+// A value type whose Convert also takes another type's values (Get converts): such parameters are
+// passed as a converted copy, not a pointer into the script's value.
+template <class T>
+inline constexpr bool kConvertsOthers = false;
+
 template <>
 struct Convert<bool> {
     static bool Is(lua_State* L, int idx, bool strict) { return !strict || lua_isboolean(L, idx); }

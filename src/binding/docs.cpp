@@ -171,8 +171,9 @@ a test fails when it differs from what the host registers.
 - Static members: `CS.T.Name`, `CS.T.Method(...)`; instance members: `obj:Method(...)`, `obj.field`
   (get and set unless marked read-only); constructors: `CS.T(...)`; indexers: `obj[key]`; enums are integers,
   `CS.T.Value` (a value's name is accepted too).
-- Overloads are chosen by argument count, then by exact Lua types, then with Lua's coercions. A wrong
-  argument raises a Lua error naming the member and the expected types.
+- Overloads are chosen by argument count, then by exact Lua types, then with Lua's coercions (among them,
+  a `Vector3` where a `Vector2` is expected drops z, and a `Vector2` where a `Vector3` is gets z = 0). A
+  wrong argument raises a Lua error naming the member and the expected types.
 - `out` and `ref` parameters come back as extra results after the return value; `T...` takes every
   remaining argument; `T?` may be nil or left out.
 - Byte arrays are Lua strings; `CS.Bytes(s)` selects a byte-array overload over a text one. Sequences and

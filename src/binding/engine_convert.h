@@ -11,6 +11,7 @@
 
 #include "binding/convert.h"
 #include "engine/frame_task.h"
+#include "engine/math/vector3.h"
 #include "engine/object.h"
 
 namespace binding {
@@ -36,6 +37,34 @@ struct Convert<engine::Ref<T>> {
     }
     static std::string Name(const Registry* r) { return ObjectKind<U>::Name(r); }
 };
+
+// A Vector3 is taken where a Vector2 is asked for (z dropped), and a Vector2 where a Vector3 is (z 0), as
+// scripts written for the engine expect (rb:MovePosition(transform.position)). Only in the loose pass:
+// among overloads an exact type still wins.
+template <class T, class Other>
+struct VectorKind : ObjectKind<T> {
+    static bool Is(lua_State* L, int idx, bool strict) {
+        return ObjectKind<T>::Is(L, idx, strict) || (!strict && ObjectKind<Other>::Is(L, idx, strict));
+    }
+    static T Get(lua_State* L, int idx) {
+        if (!ObjectKind<T>::Is(L, idx, true) && ObjectKind<Other>::Is(L, idx, true)) {
+            const Other& o = *ObjectKind<Other>::GetPtr(L, idx);
+            if constexpr (std::is_same_v<T, engine::Vector2>)
+                return engine::Vector2(o.x, o.y);
+            else
+                return engine::Vector3(o.x, o.y, 0);
+        }
+        return ObjectKind<T>::Get(L, idx);
+    }
+};
+template <>
+struct Convert<engine::Vector2> : VectorKind<engine::Vector2, engine::Vector3> {};
+template <>
+struct Convert<engine::Vector3> : VectorKind<engine::Vector3, engine::Vector2> {};
+template <>
+inline constexpr bool kConvertsOthers<engine::Vector2> = true;
+template <>
+inline constexpr bool kConvertsOthers<engine::Vector3> = true;
 
 // Holds a frame task until something starts it.
 struct FrameTask {

@@ -114,10 +114,31 @@ struct Param {
     static std::string Name(const Registry* r) { return Convert<D>::Name(r); }
 };
 
+namespace detail {
+// A value or const reference of a type that converts others: passed as a converted copy.
+template <class P>
+inline constexpr bool kConvertedCopy =
+    kConvertsOthers<std::remove_cvref_t<P>> && !std::is_pointer_v<std::remove_cvref_t<P>> &&
+    (!std::is_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>);
+}  // namespace detail
+
+template <class P>
+struct Param<P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> && detail::kConvertedCopy<P>>> {
+    using D = std::remove_cvref_t<P>;
+    static constexpr int kConsumes = 1;
+    static constexpr bool kOut = false;
+    static constexpr bool kOptional = false;
+    using Store = D;
+    static Store Get(lua_State* L, int idx) { return Convert<D>::Get(L, idx); }
+    static const D& Pass(Store& s) { return s; }
+    static bool Match(lua_State* L, int idx, bool strict) { return Convert<D>::Is(L, idx, strict); }
+    static std::string Name(const Registry* r) { return Convert<D>::Name(r); }
+};
+
 // Registered objects by reference, const reference, value or pointer (a pointer accepts nil).
 template <class P>
 struct Param<
-    P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> &&
+    P, std::enable_if_t<!detail::kSpecial<std::remove_cvref_t<P>> && !detail::kConvertedCopy<P> &&
                         kIsObject<std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<P>>>> &&
                         !(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
                           detail::kOutLike<std::remove_cvref_t<P>>)>> {

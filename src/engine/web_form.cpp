@@ -1,5 +1,7 @@
 #include "engine/web_form.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::string FormEscape(std::string_view s) {
@@ -33,8 +35,20 @@ void WebForm::AddBinaryData(const std::string& name, std::vector<uint8_t> data, 
     multipart_ = true;
 }
 
+std::string WebForm::Boundary() const {
+    static constexpr std::string_view kBase = "mrvFormBoundary7d3a9c41e0b2";
+    auto inside = [this](const std::string& b) {
+        for (const Field& f : fields_)
+            if (std::search(f.value.begin(), f.value.end(), b.begin(), b.end()) != f.value.end()) return true;
+        return false;
+    };
+    std::string b(kBase);
+    for (int n = 1; inside(b); ++n) b = std::string(kBase) + "-" + std::to_string(n);
+    return b;
+}
+
 std::string WebForm::contentType() const {
-    return multipart_ ? "multipart/form-data; boundary=" + boundary_ : "application/x-www-form-urlencoded";
+    return multipart_ ? "multipart/form-data; boundary=" + Boundary() : "application/x-www-form-urlencoded";
 }
 
 std::vector<uint8_t> WebForm::data() const {
@@ -52,14 +66,15 @@ std::vector<uint8_t> WebForm::data() const {
         for (char c : s) q += (c == '"' || c == '\r' || c == '\n') ? '_' : c;
         return q;
     };
+    const std::string boundary = Boundary();
     for (const Field& f : fields_) {
-        out += "--" + boundary_ + "\r\nContent-Disposition: form-data; name=\"" + quoted(f.name) + "\"";
+        out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quoted(f.name) + "\"";
         if (f.binary) out += "; filename=\"" + quoted(f.fileName) + "\"\r\nContent-Type: " + f.mimeType;
         out += "\r\n\r\n";
         out.append(f.value.begin(), f.value.end());
         out += "\r\n";
     }
-    out += "--" + boundary_ + "--\r\n";
+    out += "--" + boundary + "--\r\n";
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 

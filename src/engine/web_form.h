@@ -29,9 +29,11 @@ class WebForm {
         std::string mimeType;
         bool binary = false;
     };
+    // The multipart boundary: the base one, numbered on when a field's bytes contain it (a boundary
+    // inside a part would cut it), so data() and contentType() agree without any state.
+    std::string Boundary() const;
     std::vector<Field> fields_;
     bool multipart_ = false;
-    std::string boundary_ = "mrvFormBoundary7d3a9c41e0b2";
 };
 
 // RFC 3986 percent-encoding of everything but unreserved characters; spaces as "+" (form encoding).

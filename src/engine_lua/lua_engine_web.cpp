@@ -130,7 +130,7 @@ void RegisterWeb(binding::Registry& r) {
         .Note("headers", "The headers the body needs: a table with its Content-Type.")
         .Note("contentType",
               "application/x-www-form-urlencoded, or multipart/form-data with its boundary once it has "
-              "binary data.")
+              "binary data (a boundary no field's bytes contain).")
         .Example(R"(local form = CS.Engine.WebForm()
 form:AddField("user", "Ann Lee")
 form:AddField("level", 7)

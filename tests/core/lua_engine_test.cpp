@@ -105,11 +105,23 @@ TEST_F(EngineExports, ValueTypesAndOperators) {
         {"CS.Engine.Color(1, 1, 1).a", "1.0"},
         {"CS.Engine.Rect(0, 0, 10, 10):Contains(CS.Engine.Vector2(5, 5))", "true"},
         {"(function() local v = CS.Engine.Vector3(1, 2, 3); v.x = 9; return v.x end)()", "9.0"},
+        // a Vector3 where a Vector2 is asked for drops z; a Vector2 where a Vector3 is gets z 0
+        {"CS.Engine.Vector2.Distance(CS.Engine.Vector3(3, 4, 100), CS.Engine.Vector2.zero)", "5.0"},
+        {"CS.Engine.Rect(0, 0, 10, 10):Contains(CS.Engine.Vector3(5, 5, -3))", "true"},
+        {"tostring(CS.Engine.Vector3.Scale(CS.Engine.Vector2(1, 2), CS.Engine.Vector3.one))",
+         "(1.00, 2.00, 0.00)"},
+        {"(function() local t = CS.Engine.GameObject('z').transform; t.position = CS.Engine.Vector3(0, 0, "
+         "7); "
+         "t.position = CS.Engine.Vector2(1, 2); return tostring(t.position) end)()",
+         "(1.00, 2.00, 0.00)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
         EXPECT_EQ(Eval(c.expr), c.expected);
     }
+    // Converted only in the loose pass: a string or a table is still refused with the expected type.
+    EXPECT_NE(ErrorOf("CS.Engine.Vector2.Distance('a', CS.Engine.Vector2.zero)").find("Vector2"),
+              std::string::npos);
     // Positions are copies: changing one read does not move the object.
     env.DoString("go = CS.Engine.GameObject('v'); p = go.transform.position; p.x = 5");
     EXPECT_EQ(Eval("go.transform.position.x"), "0.0");
@@ -207,6 +219,29 @@ TEST_F(EngineExports, ScenesLoadAtTheEndOfTheFrameAndCoroutinesStop) {
     Run("outer:Stop() stepsAtStop = steps");
     world.RunFrames(3);
     EXPECT_EQ(Eval("outer.isDone and steps == stepsAtStop"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+// A part whose bytes hold the form's usual boundary would be cut there: the boundary moves on.
+TEST_F(EngineExports, MultipartBoundaryNeverAppearsInsideAPart) {
+    Run(R"(
+      local function boundaryOf(form) return form.contentType:match("boundary=(.+)$") end
+      local plain = CS.Engine.WebForm()
+      plain:AddBinaryData("a", "\0\1")
+      local usual = boundaryOf(plain)
+      local form = CS.Engine.WebForm()
+      form:AddField("note", "see --" .. usual .. " and --" .. usual .. "-1")
+      form:AddBinaryData("blob", "x--" .. usual .. "--\r\n")
+      local b = boundaryOf(form)
+      assert(b ~= usual and b ~= usual .. "-1", b)
+      local body, count = form.data, 0
+      for _ in body:gmatch("%-%-" .. b:gsub("%p", "%%%0")) do count = count + 1 end
+      assert(count == 3, "two parts and the end, got " .. count)
+      assert(body:find("x--" .. usual .. "--\r\n", 1, true), "the part's bytes are kept as they were")
+    )");
 }
 
 }  // namespace
