@@ -40,6 +40,14 @@ class LuaBundlesTest : public ManagerTest {
             return false;
         }
     }
+    // The manager's start-up as the launcher script runs it, on the package "testpkg".
+    bool Boot() {
+        Setting::SERVER_RESOURCE_ADDR = "";
+        return Run(R"(
+            CS.AssetBundleManager.ManifestBundleName = "testpkg"
+            boot = CS.CoroutineSystem.Instance:CreatCoroutine(CS.AssetBundleManager.Instance:Initialize())
+        )") && RunUntil([&] { return Flag("boot.isDone"); });
+    }
     bool Flag(const std::string& expr) {
         std::vector<binding::LuaRef> r;
         return Run("return " + expr, &r) && !r.empty() && r[0].As<bool>();
@@ -58,12 +66,7 @@ TEST_F(LuaBundlesTest, ScriptLoadsAnAssetWithItsDependencyAndUnloads) {
             {"common.assetbundle", {{"Common/a.bytes", "text of a"}}, {}},
             {"ui.login.assetbundle", {{"UI/Login/b.bytes", "text of b"}}, {"common.assetbundle"}},
         });
-    Setting::SERVER_RESOURCE_ADDR = "";
-    ASSERT_TRUE(Run(R"(
-        CS.AssetBundleManager.ManifestBundleName = "testpkg"
-        boot = CS.CoroutineSystem.Instance:CreatCoroutine(CS.AssetBundleManager.Instance:Initialize())
-    )"));
-    ASSERT_TRUE(RunUntil([&] { return Flag("boot.isDone"); }));
+    ASSERT_TRUE(Boot());
     ASSERT_TRUE(Run(R"(
         local U = CS.AssetBundleUtility
         local M = CS.AssetBundleManager.Instance
@@ -132,12 +135,7 @@ TEST_F(LuaBundlesTest, ScriptReadsAnOpenBundleAndItsManifest) {
                                  {{"UI/Login/b.bytes", "text of b"}, {"UI/Login/c.bytes", "text of c"}},
                                  {"common.assetbundle"}},
                             });
-    Setting::SERVER_RESOURCE_ADDR = "";
-    ASSERT_TRUE(Run(R"(
-        CS.AssetBundleManager.ManifestBundleName = "testpkg"
-        boot = CS.CoroutineSystem.Instance:CreatCoroutine(CS.AssetBundleManager.Instance:Initialize())
-    )"));
-    ASSERT_TRUE(RunUntil([&] { return Flag("boot.isDone"); }));
+    ASSERT_TRUE(Boot());
     ASSERT_TRUE(Run(R"(
         local U = CS.AssetBundleUtility
         local M = CS.AssetBundleManager.Instance
