@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/logger.h"
+#include "engine/little_endian.h"
 #include "world_map/grid_point.h"
 
 namespace MRV {
@@ -25,8 +26,7 @@ bool MapAlpha::Parse(std::span<const uint8_t> data) {
         Logger::LogError("alpha file of {0} bytes has no record count", data.size());
         return false;
     }
-    const int32_t count = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                                  uint32_t(data[3]) << 24);
+    const int32_t count = engine::le::Load<int32_t>(data.data());
     if (count < 0 || (data.size() - 4) / 5 < size_t(count)) {
         Logger::LogError("alpha file of {0} bytes is short of the {1} records it announces", data.size(),
                          count);
@@ -36,8 +36,8 @@ bool MapAlpha::Parse(std::span<const uint8_t> data) {
     read.reserve(size_t(count));
     const uint8_t* p = data.data() + 4;
     for (int32_t i = 0; i < count; ++i, p += 5) {
-        const int m = int16_t(p[0] | p[1] << 8);
-        const int n = int16_t(p[2] | p[3] << 8);
+        const int m = engine::le::Load<int16_t>(p);
+        const int n = engine::le::Load<int16_t>(p + 2);
         if (!read.emplace(Key(m, n), p[4]).second) {
             Logger::LogError("alpha file names cell ({0}, {1}) twice", m, n);
             return false;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/logger.h"
+#include "engine/little_endian.h"
 
 namespace MRV {
 
@@ -44,8 +45,8 @@ bool MapBlock::Parse(std::span<const uint8_t> bytes) {
         IsPrepared = false;
         return false;
     }
-    const int w = int16_t(bytes[0] | (bytes[1] << 8));
-    const int h = int16_t(bytes[2] | (bytes[3] << 8));
+    const int w = engine::le::Load<int16_t>(bytes.data());
+    const int h = engine::le::Load<int16_t>(bytes.data() + 2);
     const int64_t cells = int64_t(w) * int64_t(h);
     if (w < 0 || h < 0 || cells > int64_t(blocks.size())) {
         Logger::LogError("block grid {0} x {1} does not fit the map bounds {2} x {3}", w, h, m_maxWidth,

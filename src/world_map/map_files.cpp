@@ -2,23 +2,25 @@
 
 #include <cstring>
 
+#include "engine/little_endian.h"
+
 namespace MRV::files {
 
 namespace {
 
+template <class T>
+void Put(std::vector<uint8_t>& out, T v) {
+    out.resize(out.size() + sizeof(T));
+    engine::le::Store(v, out.data() + out.size() - sizeof(T));
+}
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+    Put(out, v);
 }
-
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    Put(out, v);
 }
-
 void PutFloat(std::vector<uint8_t>& out, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    Put32(out, u);
+    Put(out, f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/logger.h"
+#include "engine/little_endian.h"
 #include "world_map/map_block.h"
 
 namespace MRV {
@@ -17,17 +18,9 @@ class Reader {
   public:
     explicit Reader(std::span<const uint8_t> b) : m_bytes(b) {}
     size_t Left(size_t at) const { return at <= m_bytes.size() ? m_bytes.size() - at : 0; }
-    uint32_t U32(size_t at) const {
-        return uint32_t(m_bytes[at]) | uint32_t(m_bytes[at + 1]) << 8 | uint32_t(m_bytes[at + 2]) << 16 |
-               uint32_t(m_bytes[at + 3]) << 24;
-    }
-    int32_t I32(size_t at) const { return int32_t(U32(at)); }
-    float F32(size_t at) const {
-        uint32_t u = U32(at);
-        float f;
-        std::memcpy(&f, &u, 4);
-        return f;
-    }
+    uint32_t U32(size_t at) const { return engine::le::Load<uint32_t>(m_bytes.data() + at); }
+    int32_t I32(size_t at) const { return engine::le::Load<int32_t>(m_bytes.data() + at); }
+    float F32(size_t at) const { return engine::le::Load<float>(m_bytes.data() + at); }
     uint8_t U8(size_t at) const { return m_bytes[at]; }
 
   private:
