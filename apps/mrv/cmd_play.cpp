@@ -78,24 +78,36 @@ engine::Vector2 ScreenPoint(int x, int y, int height) {
     return {static_cast<float>(x), static_cast<float>(height - 1 - y)};
 }
 
-// Whether a text field (the engine UI's or the toolkit's) has the keyboard: then keys type, not play.
-bool Typing() {
-    if (kit::ui::StageInput::focus()) return true;
+// The engine UI's input field that has the keyboard, if any.
+engine::Ref<engine::InputField> FocusedField() {
     auto es = engine::EventSystem::current();
     auto selected = es ? es->currentSelectedGameObject() : engine::Ref<engine::GameObject>();
     auto field = selected ? selected->GetComponent<engine::InputField>() : engine::Ref<engine::InputField>();
-    return field && field->isFocused();
+    return field && field->isFocused() ? field : engine::Ref<engine::InputField>();
 }
 
-// Editing keys for the text fields.
+// Whether a text field has the keyboard: then keys type, not play. The toolkit's focused entry comes
+// first, so one text never lands in two fields.
+bool Typing() {
+    return kit::ui::StageInput::focus() || FocusedField();
+}
+
+void TypeText(const char* text) {
+    if (kit::ui::StageInput::focus())
+        kit::ui::StageInput::TypeText(text);
+    else if (FocusedField())
+        engine::EventSystem::current()->TypeText(text);
+}
+
+// Editing keys for the field that has the keyboard.
 void EditKey(SDL_Keycode k) {
-    auto es = engine::EventSystem::current();
-    if (k == SDLK_BACKSPACE) {
-        if (es) es->TypeText("\b");
-        kit::ui::StageInput::KeyDown("Backspace");
-    } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-        if (es) es->Submit();
-        kit::ui::StageInput::KeyDown("Return");
+    bool back = k == SDLK_BACKSPACE, enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+    if (!back && !enter) return;
+    if (kit::ui::StageInput::focus()) {
+        kit::ui::StageInput::KeyDown(back ? "Backspace" : "Return");
+    } else if (FocusedField()) {
+        auto es = engine::EventSystem::current();
+        back ? es->TypeText("\b") : es->Submit();
     }
 }
 
@@ -115,8 +127,7 @@ bool Pump(Keys& keys, int height, bool& mouseDown) {
                 if (!e.key.repeat) keys.Set(e.key.keysym.sym, true);
                 break;
             case SDL_TEXTINPUT:
-                if (auto es = engine::EventSystem::current()) es->TypeText(e.text.text);
-                kit::ui::StageInput::TypeText(e.text.text);
+                TypeText(e.text.text);
                 break;
             case SDL_KEYUP:
                 keys.Set(e.key.keysym.sym, false);
@@ -186,7 +197,8 @@ int Play(const PlayArgs& a) {
         options.packageDir = a.package.empty() ? (temp / "package").string() : a.package;
         options.dataDir = a.data.empty() ? (temp / "data").string() : a.data;
         std::filesystem::create_directories(options.packageDir);
-        options.sceneBuilder = [] {};
+        // The script builds the scene; the window's clicks and typing reach its UI through an event system.
+        options.sceneBuilder = [] { engine::EventSystem::Ensure(); };
     } else {
         options.packageDir = a.package;
         options.dataDir = a.data;

@@ -21,6 +21,7 @@
 #include "core/logger_helper.h"
 #include "engine/debug.h"
 #include "engine/time.h"
+#include "engine/ui/event_system.h"
 #include "host/game_launch.h"
 #include "host/host.h"
 #include "host/road_log.h"
@@ -181,11 +182,12 @@ TEST_F(Boot, RestartRunsTheSequenceAgainOnTheSameSingletons) {
     auto& w = host->world();
     auto counts = [&] {
         return std::vector<size_t>{
-            w.FindObjectsOfType<LuaManager>().size(), w.FindObjectsOfType<AudioManager>().size(),
+            w.FindObjectsOfType<LuaManager>().size(),   w.FindObjectsOfType<AudioManager>().size(),
             w.FindObjectsOfType<LoggerHelper>().size(), w.FindObjectsOfType<AssetBundleManager>().size(),
-            w.FindObjectsOfType<GameLaunch>().size()};
+            w.FindObjectsOfType<GameLaunch>().size(),   w.FindObjectsOfType<engine::EventSystem>().size()};
     };
-    const std::vector<size_t> once{1, 1, 1, 1, 1};
+    // The UI's event system too: one, kept across the reloads.
+    const std::vector<size_t> once{1, 1, 1, 1, 1, 1};
     EXPECT_EQ(counts(), once);
     auto lua = LuaManager::Instance();
 

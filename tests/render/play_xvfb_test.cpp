@@ -65,7 +65,7 @@ TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
     EXPECT_GT(p[0], 200) << "no hero at its end place";
 }
 
-TEST(PlayWindow, TypedTextGoesToTheFocusedEntryAndNotToTheHero) {
+TEST(PlayWindow, TypedTextGoesToTheFieldWithTheKeyboardAndNotToTheHero) {
     if (!OnPath("xvfb-run") || !OnPath("xdotool"))
         GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
     std::filesystem::path out = std::filesystem::path(MRV_BINARY_DIR) / "play_xvfb_type";
@@ -89,13 +89,17 @@ TEST(PlayWindow, TypedTextGoesToTheFocusedEntryAndNotToTheHero) {
                                   << "xdotool key BackSpace\n"
                                   << "xdotool type --delay 30 'd'\n"
                                   << "xdotool key Return\n"
+                                  << "xdotool type --delay 30 'ad'\n"
+                                  << "xdotool key BackSpace\n"
+                                  << "xdotool type --delay 30 'a'\n"
+                                  << "xdotool key Return\n"
                                   << "wait $pid\n";
     std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh '" + (out / "run.sh").string() + "' > '" +
                       (out / "xvfb.log").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     std::string text = ReadText(log);
     ASSERT_EQ(rc, 0) << text << ReadText(out / "xvfb.log");
-    EXPECT_NE(text.find("type_scene: typed 'dad', moved false"), std::string::npos) << text;
+    EXPECT_NE(text.find("type_scene: typed 'dad' then 'aa', moved false"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -63,6 +63,14 @@ Ref<EventSystem> EventSystem::current() {
     return {};
 }
 
+Ref<EventSystem> EventSystem::Ensure() {
+    if (auto es = current()) return es;
+    auto go = GameObject::Create("EventSystem");
+    auto es = go->AddComponent<EventSystem>();
+    Object::DontDestroyOnLoad(go);
+    return es;
+}
+
 void EventSystem::SetSelectedGameObject(const Ref<GameObject>& go) {
     if (selecting_) return;  // a select handler selecting again is ignored, as a loop guard
     Ref<GameObject> target = go.IsNull() ? Ref<GameObject>() : go;

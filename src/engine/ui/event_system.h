@@ -19,6 +19,8 @@ class EventSystem : public Behaviour {
   public:
     // The first enabled event system of the current world (null without one).
     static Ref<EventSystem> current();
+    // The current one, or a new one on an object "EventSystem" that lives across scene loads.
+    static Ref<EventSystem> Ensure();
 
     int pixelDragThreshold = 10;
 
