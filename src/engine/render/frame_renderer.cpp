@@ -196,15 +196,46 @@ void DrawTriangles(const Renderer& r, const Mesh& mesh, const std::vector<Vector
     }
 }
 
+// What one renderer draws, worked out once for all of its passes: a skinned mesh is skinned once, not
+// once per highlight ring.
+struct Shape {
+    const SpriteRenderer* sprite = nullptr;
+    Ref<Mesh> mesh;
+    std::vector<Vector3> world;  // the mesh's vertices in world space
+};
+
+// False for what the world pass does not draw (no kind it knows, a mesh renderer without a mesh).
+bool ShapeOf(Renderer* rd, Shape& s) {
+    s.sprite = nullptr;
+    s.mesh = {};
+    s.world.clear();
+    if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
+        s.sprite = sr;
+    } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
+        s.mesh = smr->sharedMesh();
+        if (s.mesh) s.world = smr->SkinnedWorldVertices();
+    } else if (dynamic_cast<MeshRenderer*>(rd)) {
+        auto filter = rd->GetComponent<MeshFilter>();
+        s.mesh = filter ? filter->sharedMesh() : Ref<Mesh>();
+        if (!s.mesh) return false;
+        Matrix4x4f m = LocalToWorldMatrix(rd->gameObjectPtr()->transformPtr());
+        s.world.reserve(s.mesh->vertices().size());
+        for (const auto& v : s.mesh->vertices()) s.world.push_back(matrix::MultiplyPoint(m, v));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The glow rings (outermost and faintest first), then the outline, each the silhouette moved in the eight
 // directions; the renderer itself draws over them.
-template <class DrawOne>
-void DrawHighlightBehind(Renderer* rd, const RenderHighlight& h, DrawOne& drawOne) {
+template <class Draw>
+void DrawHighlightBehind(const RenderHighlight& h, const Draw& draw) {
     static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
                                           {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     auto ring = [&](int distance, const Color& c) {
         for (const auto& d : kDirs)
-            drawOne(rd, Pass{{d[0] * static_cast<float>(distance), d[1] * static_cast<float>(distance)}, &c});
+            draw(Pass{{d[0] * static_cast<float>(distance), d[1] * static_cast<float>(distance)}, &c});
     };
     if (h.glow.a > 0) {
         for (int i = h.glowRings; i >= 1; --i) {
@@ -231,39 +262,27 @@ void FrameRenderer::Draw(World& world) {
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(r);
 
-    auto drawOne = [&](Renderer* rd, const Pass& pass) {
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
-            DrawSprite(*sr, view_, im.textures, im.batch, im.frame, pass);
-        } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
-            if (auto mesh = smr->sharedMesh())
-                DrawTriangles(*smr, *mesh, smr->SkinnedWorldVertices(), view_, im.textures, im.batch,
-                              im.frame, im.verts, pass);
-        } else if (dynamic_cast<MeshRenderer*>(rd)) {
-            auto filter = rd->GetComponent<MeshFilter>();
-            auto mesh = filter ? filter->sharedMesh() : Ref<Mesh>();
-            if (!mesh) return false;
-            Matrix4x4f m = LocalToWorldMatrix(rd->gameObjectPtr()->transformPtr());
-            std::vector<Vector3> worldVerts;
-            worldVerts.reserve(mesh->vertices().size());
-            for (const auto& v : mesh->vertices()) worldVerts.push_back(matrix::MultiplyPoint(m, v));
-            DrawTriangles(*rd, *mesh, worldVerts, view_, im.textures, im.batch, im.frame, im.verts, pass);
-        } else {
-            return false;
-        }
-        return true;
+    auto drawOne = [&](const Renderer& rd, const Shape& shape, const Pass& pass) {
+        if (shape.sprite)
+            DrawSprite(*shape.sprite, view_, im.textures, im.batch, im.frame, pass);
+        else if (shape.mesh)
+            DrawTriangles(rd, *shape.mesh, shape.world, view_, im.textures, im.batch, im.frame, im.verts,
+                          pass);
     };
-    std::vector<Renderer*> seeThrough;
+    Shape shape;
+    std::vector<std::pair<Renderer*, Shape>> seeThrough;
     for (const DrawItem& item : Collect(world)) {
         Renderer* rd = item.renderer;
+        if (!ShapeOf(rd, shape)) continue;
         const RenderHighlight& h = rd->highlight;
-        if (h.any()) DrawHighlightBehind(rd, h, drawOne);
-        if (!drawOne(rd, Pass{})) continue;
-        if (h.overlay.a > 0) drawOne(rd, Pass{{0, 0}, &h.overlay});
-        if (h.seeThrough.a > 0) seeThrough.push_back(rd);
+        if (h.any()) DrawHighlightBehind(h, [&](const Pass& p) { drawOne(*rd, shape, p); });
+        drawOne(*rd, shape, Pass{});
+        if (h.overlay.a > 0) drawOne(*rd, shape, Pass{{0, 0}, &h.overlay});
+        if (h.seeThrough.a > 0) seeThrough.emplace_back(rd, shape);
         ++stats_.renderers;
     }
     // Last in the world pass, so nothing in front hides them.
-    for (Renderer* rd : seeThrough) drawOne(rd, Pass{{0, 0}, &rd->highlight.seeThrough});
+    for (const auto& [rd, s] : seeThrough) drawOne(*rd, s, Pass{{0, 0}, &rd->highlight.seeThrough});
     im.batch.Flush();
 
     DrawUi(world, view_, im.textures, im.text, im.batch, w, h, im.frame, stats_);
