@@ -175,11 +175,11 @@ std::shared_ptr<TextEntry> StageInput::focus() {
 }
 
 void StageInput::SetFocus(const std::shared_ptr<TextEntry>& entry) {
-    auto before = S().focus.lock();
+    auto before = focus();
     if (before == entry) return;
     S().focus = entry;
-    if (before) before->SetFocus(false);
-    if (entry) entry->SetFocus(true);
+    if (before) before->DispatchEvent("onFocusOut");
+    if (entry) entry->DispatchEvent("onFocusIn");
 }
 
 void StageInput::TypeText(const std::string& text) {

@@ -217,17 +217,15 @@ void TextEntry::Submit() {
     DispatchEvent(ctx);
 }
 
+bool TextEntry::focused() const {
+    return StageInput::focus().get() == this;
+}
+
 void TextEntry::SetFocus(bool on) {
-    if (on == focused_) return;
-    focused_ = on;
-    // One entry has the focus: the stage's record follows (and unfocuses the one before).
-    if (auto self = std::static_pointer_cast<TextEntry>(weak_from_this().lock())) {
-        if (on)
-            StageInput::SetFocus(self);
-        else if (StageInput::focus() == self)
-            StageInput::SetFocus(nullptr);
-    }
-    DispatchEvent(on ? "onFocusIn" : "onFocusOut");
+    if (on == focused()) return;
+    // The stage keeps the one focused entry; only an entry it can hold on to can be it.
+    auto self = std::static_pointer_cast<TextEntry>(weak_from_this().lock());
+    if (self) StageInput::SetFocus(on ? self : nullptr);
 }
 
 }  // namespace kit::ui

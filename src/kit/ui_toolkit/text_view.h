@@ -80,12 +80,12 @@ class TextEntry : public TextView {
     void DeleteBackward();
     // The enter key: onSubmit.
     void Submit();
-    bool focused() const { return focused_; }
+    // Whether it is the stage's focused entry (one at a time).
+    bool focused() const;
     void SetFocus(bool on);
 
   private:
     bool Allowed(uint32_t cp) const;
-    bool focused_ = false;
 };
 
 // UTF-8 code points of a text (invalid bytes count as one point each).
