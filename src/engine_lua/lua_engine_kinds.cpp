@@ -358,8 +358,6 @@ assert(v.time == 0 and not v.isPaused))");
     RegisterMathf(r);
 
     using engine::Resources;
-    using engine::ResourceType;
-    auto filter = binding::ResourceTypeOf;
     r.Class<engine::ResourceRequest>("Engine.ResourceRequest")
         .Summary("A load of a built-in resource; reading asset completes it.")
         .Property("isDone", &engine::ResourceRequest::isDone)
@@ -374,11 +372,13 @@ assert(v.time == 0 and not v.isPaused))");
     struct ResourcesStatics {};
     r.Class<ResourcesStatics>("Engine.Resources")
         .Summary("Assets packed into the application (its Resources folder), by path without extension.")
-        .Static("Load", [filter](const std::string& path,
-                                 std::optional<binding::Type> t) { return Resources::Load(path, filter(t)); })
+        .Static("Load",
+                [](const std::string& path, std::optional<binding::Type> t) {
+                    return Resources::Load(path, binding::ResourceTypeOf(t));
+                })
         .Static("LoadAsync",
-                [filter](const std::string& path, std::optional<binding::Type> t) {
-                    return Resources::LoadAsync(path, filter(t));
+                [](const std::string& path, std::optional<binding::Type> t) {
+                    return Resources::LoadAsync(path, binding::ResourceTypeOf(t));
                 })
         .Note(
             "Load",
