@@ -333,7 +333,6 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
             fd.shape = &shape;
             c->fixtures_.push_back(body->CreateFixture(&fd));
             ++pendingMoves_;
-            ++pendingMoves_;
         }
     for (const auto& circle : g.circles) {
         if (!(circle.radius > 0) || !Finite(circle.center) || !std::isfinite(circle.radius)) continue;
@@ -467,7 +466,9 @@ void PhysicsScene2D::SyncBody(Rigidbody2D* rb) {
     float angle = AngleOf(t);
     if (Finite(pos) && std::isfinite(angle)) {
         rb->body_->SetTransform({pos.x, pos.y}, angle);
-        ++pendingMoves_;
+        // Every proxy of the body moves with it.
+        for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
+            pendingMoves_ += f->GetShape()->GetChildCount();
     }
 }
 
