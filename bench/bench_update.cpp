@@ -8,7 +8,8 @@
 // BM_Update (2,000 files of 16 KiB and 20 of 4 MiB, uncapped and at 60 fps): mrv_s / curl_s wall seconds,
 // ratio = mrv_s / curl_s, mrv_cpu_s / curl_cpu_s the CPU of each process, cpu_ratio, first_request_frame the
 // frame in which the launcher sent its first request (frames counted from 1), frames the frames of the run.
-// BM_PerFile (500, 2,000 and 8,000 files of 16 KiB, uncapped): us_N / curl_us_N microseconds per file,
+// BM_PerFile (500, 2,000 and 8,000 files of 16 KiB, uncapped): us_N / curl_us_N microseconds per file beyond
+// the time of a run with nothing to fetch,
 // flat = us_8000 / us_500 (curl_flat the same for curl). BM_Resume: one 4 MiB file served at 150 KB/s, the
 // host killed (SIGKILL) 10 times at random points of the body and then let finish: fetched = bytes the
 // server sent in all divided by the body's size.
@@ -143,7 +144,7 @@ struct Setup {
         MakeFiles();
         addSite("mixed", 2000, 20, packed);
         addSite("resume", 0, 1, packed);
-        for (int n : {500, 2000, 8000}) addSite("n" + std::to_string(n), n, 0, packed);
+        for (int n : {0, 500, 2000, 8000}) addSite("n" + std::to_string(n), n, 0, packed);
         StartNginx();
     }
     ~Setup() {
@@ -364,7 +365,10 @@ void BM_PerFile(benchmark::State& state) {
     const int counts[] = {500, 2000, 8000};
     double us[3] = {}, curlUs[3] = {};
     for (auto _ : state) {
-        double total = 0;
+        // The fixed cost (boot, catalogues, finish) is that of a run with nothing to fetch.
+        Timing c0 = RunCurl(s, "n0");
+        MrvRun m0 = RunMrv(s, "n0", 0);
+        double total = m0.t.wall;
         for (int i = 0; i < 3; ++i) {
             std::string site = "n" + std::to_string(counts[i]);
             Timing c = RunCurl(s, site);
@@ -373,8 +377,8 @@ void BM_PerFile(benchmark::State& state) {
                 state.SkipWithError("the update did not finish");
                 return;
             }
-            us[i] = m.t.wall * 1e6 / counts[i];
-            curlUs[i] = c.wall * 1e6 / counts[i];
+            us[i] = (m.t.wall - m0.t.wall) * 1e6 / counts[i];
+            curlUs[i] = (c.wall - c0.wall) * 1e6 / counts[i];
             total += m.t.wall;
         }
         state.SetIterationTime(total);
