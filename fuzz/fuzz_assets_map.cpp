@@ -5,7 +5,7 @@
 
 #include "assetbundles/assets_path_mapping.h"
 #include "driver/report_trim.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReportListTrim trim;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReportListTrim trim;

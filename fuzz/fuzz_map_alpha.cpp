@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "driver/report_trim.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_alpha.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "driver/report_trim.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 
 #include "../tests/world_map/reference_search.h"
 #include "driver/report_trim.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_block.h"
 #include "world_map/map_files.h"
 #include "world_map/map_spot_path.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "driver/report_trim.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/base/debug.h"
 #include "engine/physics2d/colliders2d.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "driver/report_trim.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/ui_object.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "driver/report_trim.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "update/update_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "engine/physics2d/layer_mask.h"
 #include "lua_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "engine/physics2d/physics_limits.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/component.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 
