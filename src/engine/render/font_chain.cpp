@@ -50,7 +50,8 @@ std::vector<FontFace> FindFaces() {
             if (g.file == f.file && g.index == f.index) return;
         faces.push_back(std::move(f));
     };
-    if (const char* f = std::getenv("MRV_FONT"); f && *f && std::filesystem::exists(f)) add({"MRV_FONT", f, 0});
+    if (const char* f = std::getenv("MRV_FONT"); f && *f && std::filesystem::exists(f))
+        add({"MRV_FONT", f, 0});
     // Latin first (its replacement character is the one drawn for what no face has), then CJK: a named
     // family, else whatever face fontconfig has for Chinese.
     FontFace face;
@@ -102,8 +103,9 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 // Scripts without spaces between words: a line may break before and after each of their characters.
 bool BreaksAround(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
 }  // namespace
@@ -167,7 +169,8 @@ std::vector<FontChain::Glyph> FontChain::Shape(std::string_view text, int size) 
             face = 0;
         }
         int advance = 0;
-        if (TTF_Font* f = Font(face, size)) TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance);
+        if (TTF_Font* f = Font(face, size))
+            TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance);
         out.push_back({cp, face, advance});
     }
     return out;
@@ -258,7 +261,8 @@ SDL_Surface* FontChain::Render(std::string_view text, int size, int wrapWidth, i
             std::string run;
             for (; i < l.size() && l[i].face == face; ++i) AppendUtf8(run, l[i].cp);
             TTF_Font* f = Font(face, size);
-            SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, run.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+            SDL_Surface* s =
+                f ? TTF_RenderUTF8_Blended(f, run.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
             if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(s);
@@ -284,9 +288,10 @@ SDL_Surface* FontChain::Render(std::string_view text, int size, int wrapWidth, i
                 for (int y = 0; y < r.surface->h; ++y) {
                     int oy = static_cast<int>(li) * skip + r.y + y;
                     if (oy < 0 || oy >= height) continue;
-                    auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.surface->pixels) +
-                                                                  y * r.surface->pitch);
-                    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oy * out->pitch);
+                    auto* src = reinterpret_cast<const uint32_t*>(
+                        static_cast<const uint8_t*>(r.surface->pixels) + y * r.surface->pitch);
+                    auto* dst =
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oy * out->pitch);
                     for (int x = 0; x < r.surface->w; ++x) {
                         int ox = shift + r.x + x;
                         if (ox < 0 || ox >= width) continue;
