@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/screen_capture.h"
 #include "render/render_lua_fixture.h"
 
