@@ -10,7 +10,7 @@ SAN_CC     := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 SOURCES    = $(shell git ls-files -- '*.h' '*.cpp' 2>/dev/null || \
                find apps bench fuzz src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all deps build demo test test-asan test-tsan format-check lint bench fuzz fuzz-long clean package
+.PHONY: all deps build demo test test-asan test-tsan bench-objects format-check lint bench fuzz fuzz-long clean package
 
 all: build
 
@@ -25,8 +25,9 @@ demo: build
 	$(BUILD)/bin/mrv demo
 
 # The format, then the tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded ones under
-# ThreadSanitizer. Every build treats warnings as errors.
-test: format-check test-asan test-tsan
+# ThreadSanitizer, then every benchmark compiled as `make bench` compiles it. Every build treats warnings as
+# errors.
+test: format-check test-asan test-tsan bench-objects
 
 # Every source file as the committed .clang-format has it (clang-format -i on a file fixes it).
 format-check: deps
@@ -49,9 +50,17 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L _threads --timeout 600
 
+BENCH_CONFIG = cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMRV_BENCH=ON -DMRV_TESTS=OFF
+
 bench: deps
-	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DMRV_BENCH=ON -DMRV_TESTS=OFF
+	$(BENCH_CONFIG)
 	cmake --build build-bench -j $(JOBS)
+
+# The benchmark sources compiled (not linked) with the release compiler and flags: g++ -O3 raises warnings
+# that the sanitizer build's clang at -O0 never sees. About 25 CPU seconds.
+bench-objects: deps
+	$(BENCH_CONFIG)
+	cmake --build build-bench -j $(JOBS) --target bench_objects
 
 # libFuzzer programs, the libraries under test instrumented for coverage too.
 fuzz: deps

@@ -23,20 +23,21 @@
 #include "world_map/map_files.h"
 #include "world_map/map_spot_path.h"
 
-// Live heap bytes of this program, for the memory of a loaded map.
+// Live heap bytes of this program, for the memory of a loaded map. The replacements stay out of line: once
+// inlined, g++ -O3 sees the free() inside delete meet a pointer from new and rejects the pair.
 static std::atomic<int64_t> g_liveBytes{0};
-void* operator new(std::size_t n) {
+[[gnu::noinline]] void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     g_liveBytes += int64_t(malloc_usable_size(p));
     return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
     g_liveBytes -= int64_t(malloc_usable_size(p));
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     operator delete(p);
 }
 

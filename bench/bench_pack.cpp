@@ -32,19 +32,35 @@ std::vector<uint8_t> Noise(size_t n, std::mt19937& rng) {
     return b;
 }
 
+// A script of about `size` bytes that compiles (the pack compiles every script): a module table of
+// random strings with a function now and then.
+std::string Script(size_t size, std::mt19937& rng) {
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz _=(){},.0123456789";
+    std::string text = "local M = {}\n";
+    for (int i = 0; text.size() < size; ++i) {
+        if (i % 8 == 7) {
+            text += "function M.f" + std::to_string(i) + "(a, b) return a + b * " +
+                    std::to_string(rng() % 100) + " end\n";
+            continue;
+        }
+        text += "M.s" + std::to_string(i) + " = \"";
+        for (size_t n = 20 + rng() % 60; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+        text += "\"\n";
+    }
+    return text + "return M\n";
+}
+
 struct Tree {
     fs::path root;
     uint64_t bytes = 0;
     Tree() {
         root = fs::temp_directory_path() / ("mrv_bench_pack_" + std::to_string(std::random_device{}()));
         std::mt19937 rng(42);
-        const std::string alphabet = "abcdefghijklmnopqrstuvwxyz _=(){},.\n0123456789";
         fs::path assets = root / "src" / "AssetsPackage";
         for (int b = 0; bytes < 100u * 1000 * 1000; ++b) {
             fs::path folder = assets / ("Pack" + std::to_string(b / 10)) / ("Part" + std::to_string(b));
             for (int f = 0; f < 20; ++f) {
-                std::string text(100 * 1024 + rng() % (40 * 1024), ' ');
-                for (auto& c : text) c = alphabet[rng() % alphabet.size()];
+                std::string text = Script(100 * 1024 + rng() % (40 * 1024), rng);
                 Write(folder / ("Mod" + std::to_string(f) + ".lua.bytes"), text);
                 bytes += text.size();
             }

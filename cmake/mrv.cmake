@@ -1,3 +1,48 @@
+# mrv_check_deps(<name> <folder> <deps> <exclude>): the configure step fails unless the mrv_* libraries in
+# DEPS are exactly those whose folders the library's files include ("folder/file.h"), so the written order
+# says what is used: a missing one names the file that includes it, an unused one is named too.
+function(mrv_check_deps name folder deps exclude)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+       ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+  foreach(ex ${exclude})
+    list(FILTER files EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${folder}/${ex}/")
+  endforeach()
+  set(used "")
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_0-9]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_0-9]+)/.*" "\\1" inc "${line}")
+      if(NOT inc STREQUAL folder AND IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${inc})
+        if(NOT inc IN_LIST used)
+          list(APPEND used ${inc})
+          set(first_${inc} ${f})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(listed "")
+  foreach(dep ${deps})
+    if(dep MATCHES "^mrv_(.*)$")
+      list(APPEND listed ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(problems "")
+  foreach(u ${used})
+    if(NOT u IN_LIST listed)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${first_${u}})
+      string(APPEND problems "\n  ${rel} includes ${u}/, but mrv_${u} is not in DEPS")
+    endif()
+  endforeach()
+  foreach(l ${listed})
+    if(NOT l IN_LIST used)
+      string(APPEND problems "\n  mrv_${l} is in DEPS, but no file of src/${folder} includes ${l}/")
+    endif()
+  endforeach()
+  if(problems)
+    message(FATAL_ERROR "mrv_${name}: DEPS differ from what its files include:${problems}")
+  endif()
+endfunction()
+
 # mrv_library(<name> [DEPS ...]): one static library per source folder, from every .cpp under it
 # (subfolders named in EXCLUDE left out).
 #
@@ -37,6 +82,8 @@ function(mrv_library name)
   foreach(f ${folders})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${f} ${root}/${f} SYMBOLIC)
   endforeach()
+
+  mrv_check_deps(${name} ${ARG_FOLDER} "${ARG_DEPS}" "${ARG_EXCLUDE}")
 
   add_library(mrv_${name} STATIC ${srcs})
   target_include_directories(mrv_${name} PUBLIC ${root})

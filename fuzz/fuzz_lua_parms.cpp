@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "binding/lua_string.h"
 #include "lua/lua_manager.h"
 #include "lua/lua_script_parms.h"
 
@@ -25,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)mrv::ParseBool(text);
     std::string path = mrv::ScriptPackagePath(text);
     if (path.size() < 10 || path.compare(path.size() - 10, 10, ".lua.bytes") != 0) std::abort();
-    if (mrv::EscapeLuaString(text).find('\n') != std::string::npos) std::abort();
+    if (binding::EscapeLuaString(text).find('\n') != std::string::npos) std::abort();
     return 0;
 }

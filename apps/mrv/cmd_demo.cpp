@@ -44,8 +44,9 @@ void AddDemoCommand(CLI::App& app) {
     cmd->add_option("--linger", a->linger, "seconds to keep the game running after it started")
         ->capture_default_str();
     cmd->add_option("--audio-out", a->audioOut, "write what the road played to this WAV file (stereo float)");
-    cmd->add_option("--shots", a->shots,
-                    "write the road's frames (login, map, walked) as PNG files into this folder");
+    cmd->add_option(
+        "--shots", a->shots,
+        "write the road's frames (launcher, download, map, walked) as PNG files into this folder");
     cmd->callback([a] {
         engine::Debug::SetConsoleOutput(!a->quiet);
         DemoOptions o;

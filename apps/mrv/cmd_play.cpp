@@ -17,12 +17,10 @@
 #include "engine/render/render_target.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/input_field.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "host/render_overlays.h"
-#include "kit/input_reader/input.h"
-#include "kit/ui_toolkit/stage_input.h"
+#include "host/window_input.h"
 #include "lua/lua_manager.h"
 
 namespace mrv::app {
@@ -34,132 +32,6 @@ struct PlayArgs {
     bool overlay = false;
     std::vector<std::string> shots;
 };
-
-// The input reader's name of a key ("LeftArrow", "Space", "A", "LeftShift").
-std::string KeyName(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_LEFT:
-            return "LeftArrow";
-        case SDLK_RIGHT:
-            return "RightArrow";
-        case SDLK_UP:
-            return "UpArrow";
-        case SDLK_DOWN:
-            return "DownArrow";
-        default:
-            break;
-    }
-    std::string s;
-    for (char c : std::string(SDL_GetKeyName(k)))
-        if (c != ' ') s += c;
-    return s;
-}
-
-// Keyboard state -> the input reader's axes, buttons and keys.
-struct Keys {
-    bool left = false, right = false, up = false, down = false;
-    void Apply() const {
-        kit::Input::SetAxis("Horizontal", (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
-        kit::Input::SetAxis("Vertical", (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f));
-    }
-    void Set(SDL_Keycode k, bool held) {
-        if (k == SDLK_LEFT || k == SDLK_a) left = held;
-        if (k == SDLK_RIGHT || k == SDLK_d) right = held;
-        if (k == SDLK_UP || k == SDLK_w) up = held;
-        if (k == SDLK_DOWN || k == SDLK_s) down = held;
-        if (k == SDLK_SPACE) held ? kit::Input::HoldButton("Jump") : kit::Input::ReleaseButton("Jump");
-        kit::Input::SetKey(KeyName(k), held);
-        Apply();
-    }
-};
-
-// Window pixels (y down) -> screen points (y up from the bottom edge).
-engine::Vector2 ScreenPoint(int x, int y, int height) {
-    return {static_cast<float>(x), static_cast<float>(height - 1 - y)};
-}
-
-// The engine UI's input field that has the keyboard, if any.
-engine::Ref<engine::InputField> FocusedField() {
-    auto es = engine::EventSystem::current();
-    auto selected = es ? es->currentSelectedGameObject() : engine::Ref<engine::GameObject>();
-    auto field = selected ? selected->GetComponent<engine::InputField>() : engine::Ref<engine::InputField>();
-    return field && field->isFocused() ? field : engine::Ref<engine::InputField>();
-}
-
-// Whether a text field has the keyboard: then keys type, not play. The toolkit's focused entry comes
-// first, so one text never lands in two fields.
-bool Typing() {
-    return kit::ui::StageInput::focus() || FocusedField();
-}
-
-void TypeText(const char* text) {
-    if (kit::ui::StageInput::focus())
-        kit::ui::StageInput::TypeText(text);
-    else if (FocusedField())
-        engine::EventSystem::current()->TypeText(text);
-}
-
-// Editing keys for the field that has the keyboard.
-void EditKey(SDL_Keycode k) {
-    bool back = k == SDLK_BACKSPACE, enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
-    if (!back && !enter) return;
-    if (kit::ui::StageInput::focus()) {
-        kit::ui::StageInput::KeyDown(back ? "Backspace" : "Return");
-    } else if (FocusedField()) {
-        auto es = engine::EventSystem::current();
-        back ? es->TypeText("\b") : es->Submit();
-    }
-}
-
-// Returns false when the window asks to close.
-bool Pump(Keys& keys, int height, bool& mouseDown) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) return false;
-                if (Typing()) {
-                    EditKey(e.key.keysym.sym);
-                    break;
-                }
-                if (!e.key.repeat) keys.Set(e.key.keysym.sym, true);
-                break;
-            case SDL_TEXTINPUT:
-                TypeText(e.text.text);
-                break;
-            case SDL_KEYUP:
-                keys.Set(e.key.keysym.sym, false);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                int button =
-                    e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
-                engine::Vector2 p = ScreenPoint(e.button.x, e.button.y, height);
-                kit::Input::SetMousePosition({p.x, p.y, 0});
-                kit::Input::SetMouseButton(button, down);
-                if (button == 0)
-                    if (auto es = engine::EventSystem::current()) {
-                        down ? es->PointerDown(p) : es->PointerUp(p);
-                        mouseDown = down;
-                    }
-                break;
-            }
-            case SDL_MOUSEMOTION: {
-                engine::Vector2 p = ScreenPoint(e.motion.x, e.motion.y, height);
-                kit::Input::SetMousePosition({p.x, p.y, 0});
-                if (mouseDown)
-                    if (auto es = engine::EventSystem::current()) es->PointerMove(p);
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    return true;
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -226,13 +98,12 @@ int Play(const PlayArgs& a) {
                 return 1;
             }
         }
-        Keys keys;
-        bool mouseDown = false;
+        WindowInput input(h);
         double frameMs = 0;
         auto last = std::chrono::steady_clock::now();
         auto& world = host.world();
         while (!world.quitRequested() && (a.frames < 0 || world.time().frameCount < a.frames)) {
-            if (!Pump(keys, h, mouseDown)) break;
+            if (!input.Pump()) break;
             world.Step();
             renderer.Draw(world);
             for (const auto& s : shots) {

@@ -110,6 +110,8 @@ struct Overload {
 struct MemberFn {
     std::string displayName;  // "MRV.MapBlock.GetCell"
     std::vector<Overload> overloads;
+    // Metamethods: Lua itself passes them more operands than they take (__unm, __len, __close).
+    bool takesExtra = false;
     // Runs the call (inside the caller's protected region); pushes the results and returns their count.
     int Dispatch(lua_State* L, const CallSite& cs) const;
 };

@@ -153,7 +153,12 @@ static std::string Signature(const Overload& o, const Registry* r) {
 }
 
 int MemberFn::Dispatch(lua_State* L, const CallSite& cs) const {
-    if (overloads.size() == 1) return overloads[0].invoke(L, overloads[0], cs);
+    if (overloads.size() == 1) {
+        const Overload& o = overloads[0];
+        if (o.maxArgs >= 0 && cs.nargs > o.maxArgs && !takesExtra)
+            throw ArgumentError(ArgErrorText(cs, o.maxArgs + 1, "no value expected"));
+        return o.invoke(L, o, cs);
+    }
     for (bool strict : {true, false}) {
         for (const Overload& o : overloads) {
             if (cs.nargs < o.minArgs || (o.maxArgs >= 0 && cs.nargs > o.maxArgs)) continue;

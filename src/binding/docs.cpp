@@ -159,7 +159,7 @@ std::vector<std::string> Registry::UnsummarisedTypes() const {
     return out;
 }
 
-static const char kIntro[] = R"(# Lua API reference
+static const char kIntro[] = R"md(# Lua API reference
 
 This file is generated from the host's registrations: `mrv docs lua-api > docs/lua-api.md` writes it, and
 a test fails when it differs from what the host registers.
@@ -172,8 +172,14 @@ a test fails when it differs from what the host registers.
   (get and set unless marked read-only); constructors: `CS.T(...)`; indexers: `obj[key]`; enums are integers,
   `CS.T.Value` (a value's name is accepted too).
 - Overloads are chosen by argument count, then by exact Lua types, then with Lua's coercions (among them,
-  a `Vector3` where a `Vector2` is expected drops z, and a `Vector2` where a `Vector3` is gets z = 0). A
-  wrong argument raises a Lua error naming the member and the expected types.
+  a `Vector3` where a `Vector2` is expected drops z, and a `Vector2` where a `Vector3` is gets z = 0).
+- Every call checks its arguments and a wrong one raises at the call, with the script's file and line: a
+  missing or wrongly typed argument gives "bad argument #N to 'Name' (T expected, got U)" (a float with an
+  exact integer value passes for an integer, other floats give "number has no integer representation"); an
+  extra argument, nil included, to a member with one signature gives "bad argument #N to 'Name' (no value
+  expected)"; a call that fits no overload gives "no overload of 'Name' takes (T1, T2)" and the signatures.
+  Arguments count from the first after the object of a `:` call. A `boolean` takes any value as Lua truth
+  (nil and false are false); `T?`, objects and callbacks take nil.
 - `out` and `ref` parameters come back as extra results after the return value; `T...` takes every
   remaining argument; `T?` may be nil or left out.
 - Byte arrays are Lua strings; `CS.Bytes(s)` selects a byte-array overload over a text one. Sequences and
@@ -184,7 +190,7 @@ a test fails when it differs from what the host registers.
   read as nil and calls on it do nothing.
 - Host errors reach Lua as Lua errors with their message.
 
-)";
+)md";
 
 // Every heading one level deeper.
 static std::string Demote(std::string md) {

@@ -298,7 +298,9 @@ class ClassBuilder {
     // All its parameters are Lua arguments (the object is one of them). Same name again: another overload.
     template <class F>
     ClassBuilder& Meta(const std::string& name, F f) {
-        Slot(ci_.metas, name).overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
+        MemberFn& m = Slot(ci_.metas, name);
+        m.takesExtra = true;
+        m.overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
         return *this;
     }
     // An event member: any type with `Id AddListener(std::function<...>)` and `RemoveListener(Id)`.

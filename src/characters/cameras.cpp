@@ -140,7 +140,7 @@ void FlyingCamera::Update() {
         traStart = t.position();
     }
 
-    float a = Input::GetAxis("Mouse ScrollWheel");
+    float a = Input::GetAxis(Input::kScrollWheel);
     if (a != 0) t.SetPosition(t.position() + t.forward() * (a * 1000 * dt * scrollSpeed));
 }
 

@@ -49,7 +49,7 @@ void PlayerController::onJump(int test) {
 }
 
 void PlayerController::Enter(States state) {
-    float h = kit::Input::GetAxis("Horizontal");
+    float h = kit::Input::GetAxis(kit::Input::kHorizontal);
     float j = joystickVelocity.x;
     float axis = h != 0 ? h : j;
     switch (state) {
@@ -130,9 +130,9 @@ void PlayerController::FixedUpdate() {
     engine::Transform* t = gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr;
     if (!t) return;
     float dt = engine::Time::deltaTime();
-    float h = kit::Input::GetAxis("Horizontal");
+    float h = kit::Input::GetAxis(kit::Input::kHorizontal);
     float j = joystickVelocity.x;
-    bool jump = kit::Input::GetButtonDown("Jump");
+    bool jump = kit::Input::GetButtonDown(kit::Input::kJump);
 
     engine::Vector3 scale = t->localScale();
     if (h > 0 || j > 0)

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "core/build_settings.h"
 #include "engine/audio/audio_output.h"
@@ -186,7 +187,18 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
                 say("no sound recording: " + why);
         }
         std::unique_ptr<DemoShots> shots;
-        if (!options.shotsDir.empty()) shots = std::make_unique<DemoShots>(options.shotsDir, say);
+        if (!options.shotsDir.empty()) {
+            shots = std::make_unique<DemoShots>(options.shotsDir, say);
+            // The changed script bundle comes down in two halves, the second after the download frame: on
+            // loopback the whole download would otherwise fit between two frames.
+            if (shots->canDraw())
+                content.SetFault("/Android/v" + std::string(kNewVersion) + "/" +
+                                     AssetBundleUtility::ConvertAssetBundleMd5Name("mapa.assetbundle"),
+                                 ContentServer::Fault::Pause, 1);
+            shots->onWritten = [&content](const std::string& file) {
+                if (file == "2_download.png") content.ReleaseStalls();
+            };
+        }
         host.Start();
         auto gameStarted = [] { return RoadLog::Has("game", "started"); };
         auto pace = [&] {

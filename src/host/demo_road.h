@@ -22,7 +22,8 @@ struct DemoOptions {
     double lingerSeconds = 3;   // game time to keep running after the game started
     std::function<void(const std::string&)> say;  // progress lines of the demo itself (none when empty)
     std::filesystem::path audioOut;  // when set: what the road played, as a stereo float WAV file
-    std::filesystem::path shotsDir;  // when set: the road's frames as PNG files (login, map, walked)
+    std::filesystem::path
+        shotsDir;  // when set: the road's frames as PNG files (launcher, download, map, walked)
 };
 
 struct DemoResult {

@@ -11,8 +11,9 @@
 namespace mrv {
 
 namespace {
-// A status line of the download with a share above zero ("... 42%(0.01M/0.02M) ...").
-bool DownloadUnderWay() {
+// The share of the last status line of the download ("... 42%(0.01M/0.02M) ..."), -1 without one.
+double DownloadShare() {
+    double share = -1;
     for (const auto& n : RoadLog::Notes()) {
         if (n.kind != "status") continue;
         size_t pct = n.text.find("%(");
@@ -21,18 +22,24 @@ bool DownloadUnderWay() {
         while (start > 0 &&
                (std::isdigit(static_cast<unsigned char>(n.text[start - 1])) || n.text[start - 1] == '.'))
             --start;
-        if (start < pct && std::atof(n.text.substr(start, pct - start).c_str()) > 0) return true;
+        if (start < pct) share = std::atof(n.text.substr(start, pct - start).c_str());
     }
-    return false;
+    return share;
 }
 }  // namespace
 
 DemoShots::DemoShots(std::filesystem::path dir, std::function<void(const std::string&)> say)
     : dir_(std::move(dir)), say_(std::move(say)) {
+    // The launcher's screen is drawn from the frame after it was made (its canvas lays out in a frame).
+    auto launcherShown = [seen = 0]() mutable {
+        if (RoadLog::Has("launcher", "update server")) ++seen;
+        return seen > 1;
+    };
     moments_ = {
-        {"1_login.png", DownloadUnderWay},
-        {"2_map.png", [] { return RoadLog::Has("view", "ready"); }},
-        {"3_walked.png", [] { return RoadLog::Has("view", "walked"); }},
+        {"1_login.png", launcherShown},
+        {"2_download.png", [] { return DownloadShare() > 0 && DownloadShare() < 100; }},
+        {"3_map.png", [] { return RoadLog::Has("view", "ready"); }},
+        {"4_walked.png", [] { return RoadLog::Has("view", "walked"); }},
     };
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
@@ -63,6 +70,7 @@ void DemoShots::AfterFrame(engine::World& world) {
         if (error.empty()) {
             written_.push_back(path);
             if (say_) say_("frame " + path);
+            if (onWritten) onWritten(m.file);
         } else {
             errors_.push_back(path + ": " + error);
         }

@@ -7,6 +7,7 @@
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "host/lua_exports.h"
+#include "host/update_host_default.h"
 #include "lua/lua_manager.h"
 
 namespace mrv {
@@ -24,6 +25,8 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     world_ = std::make_unique<engine::World>(wo);
     // Every Lua environment of this host exports all of the system under CS.
     LuaManager::SetExports(&RegisterAllExports);
+    // New updaters reach Lua, the bundles and the channel through the host.
+    SetUpdateHost(MakeDefaultUpdateHost());
 }
 
 Host::~Host() {

@@ -4,6 +4,7 @@
 
 #include "assetbundles/asset_bundle_utility.h"
 #include "binding/binding.h"
+#include "binding/lua_string.h"
 #include "core/logger.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
@@ -118,11 +119,11 @@ void LuaManager::SafeDoString(const std::string& scriptContent) {
 }
 
 void LuaManager::LoadScript(const std::string& scriptName) {
-    SafeDoString(engine::Format("require('{0}')", mrv::EscapeLuaString(scriptName)));
+    SafeDoString(engine::Format("require('{0}')", binding::EscapeLuaString(scriptName)));
 }
 
 void LuaManager::ReloadScript(const std::string& scriptName) {
-    SafeDoString(engine::Format("package.loaded['{0}'] = nil", mrv::EscapeLuaString(scriptName)));
+    SafeDoString(engine::Format("package.loaded['{0}'] = nil", binding::EscapeLuaString(scriptName)));
     LoadScript(scriptName);
 }
 
@@ -180,43 +181,3 @@ void LuaManager::OnApplicationPause(bool paused) {
     if (!luaEnv || !isStarted) return;
     SafeDoString(paused ? "LauncherMain.OnApplicationPause()" : "LauncherMain.OnApplicationFocus()");
 }
-
-namespace mrv {
-
-std::string EscapeLuaString(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\'':
-                out += "\\'";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\%03u", c);
-                    out += buf;
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    return out;
-}
-
-}  // namespace mrv

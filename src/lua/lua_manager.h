@@ -90,7 +90,4 @@ std::string ScriptPackageFolder(const std::string& rewrittenName);
 std::string RewriteModuleName(const std::string& moduleName);
 std::string ScriptPackagePath(const std::string& moduleName);
 
-// `text` escaped to stand between the quotes of a Lua string literal.
-std::string EscapeLuaString(const std::string& text);
-
 }  // namespace mrv

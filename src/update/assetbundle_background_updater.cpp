@@ -17,7 +17,7 @@
 #include "update/update_files.h"
 
 void AssetbundleBackgroundUpdater::Awake() {
-    host = mrv::MakeDefaultUpdateHost();
+    host = mrv::CurrentUpdateHost();
     filePath = (std::filesystem::path(engine::Application::persistentDataPath()) / "backgroundLoad_map.txt")
                    .string();
     mrv::SweepLeftovers(AssetBundleUtility::GetPersistentDataPath(), true);

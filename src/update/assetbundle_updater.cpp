@@ -32,7 +32,7 @@ double Now() {
 }  // namespace
 
 void AssetbundleUpdater::Awake() {
-    host = mrv::MakeDefaultUpdateHost();
+    host = mrv::CurrentUpdateHost();
     curLoadStr.clear();
     _LoadfilePath =
         (std::filesystem::path(engine::Application::persistentDataPath()) / "load_localversion_map.txt")

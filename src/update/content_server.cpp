@@ -51,9 +51,13 @@ struct ContentServer::Impl {
                                          sink.write(shared->data() + offset, half - offset);
                                          return true;
                                      }
-                                     if (fault == Fault::Stall) {
+                                     if (fault == Fault::Stall || fault == Fault::Pause) {
                                          std::unique_lock lock(faultMutex);
                                          stallCv.wait(lock, [this] { return stallsReleased; });
+                                     }
+                                     if (fault == Fault::Pause && offset < shared->size()) {
+                                         sink.write(shared->data() + offset, shared->size() - offset);
+                                         return true;
                                      }
                                      return false;  // closes the connection with the body unfinished
                                  });
@@ -159,7 +163,7 @@ void ContentServer::SetRequestLog(RequestLog log) {
 void ContentServer::SetFault(const std::string& path, Fault fault, int times) {
     std::lock_guard lock(impl_->faultMutex);
     impl_->faults[path] = {fault, times};
-    if (fault == Fault::Stall) impl_->stallsReleased = false;
+    if (fault == Fault::Stall || fault == Fault::Pause) impl_->stallsReleased = false;
 }
 
 void ContentServer::ReleaseStalls() {

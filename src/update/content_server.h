@@ -30,8 +30,9 @@ class ContentServer {
 
     // Faults for the update tests, by request path ("/v1.0.1/x.assetbundle"): the next `times` GET or POST
     // requests of that path (-1: all) answer 404, drop the connection half-way through the body, or send
-    // half the body and then nothing until ReleaseStalls() or Stop().
-    enum class Fault { None, NotFound, DropMidBody, Stall };
+    // half the body and then nothing until ReleaseStalls() or Stop(); Pause sends the rest after
+    // ReleaseStalls() (a slow transfer, caught half-way).
+    enum class Fault { None, NotFound, DropMidBody, Stall, Pause };
     void SetFault(const std::string& path, Fault fault, int times = -1);
     void ReleaseStalls();
     // The answer to a POST of `path` (the start-up address); other POSTs get 404.

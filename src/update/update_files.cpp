@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "binding/lua_string.h"
 #include "core/logger.h"
-#include "lua/lua_manager.h"
 
 namespace mrv {
 
@@ -130,7 +130,7 @@ std::unordered_map<std::string, int> ReadSizeList(std::string_view text) {
 }
 
 std::string LuaStringBody(std::string_view text) {
-    return EscapeLuaString(std::string(text));
+    return binding::EscapeLuaString(std::string(text));
 }
 
 std::string QuoteShort(std::string_view text, size_t max) {

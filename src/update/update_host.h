@@ -1,7 +1,8 @@
 #pragma once
 // What the updaters need of the rest of the host: the Lua statements and globals of the launcher, the bundle
 // manager's resource maps and clean-up, the channel's facts, and the restart of the game. The updaters take
-// a copy at creation; MakeDefaultUpdateHost wires the host's own services.
+// a copy of the current one at creation. The host installs its own services at start (SetUpdateHost);
+// tests install theirs or set an updater's copy directly.
 #include <functional>
 #include <string>
 
@@ -36,6 +37,9 @@ struct UpdateHost {
     std::function<void(const std::string&)> setAppVersion;
 };
 
-UpdateHost MakeDefaultUpdateHost();
+// The services new updaters take. Until a host installs its own, every call does nothing (the resource
+// maps are empty ones of their own).
+void SetUpdateHost(UpdateHost host);
+UpdateHost CurrentUpdateHost();
 
 }  // namespace mrv

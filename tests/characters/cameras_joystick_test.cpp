@@ -1,6 +1,8 @@
 // The camera followers and the joystick through their Lua names; pointer events delivered with
 // CS.Engine.ExecuteEvents as the UI's event system delivers them.
 #include "characters_fixture.h"
+#include "engine/application.h"
+#include "engine/render/screen_capture.h"
 
 namespace {
 
@@ -32,6 +34,55 @@ TEST_F(CamerasAndJoystick, GoalCameraFollowsAndAdjusts) {
     Run("goal.target = nil; hero.transform.position = E.Vector3(9, 9, 9)");
     Frames(1);
     EXPECT_EQ(Eval("tostring(goal.transform.position)"), "(5.00, 3.00, -10.00)");
+}
+
+// The drawn frame agrees with the camera: a walking player that the goal camera follows stays at the
+// frame's centre less the offset, within a pixel, frame after frame.
+TEST_F(CamerasAndJoystick, GoalCameraTargetIsDrawnAtTheFrameCentreLessTheOffset) {
+    engine::Screen::SetResolution(320, 200);  // 20 frame pixels per unit (orthographic size 5)
+    Run(R"(
+        Box('Map', 20, -0.5, 60, 1)
+        local go = E.GameObject('Main Camera')
+        go:AddComponent(E.Camera).orthographicSize = 5
+        goal = go:AddComponent(CS.GoalCamera)
+        local heroGo = E.GameObject('hero')
+        heroGo.layer = E.LayerMask.NameToLayer('Player')
+        heroGo.transform.position = E.Vector3(2, 0.5, 0)
+        local capsule = heroGo:AddComponent(E.CapsuleCollider2D)
+        capsule.size = E.Vector2(0.6, 1.6)
+        capsule.offset = E.Vector2(0, 0.8)
+        hero = heroGo:AddComponent(CS.PlayerController)
+        local t = E.Texture2D(10, 10)
+        for y = 0, 9 do for x = 0, 9 do t:SetPixel(x, y, E.Color.red) end end
+        t:Apply()
+        local sr = heroGo:AddComponent(E.SpriteRenderer)
+        sr.sprite = E.Sprite.Create(t, E.Rect(0, 0, 10, 10), E.Vector2(0.5, 0.5), 10)  -- 1 unit, centred
+        goal.target = heroGo.transform
+        goal.offset = E.Vector3(-2, 1.5, -10)
+        E.Input.SetAxis('Horizontal', 1)
+    )");
+    for (int round = 0; round < 3; ++round) {
+        Frames(17);
+        engine::FrameImage f;
+        std::string error;
+        ASSERT_TRUE(engine::DrawOffscreen(world, f, error)) << error;
+        // The red square's box in the frame.
+        int x0 = f.width, x1 = -1, y0 = f.height, y1 = -1;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const uint8_t* p = &f.rgba[(static_cast<size_t>(y) * f.width + x) * 4];
+                if (p[0] > 200 && p[1] < 60 && p[2] < 60) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+            }
+        ASSERT_GE(x1, 0) << "the hero is not in the frame";
+        // Centre (160, 100) less the offset (-2, 1.5) units at 20 px per unit: (200, 130).
+        EXPECT_NEAR((x0 + x1 + 1) / 2.0, 200, 1)
+            << "round " << round << " at " << Eval("hero.transform.position.x");
+        EXPECT_NEAR((y0 + y1 + 1) / 2.0, 130, 1) << "round " << round;
+    }
+    EXPECT_GT(std::stod(Eval("hero.transform.position.x")), 4) << "the hero did not walk";
+    engine::Screen::SetResolution(1334, 750);
 }
 
 TEST_F(CamerasAndJoystick, BgCameraSlidesHalfWayToTheParallaxPoint) {

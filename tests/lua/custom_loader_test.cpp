@@ -1,6 +1,7 @@
 // The script loader: module names to package paths, and what it logs when a script is not there.
 #include <gtest/gtest.h>
 
+#include "binding/lua_string.h"
 #include "engine/assets/text_asset.h"
 #include "lua_fixture.h"
 
@@ -38,9 +39,9 @@ TEST(ScriptNames, ModuleNamesMapToPackagePaths) {
 }
 
 TEST(ScriptNames, StatementTextIsEscapedForALuaLiteral) {
-    EXPECT_EQ(mrv::EscapeLuaString("a.b"), "a.b");
-    EXPECT_EQ(mrv::EscapeLuaString("x') os.exit() --"), "x\\') os.exit() --");
-    EXPECT_EQ(mrv::EscapeLuaString("q\"\\\n\x01"), "q\\\"\\\\\\n\\001");
+    EXPECT_EQ(binding::EscapeLuaString("a.b"), "a.b");
+    EXPECT_EQ(binding::EscapeLuaString("x') os.exit() --"), "x\\') os.exit() --");
+    EXPECT_EQ(binding::EscapeLuaString("q\"\\\n\x01"), "q\\\"\\\\\\n\\001");
 }
 
 using CustomLoaderTest = luatest::LuaHostTest;

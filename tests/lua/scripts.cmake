@@ -1,6 +1,6 @@
 # Lua scripts run against a fresh host by `mrv script`, the way game scripts use it.
 set(MRV_LUA_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/scripts)
-foreach(script host_types frames script_faults on_combine audio_mix audio_manager animation ui_widgets ui_effects)
+foreach(script host_types strict_calls frames script_faults on_combine audio_mix audio_manager animation ui_widgets ui_effects)
   add_test(NAME lua_script.${script} COMMAND mrv script ${MRV_LUA_SCRIPTS}/${script}.lua --dt 0.02)
   set_tests_properties(lua_script.${script} PROPERTIES LABELS "lua;script" TIMEOUT 120)
 endforeach()

@@ -60,9 +60,13 @@ TEST(PlayWindow, KeysWalkTheHeroAndTheWindowMatchesTheHeadlessFrame) {
     double differ = golden::DifferentShare(window, headless, 40);
     EXPECT_LE(differ, 0.01) << differ * 100
                             << "% of the pixels differ between the window and the headless frame";
-    // The hero stands where it walked to: 2 units right of its start at 24 px per unit, centre (136, 120).
-    const uint8_t* p = golden::Pixel(window, 136, 120);
-    EXPECT_GT(p[0], 200) << "no hero at its end place";
+    // The goal camera keeps the hero at the centre less its offset (one unit up, 24 px per unit): its
+    // left half (red) at (154, 144). The post at (0, 2) stands one unit right of and above the camera
+    // (-1, 1): at (184, 96).
+    const uint8_t* p = golden::Pixel(window, 154, 144);
+    EXPECT_TRUE(p[0] > 200 && p[1] < 60) << "the hero is not where the camera keeps it";
+    p = golden::Pixel(window, 184, 96);
+    EXPECT_TRUE(p[1] > 200 && p[0] < 60) << "the post is not where the camera shows it";
 }
 
 TEST(PlayWindow, TypedTextGoesToTheFieldWithTheKeyboardAndNotToTheHero) {

@@ -14,6 +14,12 @@ namespace kit {
 
 class Input {
   public:
+    // The names the host's devices write and the game's controllers read.
+    static constexpr std::string_view kHorizontal = "Horizontal";  // left -1 .. right 1
+    static constexpr std::string_view kVertical = "Vertical";      // down -1 .. up 1
+    static constexpr std::string_view kScrollWheel = "Mouse ScrollWheel";
+    static constexpr std::string_view kJump = "Jump";
+
     // The axis value in [-1, 1] (0 for an axis never set).
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name) { return GetAxis(name); }

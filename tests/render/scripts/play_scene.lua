@@ -1,16 +1,26 @@
 -- A scene for `mrv play --script`: a hero that walks while the input reader's horizontal axis is held
--- (the arrow keys in the window), watched by a camera that stays put. After 20 frames of walking it
--- prints where it went and quits, so the run ends in a known state whatever the key timing was.
+-- (the arrow keys in the window), followed by a goal camera, past a green post that stays put. After 20
+-- frames of walking it prints where it went and quits, so the run ends in a known state whatever the key
+-- timing was.
 local E = CS.Engine
 local tex = E.Texture2D(16, 16)
 for y = 0, 15 do for x = 0, 15 do tex:SetPixel(x, y, x < 8 and E.Color.red or E.Color.yellow) end end
 tex:Apply()
 local cam = E.GameObject("Main Camera")
-cam.transform.position = E.Vector3(0, 0, -10)
+cam:AddComponent(E.Camera).orthographicSize = 5
 local hero = E.GameObject("hero")
 local sr = hero:AddComponent(E.SpriteRenderer)
 sr.sprite = E.Sprite.Create(tex, E.Rect(0, 0, 16, 16), E.Vector2(0.5, 0.5), 16)
 hero.transform.position = E.Vector3(-3, 0, 0)
+local goal = cam:AddComponent(CS.GoalCamera)
+goal.target = hero.transform
+goal.offset = E.Vector3(0, 1, -10)  -- the hero stands one unit below the frame's centre
+local green = E.Texture2D(4, 4)
+for y = 0, 3 do for x = 0, 3 do green:SetPixel(x, y, E.Color.green) end end
+green:Apply()
+local post = E.GameObject("post"):AddComponent(E.SpriteRenderer)
+post.sprite = E.Sprite.Create(green, E.Rect(0, 0, 4, 4), E.Vector2(0.5, 0.5), 8)
+post.transform.position = E.Vector3(0, 2, 0)
 local canvas = E.GameObject("Canvas")
 canvas:AddComponent(E.Canvas)
 local label = E.GameObject("Label")

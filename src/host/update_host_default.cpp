@@ -11,7 +11,7 @@
 #include "lua/lua_manager.h"
 #include "platform/channel_manager.h"
 #include "platform/sdk_manager.h"
-#include "update/update_host.h"
+#include "host/update_host_default.h"
 
 namespace mrv {
 
