@@ -107,7 +107,8 @@ bool ReadDeltaCatalogue(std::string_view text, DeltaCatalogue& out, std::string*
         if (!failure.empty()) return;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNo == 1) {
-            if (line.substr(0, kHeader.size()) != kHeader || !Md5Field(line.substr(kHeader.size()), out.resMapMd5))
+            if (line.substr(0, kHeader.size()) != kHeader ||
+                !Md5Field(line.substr(kHeader.size()), out.resMapMd5))
                 failure = "not a catalogue of format 1";
             return;
         }
@@ -128,8 +129,7 @@ std::string WriteDeltaCatalogue(const DeltaCatalogue& c) {
     for (const auto& e : c) {
         out += e.name + "," + e.md5 + "," + std::to_string(e.size);
         if (e.zsize > 0) out += ",z:" + std::to_string(e.zsize) + ":" + e.zmd5;
-        for (const auto& p : e.patches)
-            out += ",p:" + p.baseMd5 + ":" + std::to_string(p.size) + ":" + p.md5;
+        for (const auto& p : e.patches) out += ",p:" + p.baseMd5 + ":" + std::to_string(p.size) + ":" + p.md5;
         out += "\n";
     }
     return out;

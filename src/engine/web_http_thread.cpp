@@ -38,8 +38,8 @@ struct Active {
     int writeErrno = 0;
     bool tooLarge = false;
     std::string sinkError;  // why the body sink refused the body
-    bool sized = false;  // the announced length was read (and the body's storage reserved from it)
-    int64_t total = -1;  // the announced length, -1 when unknown
+    bool sized = false;     // the announced length was read (and the body's storage reserved from it)
+    int64_t total = -1;     // the announced length, -1 when unknown
     BodyDigest digest;
 
     ~Active() {

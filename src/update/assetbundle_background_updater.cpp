@@ -160,7 +160,8 @@ void AssetbundleBackgroundUpdater::Finished(const std::string& name) {
             curLoadCount = 0;
         }
         auto fetched = fetchedKiB_.find(name);
-        downloadedSize += fetched != fetchedKiB_.end() ? fetched->second : static_cast<float>(item->size / 1024);
+        downloadedSize +=
+            fetched != fetchedKiB_.end() ? fetched->second : static_cast<float>(item->size / 1024);
     }
 }
 
@@ -183,21 +184,21 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
     const std::string root = AssetBundleUtility::GetPersistentDataPath();
     if (!commit_) commit_ = std::make_unique<mrv::GroupCommit>(root, syncFiles);
     TakeDurable();
-    const std::vector<std::string> failed =
-        mrv::PollDownloads(downloadingRequest, map, root, *commit_, verifyDownloads, Time_OUT,
-                           [this](mrv::UpdateDownload& r, const mrv::DownloadFailure& f) {
-                               if (f.refusal)
-                                   errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
-                                                 mrv::QuoteShort(f.refusal->why) + ")");
-                               errorCode = f.code;
-                               hasError = true;
-                               return !f.refusal || r.error() == std::nullopt;
-                           },
-                           [this](mrv::UpdateDownload& r) {
-                               if (!r.delta) return;
-                               fetchedKiB_[r.assetbundleName] = static_cast<float>(r.FetchedKiB());
-                               m_downloadSize += static_cast<float>(r.FetchedKiB() - r.plannedKiB);
-                           });
+    const std::vector<std::string> failed = mrv::PollDownloads(
+        downloadingRequest, map, root, *commit_, verifyDownloads, Time_OUT,
+        [this](mrv::UpdateDownload& r, const mrv::DownloadFailure& f) {
+            if (f.refusal)
+                errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
+                              mrv::QuoteShort(f.refusal->why) + ")");
+            errorCode = f.code;
+            hasError = true;
+            return !f.refusal || r.error() == std::nullopt;
+        },
+        [this](mrv::UpdateDownload& r) {
+            if (!r.delta) return;
+            fetchedKiB_[r.assetbundleName] = static_cast<float>(r.FetchedKiB());
+            m_downloadSize += static_cast<float>(r.FetchedKiB() - r.plannedKiB);
+        });
     if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);
     for (const std::string& name : failed) mrv::GiveBack(needDownloadList, failedTimes_, name);
 
@@ -220,7 +221,8 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                 spec.group = group_;
                 spec.kib = item ? item->size / 1024 : 0;
                 if (item && host.hostDeltaCatalogue)
-                    spec.delta = mrv::PlanForms(&host.hostDeltaCatalogue(), *item, host.localResMap(), pref_map);
+                    spec.delta =
+                        mrv::PlanForms(&host.hostDeltaCatalogue(), *item, host.localResMap(), pref_map);
                 if (verifyDownloads && item) {
                     spec.maxBytes = item->size;
                     spec.hashBody = true;
@@ -239,7 +241,8 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
         recalNum = 0;
         float inflight = 0;
         for (const auto& r : downloadingRequest)
-            inflight += r->delta ? static_cast<float>(r->ProgressKiB()) : static_cast<float>(r->kib) * r->progress();
+            inflight +=
+                r->delta ? static_cast<float>(r->ProgressKiB()) : static_cast<float>(r->kib) * r->progress();
         m_totalsize = downloadedSize + inflight;
         percent = m_downloadSize > 0 ? std::floor(m_totalsize / m_downloadSize * 100) : 0;
     }

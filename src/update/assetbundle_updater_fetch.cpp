@@ -205,7 +205,8 @@ std::string JudgeDelta(const engine::WebRequest& req, const engine::WebRequest* 
     if (!Succeeded(req)) return "none on the server (" + req.error() + ")";
     if (!key.empty()) {
         if (!sig || !Succeeded(*sig))
-            return std::string("signature ") + mrv::kDeltaSignatureName + ": " + (sig ? sig->error() : "not fetched");
+            return std::string("signature ") + mrv::kDeltaSignatureName + ": " +
+                   (sig ? sig->error() : "not fetched");
         if (auto bad = mrv::VerifyCatalogue(req.data(), sig->data(), key)) return "signature: " + *bad;
     }
     std::string err;

@@ -214,7 +214,8 @@ std::optional<std::string> ApplyPatchFile(const std::string& basePath, const std
         }
         const std::string got = ok ? out.Hex() : std::string();
         if (!ok)
-            failure = writeErrno ? Errno("cannot write " + outPath, writeErrno) : "the patch does not apply: " + why;
+            failure = writeErrno ? Errno("cannot write " + outPath, writeErrno)
+                                 : "the patch does not apply: " + why;
         else if (!SameMd5(got, md5))
             failure = "the patched file has MD5 " + got + ", not " + md5;
     }
@@ -338,7 +339,8 @@ DeltaStage::Step DeltaStage::Settle(engine::WebRequest& www) {
     const int64_t wantBytes = form() == DeltaForm::Patch ? patch_->size : entry_.zsize;
     const std::string& wantMd5 = form() == DeltaForm::Patch ? patch_->md5 : entry_.zmd5;
     if (static_cast<int64_t>(www.downloadedBytes()) != wantBytes || !SameMd5(www.md5Hex(), wantMd5))
-        return GiveUp(www, "its " + std::to_string(www.downloadedBytes()) + " bytes do not match the catalogue");
+        return GiveUp(www,
+                      "its " + std::to_string(www.downloadedBytes()) + " bytes do not match the catalogue");
     if (form() == DeltaForm::Compressed) {
         if (!sink_ || !sink_->done() || sink_->produced() != static_cast<uint64_t>(entry_.size) ||
             !SameMd5(sink_->md5Hex(), entry_.md5))

@@ -74,7 +74,9 @@ std::string UpdateDownload::bodyMd5() const {
 
 double UpdateDownload::ProgressKiB() const {
     if (!delta) return progress() * kib;
-    double got = (static_cast<double>(delta->wastedBytes()) + progress() * static_cast<double>(delta->FormBytes())) / 1024;
+    double got =
+        (static_cast<double>(delta->wastedBytes()) + progress() * static_cast<double>(delta->FormBytes())) /
+        1024;
     return std::min(got, plannedKiB);
 }
 
@@ -129,8 +131,7 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
             InstallFailure{e ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
     } else if (!item) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, "not in the resource map"};
-    } else if (auto bad = verify ? CheckDownloadedDigest(r.bodySize(), r.bodyMd5(), *item)
-                                 : std::nullopt) {
+    } else if (auto bad = verify ? CheckDownloadedDigest(r.bodySize(), r.bodyMd5(), *item) : std::nullopt) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, *bad};
     } else if (!target) {
         failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, 0, "refused file name"};

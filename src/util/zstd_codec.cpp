@@ -69,7 +69,8 @@ Decoder::Decoder(uint64_t maxOut, std::span<const uint8_t> prefix) : maxOut_(max
     // A frame asking for a larger window than the sizes need is refused, so a hostile one cannot make the
     // decoder take more memory than the file it claims to be.
     std::string why;
-    if (!Check(ZSTD_DCtx_setParameter(ctx_, ZSTD_d_windowLogMax, WindowLogFor(prefix.size() + maxOut)), &why) ||
+    if (!Check(ZSTD_DCtx_setParameter(ctx_, ZSTD_d_windowLogMax, WindowLogFor(prefix.size() + maxOut)),
+               &why) ||
         (!prefix.empty() && !Check(ZSTD_DCtx_refPrefix(ctx_, prefix.data(), prefix.size()), &why)))
         Fail(why);
     buf_.resize(static_cast<size_t>(std::min<uint64_t>(kOutChunk, std::max<uint64_t>(maxOut, 1) + 1)));

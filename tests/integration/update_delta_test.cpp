@@ -14,8 +14,9 @@ namespace {
 
 // Text-like bytes (words from a small vocabulary): compressible as bundles of scripts and tables are.
 std::string Bundle(uint32_t seed, size_t size) {
-    static const char* words[] = {"local ", "function ", "end\n", "return ", "self.", "value ", "= ", "nil ",
-                                  "if ", "then ", "table.insert(", ") ", "CS.Engine.", "42 ", "\"text\" "};
+    static const char* words[] = {"local ",        "function ", "end\n",      "return ", "self.",
+                                  "value ",        "= ",        "nil ",       "if ",     "then ",
+                                  "table.insert(", ") ",        "CS.Engine.", "42 ",     "\"text\" "};
     std::string out;
     while (out.size() < size) {
         seed = seed * 1103515245u + 12345u;
@@ -84,6 +85,7 @@ class UpdateDelta : public UpdateFixture {
         WriteFile(ServerFile("1.0.1", kDeltaCatalogueName), WriteDeltaCatalogue(out));
         catalogue = out;
     }
+
   public:
     std::string ReadServer(const std::string& name) const {
         std::ifstream in(ServerFile("1.0.1", name), std::ios::binary);
@@ -155,7 +157,8 @@ TEST_P(UpdateDeltaBoth, BackgroundUpdaterUsesTheFormsToo) {
     ASSERT_FALSE(deltaCatalogue.Empty());
     auto bg = MakeBackgroundUpdater();
     ASSERT_TRUE(bg->StartCheckBackgroundUpdate("1.0.1"));
-    ASSERT_TRUE(world->RunUntil([&] { return lua->DoString("return LauncherMain.background")[0].Valid(); }, 6000));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return lua->DoString("return LauncherMain.background")[0].Valid(); }, 6000));
     EXPECT_EQ(ReadDownloaded("a.assetbundle"), V1().at("a.assetbundle"));
     EXPECT_EQ(ReadDownloaded("c.assetbundle"), V1().at("c.assetbundle"));
     EXPECT_EQ(Fetched(PatchPath()), 1);
@@ -218,7 +221,9 @@ const std::string kBaseMd5 = Md5Of(kV0.at("a.assetbundle"));
 
 extern const Fallback kFallbacks[] = {
     {"PatchMissing",
-     [](UpdateDelta& t) { std::filesystem::remove(t.ServerFile("1.0.1", "a.assetbundle~" + kBaseMd5 + ".patch")); },
+     [](UpdateDelta& t) {
+         std::filesystem::remove(t.ServerFile("1.0.1", "a.assetbundle~" + kBaseMd5 + ".patch"));
+     },
      1, 1, 0, 1, 0, "404"},
     {"PatchDamaged",
      [](UpdateDelta& t) {
@@ -252,7 +257,8 @@ extern const Fallback kFallbacks[] = {
      1, 1, 0, 1, 0, "the installed copy has MD5"},
     {"CompressedTruncated",
      [](UpdateDelta& t) {
-         t.WriteFile(t.ServerFile("1.0.1", "c.assetbundle~.zst"), t.ReadServer("c.assetbundle~.zst").substr(0, 300));
+         t.WriteFile(t.ServerFile("1.0.1", "c.assetbundle~.zst"),
+                     t.ReadServer("c.assetbundle~.zst").substr(0, 300));
      },
      1, 0, 0, 1, 1, "not used"},
     {"CompressedBombListedAsSuch",
@@ -269,8 +275,8 @@ extern const Fallback kFallbacks[] = {
      },
      0, 0, 1, 0, 1, "made for another res_map.txt"},
     {"CatalogueUnreadable",
-     [](UpdateDelta& t) { t.WriteFile(t.ServerFile("1.0.1", kDeltaCatalogueName), "mrv-delta 7\n"); },
-     0, 0, 1, 0, 1, "unreadable"},
+     [](UpdateDelta& t) { t.WriteFile(t.ServerFile("1.0.1", kDeltaCatalogueName), "mrv-delta 7\n"); }, 0, 0,
+     1, 0, 1, "unreadable"},
 };
 
 extern const size_t kFallbackCount = std::size(kFallbacks);

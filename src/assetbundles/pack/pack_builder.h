@@ -41,8 +41,8 @@ struct PackSummary {
     uint64_t sourceBytes = 0;
     uint64_t outputBytes = 0;  // bytes of every file written to the package folder
     double seconds = 0;
-    bool signedMap = false;            // "res_map.txt.sig" written
-    bool deltaBuilt = false;           // the delta catalogue and its forms written
+    bool signedMap = false;   // "res_map.txt.sig" written
+    bool deltaBuilt = false;  // the delta catalogue and its forms written
     DeltaSummary delta;
     std::vector<std::string> removed;  // files of an earlier build no longer part of this one
     std::vector<BundleReport> report;  // content bundles in logical-name order

@@ -86,7 +86,8 @@ void MakeForms(const DeltaOptions& o, Work& w) {
         const bool kept = patch.size() * 2 < compressed && !w.entry.PatchFrom(item->md5);
         w.report.patches.emplace_back(e->version, kept ? patch.size() : 0);
         if (!kept) continue;
-        w.entry.patches.push_back({item->md5, static_cast<int64_t>(patch.size()), Md5Hex(patch.data(), patch.size())});
+        w.entry.patches.push_back(
+            {item->md5, static_cast<int64_t>(patch.size()), Md5Hex(patch.data(), patch.size())});
         w.forms[PatchFormName(w.name, item->md5)] = std::move(patch);
     }
 }
@@ -113,9 +114,10 @@ std::vector<std::string> EarlierVersions(const fs::path& serverFolder, const std
 }
 
 bool BuildDeltaForms(const DeltaOptions& o, const std::string& version,
-                     const std::map<std::string, const std::vector<uint8_t>*>& files, const std::string& resMap,
-                     const std::string& privateKey, std::map<std::string, std::vector<uint8_t>>& out,
-                     DeltaSummary& summary, std::string& error) {
+                     const std::map<std::string, const std::vector<uint8_t>*>& files,
+                     const std::string& resMap, const std::string& privateKey,
+                     std::map<std::string, std::vector<uint8_t>>& out, DeltaSummary& summary,
+                     std::string& error) {
     summary = DeltaSummary{};
     std::error_code ec;
     if (!fs::is_directory(o.previous, ec)) {
@@ -123,7 +125,8 @@ bool BuildDeltaForms(const DeltaOptions& o, const std::string& version,
         return false;
     }
     std::vector<std::string> versions = EarlierVersions(o.previous, version);
-    if (versions.size() > static_cast<size_t>(std::max(0, o.keep))) versions.resize(static_cast<size_t>(o.keep));
+    if (versions.size() > static_cast<size_t>(std::max(0, o.keep)))
+        versions.resize(static_cast<size_t>(o.keep));
     std::vector<Earlier> earlier;
     for (const auto& v : versions) {
         std::vector<uint8_t> text;

@@ -33,12 +33,14 @@ struct DeltaSummary {
 // to `resMap` (the text of the new "res_map.txt"). The files to write into the version folder go to `out`
 // by name; the catalogue among them, and its signature when `privateKey` is given.
 bool BuildDeltaForms(const DeltaOptions& options, const std::string& version,
-                     const std::map<std::string, const std::vector<uint8_t>*>& files, const std::string& resMap,
-                     const std::string& privateKey, std::map<std::string, std::vector<uint8_t>>& out,
-                     DeltaSummary& summary, std::string& error);
+                     const std::map<std::string, const std::vector<uint8_t>*>& files,
+                     const std::string& resMap, const std::string& privateKey,
+                     std::map<std::string, std::vector<uint8_t>>& out, DeltaSummary& summary,
+                     std::string& error);
 
 // The earlier versions in `serverFolder` ("vX.Y.Z" folders holding a "res_map.txt") older than `version`,
 // newest first.
-std::vector<std::string> EarlierVersions(const std::filesystem::path& serverFolder, const std::string& version);
+std::vector<std::string> EarlierVersions(const std::filesystem::path& serverFolder,
+                                         const std::string& version);
 
 }  // namespace mrv::pack
