@@ -46,7 +46,7 @@ void AddDocsCommand(CLI::App& app) {
         RegisterAllExports(r);
         std::filesystem::create_directories(stubsDir);
         for (const auto& [name, text] : {std::pair{std::string("mrv_api.lua"), r.LuaStubs()},
-                                         std::pair{std::string(".luacheckrc"), binding::LuacheckConfig()}}) {
+                                         std::pair{std::string(".luacheckrc"), r.LuacheckConfig()}}) {
             std::ofstream out(std::filesystem::path(stubsDir) / name, std::ios::binary);
             out << text;
             if (!out)

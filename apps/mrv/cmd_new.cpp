@@ -8,6 +8,8 @@
 
 #include "apps/mrv/commands.h"
 #include "apps/mrv/embedded_files.h"
+#include "binding/registry.h"
+#include "host/lua_exports.h"
 #include "world_map/map_files.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +74,14 @@ void AddNewCommand(CLI::App& app) {
             Write(root / f->path, text.data(), text.size());
         }
         WriteStarterMap(root / "AssetsPackage" / "MapAttr");
-        std::printf("wrote a starter game to %s (%d files)\n", root.string().c_str(), count + 3);
+        // What `mrv docs lua-stubs` writes: the lint configuration and the editor annotations of this
+        // build's exports.
+        binding::Registry exports;
+        RegisterAllExports(exports);
+        for (const auto& [name, text] : {std::pair{".luacheckrc", exports.LuacheckConfig()},
+                                         std::pair{"mrv_api.lua", exports.LuaStubs()}})
+            Write(root / name, text.data(), text.size());
+        std::printf("wrote a starter game to %s (%d files)\n", root.string().c_str(), count + 5);
         std::printf("next: mrv run --src %s --frames 120\n", root.string().c_str());
     });
 }

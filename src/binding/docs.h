@@ -19,10 +19,3 @@ std::string ReplaceGeneratedSection(const std::string& doc, const std::string& s
                                     const std::string& body);
 
 }  // namespace binding
-
-namespace binding {
-
-// A .luacheckrc that knows CS, the globals `mrv script` defines and the globals the host calls.
-std::string LuacheckConfig();
-
-}  // namespace binding

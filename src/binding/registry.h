@@ -14,7 +14,7 @@
 
 #include "binding/class_info.h"
 #include "binding/invoke.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace binding {
 
@@ -26,6 +26,7 @@ struct EnumName {
 
 template <class T>
 class ClassBuilder;
+struct LuacheckField;
 
 class Registry {
   public:
@@ -57,6 +58,9 @@ class Registry {
     std::string DumpMarkdown() const;
     // Annotations for a Lua language server (---@class, ---@field, ---@param) of everything registered.
     std::string LuaStubs() const;
+    // A .luacheckrc declaring CS field by field (namespaces, types, static members), the globals the host
+    // gives and reads, and the helpers of `mrv test`.
+    std::string LuacheckConfig() const;
     // Every example of every class, by class name.
     std::vector<std::pair<std::string, std::string>> Examples() const;
     // "Type.member" of every note that names no member of its type (a misspelt or removed member).
@@ -77,6 +81,9 @@ class Registry {
     ClassInfo& HiddenSlot(std::type_index t, const std::string& name);
 
   private:
+    // CS.<path> of every type, static member, enum value and function, into the configuration's tree.
+    void DeclareInto(LuacheckField& cs) const;
+
     std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
     std::map<std::string, std::unique_ptr<EnumInfo>> enums_;

@@ -8,7 +8,7 @@
 #include "binding/lua_error.h"
 #include "binding/lua_ref.h"
 #include "core/logger.h"
-#include "engine/scene_manager.h"
+#include "engine/scene/scene_manager.h"
 #include "kit/ui_toolkit/toolkit_reset.h"
 #include "lua/lua_manager.h"
 #include "platform/channel_manager.h"

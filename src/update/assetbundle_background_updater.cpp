@@ -1,5 +1,6 @@
 #include "update/assetbundle_background_updater.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +10,9 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
 #include "update/content_check.h"
 #include "update/delta_stage.h"
 #include "update/update_files.h"
@@ -92,6 +93,7 @@ engine::Task AssetbundleBackgroundUpdater::CheckBackgroundUpdateOrDownloadGame()
     }
     if (needDownloadList.empty()) co_return;
     downloadingRequest.clear();
+    passTotal_ = 0;
     IsDownloading = true;
     hasError = false;
     while (IsDownloading || isPause) co_await engine::NextFrame{};
@@ -103,6 +105,7 @@ engine::Task AssetbundleBackgroundUpdater::StartBackgroundUpdate() {
     do {
         co_await NextPass();
         downloadingRequest.clear();
+        passTotal_ = 0;
         IsDownloading = true;
         hasError = false;
         while (IsDownloading || isPause) co_await engine::NextFrame{};
@@ -243,7 +246,9 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
         for (const auto& r : downloadingRequest)
             inflight +=
                 r->delta ? static_cast<float>(r->ProgressKiB()) : static_cast<float>(r->kib) * r->progress();
-        m_totalsize = downloadedSize + inflight;
+        // Within a pass the figure never goes back (a failed download's part leaves the sum).
+        m_totalsize = std::max(downloadedSize + inflight, passTotal_);
+        passTotal_ = m_totalsize;
         percent = m_downloadSize > 0 ? std::floor(m_totalsize / m_downloadSize * 100) : 0;
     }
 }

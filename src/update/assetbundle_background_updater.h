@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 #include "update/assetbundle_updater.h"
 #include "update/group_commit.h"
 #include "update/update_download.h"
@@ -80,4 +80,5 @@ class AssetbundleBackgroundUpdater : public engine::Behaviour {
     std::unordered_map<std::string, float> fetchedKiB_;  // KiB a smaller form's download fetched in all
     mrv::RepeatedLines errors_;
     int failedPasses_ = 0;  // passes in a row that ended with files left
+    float passTotal_ = 0;   // m_totalsize shown in this pass
 };

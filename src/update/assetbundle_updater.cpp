@@ -9,11 +9,11 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/object.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
 #include "update/build_utils.h"
 #include "update/content_check.h"
 #include "update/language_manager.h"
@@ -196,6 +196,7 @@ engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
 engine::Task AssetbundleUpdater::StartUpdate() {
     for (;;) {
         downloadingRequest.clear();
+        passShownKiB_ = 0;
         isDownloading = true;
         hasError = false;
         while (isDownloading) co_await engine::NextFrame{};
@@ -285,10 +286,14 @@ static void Report(const F& cb, const V& v, const char* what) {
         Logger::LogError("{0} callback got exception {1}", what, std::string(e.what()));
     }
 }
-void AssetbundleUpdater::ShowText(const std::string& s) const {
+void AssetbundleUpdater::ShowText(const std::string& s) {
+    if (shownText_ == s) return;
+    shownText_ = s;
     Report(cbSetText, s, "text");
 }
-void AssetbundleUpdater::ShowProgress(float v) const {
+void AssetbundleUpdater::ShowProgress(float v) {
+    if (shownProgress_ == v) return;
+    shownProgress_ = v;
     Report(cbSetPrg, v, "progress");
 }
 void AssetbundleUpdater::ShowVisible(bool v) const {

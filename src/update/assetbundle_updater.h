@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 #include "update/group_commit.h"
 #include "update/update_download.h"
 #include "update/update_files.h"
@@ -33,8 +34,15 @@ class AssetbundleUpdater : public engine::Behaviour {
     bool verifyDownloads = true;
 
     // ---- called by the launcher
-    void SetDeleSetText(DeleSetText cb) { cbSetText = std::move(cb); }
-    void SetDeleSetPrg(DeleSetPrg cb) { cbSetPrg = std::move(cb); }
+    // A new callback is told the current value at the next change.
+    void SetDeleSetText(DeleSetText cb) {
+        cbSetText = std::move(cb);
+        shownText_.reset();
+    }
+    void SetDeleSetPrg(DeleSetPrg cb) {
+        cbSetPrg = std::move(cb);
+        shownProgress_.reset();
+    }
     void SetDeleSetVis(DeleSetVis cb) { cbSetVis = std::move(cb); }
     void StartR();
     void GetTargetVersion(const std::string& file);
@@ -121,8 +129,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     // Bytes the download of `item` fetches: its first form's.
     double PlannedBytes(const DownloadItem& item) const;
     engine::Task RetryPause();
-    void ShowText(const std::string& s) const;
-    void ShowProgress(float v) const;
+    // The callbacks hear of a value only when it differs from the last one they were told.
+    void ShowText(const std::string& s);
+    void ShowProgress(float v);
     void ShowVisible(bool v) const;
     void RunLua(const std::string& statement) const;
     bool GlobalSet(const std::string& path) const;
@@ -138,4 +147,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     std::unordered_map<std::string, double> fetchedKiB_;   // KiB a smaller form's download fetched in all
     mrv::RepeatedLines errors_;
     int fetchFailures_ = 0;  // fetches in a row that failed, for the pause before the next
+    std::optional<std::string> shownText_;
+    std::optional<float> shownProgress_;
+    // The download progress shown in this pass (KiB): it never goes back within a pass, though a failed
+    // download's part leaves the sum; a new pass starts from what is finished.
+    double passShownKiB_ = 0;
 };

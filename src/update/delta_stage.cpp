@@ -14,8 +14,8 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/download_item.h"
 #include "assetbundles/res_map.h"
-#include "engine/web_request.h"
-#include "engine/web_worker.h"
+#include "engine/web/web_request.h"
+#include "engine/web/web_worker.h"
 #include "update/content_check.h"
 #include "util/zstd_codec.h"
 

@@ -8,7 +8,7 @@
 #include "assetbundles/download_item.h"
 #include "assetbundles/res_map.h"
 #include "core/logger.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "update/content_check.h"
 #include "update/delta_stage.h"
 #include "update/group_commit.h"

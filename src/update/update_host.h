@@ -8,7 +8,7 @@
 
 #include "assetbundles/delta_catalogue.h"
 #include "assetbundles/res_map.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 namespace mrv {
 

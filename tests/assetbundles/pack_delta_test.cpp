@@ -9,7 +9,7 @@
 #include "assetbundles/pack/pack_builder.h"
 #include "assetbundles/pack/pack_files.h"
 #include "assetbundles/res_map.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "temp_roots.h"
 #include "util/signature.h"
 #include "util/zstd_codec.h"

@@ -89,6 +89,10 @@ add_test(NAME cli.docs_maps
           ${MRV_CLI_WORK}/docs_maps ${MRV_DOC_PACK}/package)
 set_tests_properties(cli.docs_maps PROPERTIES FIXTURES_REQUIRED docs_script_pack LABELS "cli" TIMEOUT 300)
 
+# The lint of game scripts: the starter is clean under Debian's luacheck, misspelt CS paths are not.
+add_test(NAME cli.lint_starter COMMAND bash ${MRV_CLI}/lint_check.sh $<TARGET_FILE:mrv> ${MRV_CLI_WORK}/lint)
+set_tests_properties(cli.lint_starter PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "lint ok")
+
 add_test(NAME cli.completion_bash COMMAND bash ${MRV_CLI}/completion_check.sh $<TARGET_FILE:mrv>)
 set_tests_properties(cli.completion_bash PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "completion ok")
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/binding.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "host/lua_exports.h"
 #include "luamods/luamods.h"
 
@@ -78,11 +78,50 @@ TEST(LuaApiReference, StubsAndLuacheckConfigAreLuaThatNamesTheExports) {
     // Both files are plain Lua: the stubs load (and define CS) and the luacheck configuration runs.
     binding::LuaEnv env;
     EXPECT_NO_THROW(env.DoString(stubs, "mrv_api.lua"));
-    EXPECT_NO_THROW(env.DoString(binding::LuacheckConfig(), ".luacheckrc"));
-    auto globals = env.DoString("return read_globals[1], std");
-    ASSERT_EQ(globals.size(), 2u);
-    EXPECT_EQ(globals[0].As<std::string>(), "CS");
-    EXPECT_EQ(globals[1].As<std::string>(), "lua54");
+    env.Global().Set("configText", r.LuacheckConfig());
+    env.DoString("config = {}; assert(load(configText, '.luacheckrc', 't', config))()", "load config");
+    auto std = env.DoString("return config.std, config.read_globals[1]");
+    ASSERT_EQ(std.size(), 2u);
+    EXPECT_EQ(std[0].As<std::string>(), "lua54");
+    EXPECT_EQ(std[1].As<std::string>(), "await");
+}
+
+// Every name an environment's CS holds (namespaces, types, statics, enum values, functions) is declared
+// in the luacheck configuration, and static properties that take a value are declared writable.
+TEST(LuaApiReference, LuacheckConfigDeclaresAllOfCS) {
+    binding::Registry r;
+    mrv::RegisterAllExports(r);
+    binding::LuaEnv env;
+    env.Install(r);
+    env.Global().Set("configText", r.LuacheckConfig());
+    auto missing = env.DoString(R"(
+        local config = {}
+        assert(load(configText, ".luacheckrc", "t", config))()
+        local missing = {}
+        local function walk(t, decl, path)
+          for k, v in next, t do
+            if type(k) == "string" then
+              local d = decl.fields and decl.fields[k]
+              if not d then
+                missing[#missing + 1] = path .. k
+              elseif type(v) == "table" then
+                walk(v, d, path .. k .. ".")
+              end
+            end
+          end
+        end
+        walk(CS, config.read_globals.CS, "CS.")
+        local setting = config.read_globals.CS.fields.Setting.fields.SERVER_RESOURCE_ADDR
+        local time = config.read_globals.CS.fields.Engine.fields.Time.fields.time
+        return table.concat(missing, " "), #missing, setting.read_only, time.read_only, time.other_fields
+    )",
+                                "walk CS");
+    ASSERT_EQ(missing.size(), 5u);
+    EXPECT_EQ(missing[0].As<std::string>(), "");
+    EXPECT_EQ(missing[1].As<int64_t>(), 0);
+    EXPECT_EQ(missing[2].As<bool>(), false);  // CS.Setting.SERVER_RESOURCE_ADDR = url
+    EXPECT_TRUE(missing[3].IsNil());          // read-only: the default
+    EXPECT_EQ(missing[4].As<bool>(), true);   // a value's own fields are not checked
 }
 
 }  // namespace
