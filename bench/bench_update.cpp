@@ -1,48 +1,36 @@
-// Foreground update throughput: 2,000 files of 16 KiB and 20 files of 4 MiB fetched from nginx on loopback by
-// the updater, with the frame loop uncapped and at 60 frames per second, against
-// `curl --parallel --parallel-max 15` fetching the same list in the same run. Also the price of the size and
-// MD5 check of every file (the same update with the check off), and the cost per file of 500, 2,000 and
-// 8,000 files of 16 KiB (flat when the per-file work does not grow with the list). Skipped without nginx or
-// curl. The files live under the temporary folder: TMPDIR=/dev/shm measures on tmpfs.
+// Foreground update end to end, as an installing player meets it: `mrv run` from process start until the new
+// version is installed (the launcher quits once the updater reports the finish), against
+// `curl --parallel --parallel-max 15` fetching the same changed files from the same nginx on loopback. Each
+// pair starts on fresh folders, the previous pair's deleted first (as a reinstall finds the disk), and the
+// two sides of a pair run back to back. Skipped without nginx or curl. The files live under the temporary
+// folder: TMPDIR=/dev/shm measures on tmpfs.
 //
-// Counters: mrv_s / curl_s wall seconds, ratio = mrv_s / curl_s, mrv_cpu_s (this process: main, network and
-// sync threads) and curl_cpu_s (the curl process), cpu_ratio = mrv_cpu_s / curl_cpu_s, mrv_fetched_s until
-// every file was fetched and moved into place (what follows: the last batch made durable, the record, the
-// finish), main_cpu_s the main thread's CPU and net_cpu_s that of the busiest other thread (the network
-// thread). The per-file run: us_N / curl_us_N microseconds per file for N files, flat = us_8000 / us_500
-// (curl_flat the same for curl).
-#include <arpa/inet.h>
+// BM_Update (2,000 files of 16 KiB and 20 of 4 MiB, uncapped and at 60 fps): mrv_s / curl_s wall seconds,
+// ratio = mrv_s / curl_s, mrv_cpu_s / curl_cpu_s the CPU of each process, cpu_ratio, first_request_frame the
+// frame in which the launcher sent its first request (frames counted from 1), frames the frames of the run.
+// BM_PerFile (500, 2,000 and 8,000 files of 16 KiB, uncapped): us_N / curl_us_N microseconds per file beyond
+// the time of a run with nothing to fetch,
+// flat = us_8000 / us_500 (curl_flat the same for curl). BM_Resume: one 4 MiB file served at 150 KB/s, the
+// host killed (SIGKILL) 10 times at random points of the body and then let finish: fetched = bytes the
+// server sent in all divided by the body's size.
 #include <benchmark/benchmark.h>
-#include <linux/magic.h>
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
 #include "assetbundles/res_map.h"
-#include "binding/convert.h"
-#include "binding/lua_env.h"
-#include "binding/lua_ref.h"
-#include "core/setting.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
 #include "support/loopback_ports.h"
-#include "update/assetbundle_updater.h"
 #include "update/content_check.h"
 
 extern char** environ;
@@ -52,123 +40,112 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+bool Exists(const fs::path& p) {
+    return access(p.c_str(), X_OK) == 0;
 }
 
-// CPU seconds of every thread of this process so far (tid -> seconds), from the scheduler's own account.
-std::map<std::string, double> ThreadCpu() {
-    std::map<std::string, double> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream in(e.path() / "schedstat");
-        double ns = 0;
-        if (in >> ns) out[e.path().filename().string()] = ns / 1e9;
-    }
-    return out;
-}
-
-bool Exists(const char* p) {
-    return access(p, X_OK) == 0;
-}
-
-pid_t Spawn(std::vector<std::string> args) {
+// Starts `args` with its standard output and error going to `out` (or /dev/null).
+pid_t Spawn(std::vector<std::string> args, const std::string& out = "/dev/null") {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
 }
 
 using mrv::loopback::Accepts;
 using mrv::loopback::FreePort;
 
-// One version folder on the server: its files (hard links into the shared pool), its resource map and the
-// curl list of the same files.
+// The launcher of the benchmark's game: the starter game's (it prints the status text whenever it changes),
+// except that it notes the frame of its first request and quits once the update is installed.
+constexpr const char* kLauncher = R"(LauncherMain = {}
+local M = LauncherMain
+function M.Start()
+    CS.LuaHelper.setResUrl(CS.mrv.Road.Setting("launcher_res_url"))
+    print("bench: first request in frame " .. CS.Engine.Time.frameCount)
+    local go = CS.Engine.GameObject("AssetbundleUpdater")
+    M.updater = go:AddComponent(CS.AssetbundleUpdater)
+    M.updater:SetDeleSetText(function(text)
+        if text ~= M.lastText then
+            M.lastText = text
+            print("launcher: " .. text)
+        end
+    end)
+    M.updater:StartR()
+    M.updater:GetTargetVersion("version.txt")
+end
+function M.GetTargetVersionSuccess(version) M.updater:StartCheckUpdate() end
+function M.ShowCheck(title, message, button, answerName) M[answerName] = true end
+function M.UpdateFinish(restart)
+    print("bench: installed")
+    CS.Engine.Application.Quit()
+end
+function M.OnApplicationPause() end
+function M.OnApplicationFocus() end
+M.Start()
+return M
+)";
+
 struct Version {
-    std::string name;  // "1.0.1"
+    std::string site;  // the server folder: launcher_res_url = url + site + "/"
     std::vector<std::string> names;
     uint64_t bytes = 0;
 };
 
-// The update-server folder, nginx serving it, and the versions: "1.0.1" the mixed list, "1.0.N" the first N
-// small files.
+// The package (version 1.0.0), nginx serving one site per list of changed files (each publishing version
+// 1.0.1), and the settings files pointing the host at each.
 struct Setup {
-    static constexpr int kPool = 8000;
-    fs::path base;
-    std::vector<Version> versions;
+    fs::path base, mrv, package;
+    std::unordered_map<std::string, Version> sites;
     int port = 0;
     pid_t nginx = -1;
     std::string error;
 
     Setup() {
-        if (!Exists("/usr/sbin/nginx") || !Exists("/usr/bin/curl")) {
-            error = "nginx or curl missing";
+        mrv = fs::read_symlink("/proc/self/exe").parent_path() / "mrv";
+        if (!Exists("/usr/sbin/nginx") || !Exists("/usr/bin/curl") || !Exists(mrv)) {
+            error = "nginx, curl or mrv missing";
             return;
         }
         std::random_device rd;
         base = fs::temp_directory_path() / ("mrv_bench_update_" + std::to_string(rd()));
-        fs::path pool = base / "pool";
-        fs::create_directories(pool);
-        fs::create_directories(base / "nginx" / "logs");
-        std::mt19937_64 rng(11);
-        struct File {
-            std::string md5;
-            size_t size;
-        };
-        std::unordered_map<std::string, File> files;
-        auto make = [&](const std::string& name, size_t size) {
-            std::vector<uint64_t> words(size / 8);
-            for (auto& w : words) w = rng();
-            const auto* data = reinterpret_cast<const uint8_t*>(words.data());
-            std::ofstream(pool / name, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
-            files[name] = File{mrv::Md5Hex(std::vector<uint8_t>(data, data + size)), size};
-        };
-        for (int i = 0; i < kPool; ++i) make("s" + std::to_string(i) + ".assetbundle", 16 * 1024);
-        for (int i = 0; i < 20; ++i) make("l" + std::to_string(i) + ".assetbundle", 4 * 1024 * 1024);
-        auto addVersion = [&](const std::string& name, int small, int large) {
-            Version v;
-            v.name = name;
-            for (int i = 0; i < small; ++i) v.names.push_back("s" + std::to_string(i) + ".assetbundle");
-            for (int i = 0; i < large; ++i) v.names.push_back("l" + std::to_string(i) + ".assetbundle");
-            fs::path dir = base / "server" / ("v" + name);
-            fs::create_directories(dir);
-            mrv::ResMap map;
-            for (const auto& n : v.names) {
-                fs::create_hard_link(pool / n, dir / n);
-                const File& f = files[n];
-                map.Add(DownloadItem(n, f.md5, static_cast<int32_t>(f.size), 0));
-                v.bytes += f.size;
-            }
-            std::ofstream(dir / "res_map.txt") << mrv::WriteResMap(map);
-            versions.push_back(std::move(v));
-        };
-        addVersion("1.0.1", 2000, 20);
-        for (int n : {500, 2000, 8000}) addVersion("1.0." + std::to_string(n), n, 0);
-        std::string prefix = (base / "nginx").string();
-        port = FreePort();
-        std::ofstream(prefix + "/nginx.conf")
-            << "daemon off;\nmaster_process off;\nworker_processes 1;\nerror_log " << prefix
-            << "/logs/error.log;\n"
-            << "pid " << prefix
-            << "/nginx.pid;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
-            << "  sendfile on;\n  keepalive_requests 100000;\n  client_body_temp_path " << prefix << "/tb;\n"
-            << "  proxy_temp_path " << prefix << "/tp;\n  fastcgi_temp_path " << prefix << "/tf;\n"
-            << "  uwsgi_temp_path " << prefix << "/tu;\n  scgi_temp_path " << prefix << "/ts;\n"
-            << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << (base / "server").string()
-            << ";\n    location / { }\n  }\n}\n";
-        nginx = Spawn({"/usr/sbin/nginx", "-c", prefix + "/nginx.conf", "-p", prefix});
-        for (int i = 0; i < 500 && !Accepts(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!Accepts(port)) error = "nginx did not start";
-        for (const auto& v : versions) {
-            std::ofstream list(base / ("curl_" + v.name + ".txt"));
-            for (const auto& n : v.names)
-                list << "url = \"" << url() << "v" << v.name << "/" << n << "\"\noutput = \"" << n << "\"\n";
+        fs::path src = base / "src";
+        WriteText(src / "AssetsPackage/UIPackages/Login/Launcher/LauncherMain.lua.bytes", kLauncher);
+        WriteText(src / "AssetsPackage/MapA/GameMain.lua.bytes", "GameMain = {} return GameMain\n");
+        WriteText(src / "pack.json",
+                  R"({"rules": [{"folder": "MapA", "mode": "single"},
+                      {"folder": "UIPackages/Login", "mode": "single"}], "version_file": "version.txt"})");
+        package = base / "package";
+        fs::path packed = base / "packed" / "Android";
+        int rc = RunQuiet({mrv.string(), "pack", src.string(), "--package", package.string(), "--server",
+                           packed.string(), "--version", "1.0.0", "--package-name", "Test", "--quiet"});
+        if (rc != 0) {
+            error = "mrv pack failed";
+            return;
         }
+        MakeFiles();
+        addSite("mixed", 2000, 20, packed);
+        addSite("resume", 0, 1, packed);
+        for (int n : {0, 500, 2000, 8000}) addSite("n" + std::to_string(n), n, 0, packed);
+        StartNginx();
     }
     ~Setup() {
         if (nginx > 0) {
@@ -178,12 +155,91 @@ struct Setup {
         std::error_code ec;
         fs::remove_all(base, ec);
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-    const Version& version(const std::string& name) const {
-        for (const auto& v : versions)
-            if (v.name == name) return v;
-        return versions.front();
+
+    static int RunQuiet(std::vector<std::string> args) {
+        pid_t pid = Spawn(std::move(args));
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    struct File {
+        std::string md5;
+        size_t size;
+    };
+    std::unordered_map<std::string, File> files;
+
+    void MakeFiles() {
+        fs::path pool = base / "pool";
+        fs::create_directories(pool);
+        std::mt19937_64 rng(11);
+        auto make = [&](const std::string& name, size_t size) {
+            std::vector<uint64_t> words(size / 8);
+            for (auto& w : words) w = rng();
+            const auto* data = reinterpret_cast<const uint8_t*>(words.data());
+            std::ofstream(pool / name, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+            files[name] = File{mrv::Md5Hex(std::vector<uint8_t>(data, data + size)), size};
+        };
+        for (int i = 0; i < 8000; ++i) make("s" + std::to_string(i) + ".assetbundle", 16 * 1024);
+        for (int i = 0; i < 20; ++i) make("l" + std::to_string(i) + ".assetbundle", 4 * 1024 * 1024);
+    }
+
+    // Version 1.0.1 of a site: the packed 1.0.0 content plus the changed files.
+    void addSite(const std::string& site, int small, int large, const fs::path& packed) {
+        Version v;
+        v.site = site;
+        for (int i = 0; i < small; ++i) v.names.push_back("s" + std::to_string(i) + ".assetbundle");
+        for (int i = 0; i < large; ++i) v.names.push_back("l" + std::to_string(i) + ".assetbundle");
+        fs::path root = base / "server" / site / "Android";
+        fs::path dir = root / "v1.0.1";
+        fs::create_directories(dir);
+        mrv::ResMap map;
+        mrv::ReadResMap(ReadText(packed / "v1.0.0" / "res_map.txt"), map);
+        for (const auto& e : fs::directory_iterator(packed / "v1.0.0"))
+            if (e.path().filename() != "res_map.txt")
+                fs::create_hard_link(e.path(), dir / e.path().filename());
+        for (const auto& n : v.names) {
+            fs::create_hard_link(base / "pool" / n, dir / n);
+            const File& f = files[n];
+            map.Add(DownloadItem(n, f.md5, static_cast<int32_t>(f.size), 0));
+            v.bytes += f.size;
+        }
+        WriteText(dir / "res_map.txt", mrv::WriteResMap(map));
+        WriteText(root / "version.txt", "1.0.1");
+        sites[site] = std::move(v);
+    }
+
+    void StartNginx() {
+        std::string prefix = (base / "nginx").string();
+        fs::create_directories(base / "nginx" / "logs");
+        port = FreePort();
+        // The resume site is served at 150 KB/s per connection and logs what it sent.
+        std::ofstream(prefix + "/nginx.conf")
+            << "daemon off;\nmaster_process off;\nworker_processes 1;\nerror_log " << prefix
+            << "/logs/error.log;\npid " << prefix << "/nginx.pid;\nevents { worker_connections 1024; }\n"
+            << "http {\n  access_log off;\n  sendfile on;\n  keepalive_requests 100000;\n"
+            << "  log_format sent '$request_uri $status $body_bytes_sent';\n"
+            << "  client_body_temp_path " << prefix << "/tb;\n  proxy_temp_path " << prefix << "/tp;\n"
+            << "  fastcgi_temp_path " << prefix << "/tf;\n  uwsgi_temp_path " << prefix << "/tu;\n"
+            << "  scgi_temp_path " << prefix << "/ts;\n  server {\n    listen 127.0.0.1:" << port << ";\n"
+            << "    root " << (base / "server").string() << ";\n    location / { }\n"
+            << "    location /resume/ { limit_rate 150k; access_log " << prefix
+            << "/logs/resume.log sent; }\n"
+            << "  }\n}\n";
+        nginx = Spawn({"/usr/sbin/nginx", "-c", prefix + "/nginx.conf", "-p", prefix});
+        for (int i = 0; i < 500 && !Accepts(port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Accepts(port)) error = "nginx did not start";
+        for (const auto& [site, v] : sites) {
+            std::ofstream list(base / ("curl_" + site + ".txt"));
+            for (const auto& n : v.names)
+                list << "url = \"" << url() << site << "/Android/v1.0.1/" << n << "\"\noutput = \"" << n
+                     << "\"\n";
+            WriteText(base / ("settings_" + site + ".json"),
+                      "{ \"launcher_res_url\": \"" + url() + site + "/\" }");
+        }
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 };
 
 Setup& Shared() {
@@ -193,146 +249,137 @@ Setup& Shared() {
 
 struct Timing {
     double wall = 0, cpu = 0;
-    double fetched = 0;  // until the frame loop had installed every file (the rest: durable, recorded, done)
-    double mainCpu = 0, busiestCpu = 0;  // the main thread, and the busiest other thread (the network thread)
+    int status = -1;
 };
 
-// Every run writes into a folder of its own, with nothing of earlier runs left to write back, so neither side
-// pays for the other's dirty pages. On a disk the earlier outputs stay until the end: an ext4 without a
-// journal skips the inodes of files deleted in the last minutes, and creating files right after deleting
-// thousands would measure that scan. tmpfs has no such cost and is memory: there they go at once.
-fs::path FreshFolder(Setup& s, const char* side) {
-    static int runs = 0;
-    struct statfs st {};
-    std::error_code ec;
-    if (::statfs(s.base.c_str(), &st) == 0 && st.f_type == TMPFS_MAGIC) fs::remove_all(s.base / "out", ec);
-    fs::path dir = s.base / "out" / (std::string(side) + std::to_string(++runs));
-    fs::create_directories(dir);
-    ::sync();
-    return dir;
-}
-
-Timing RunCurl(Setup& s, const Version& v) {
-    fs::path out = FreshFolder(s, "curl");
-    auto t0 = Clock::now();
-    pid_t pid =
-        Spawn({"/usr/bin/curl", "--silent", "--no-progress-meter", "--parallel", "--parallel-max", "15",
-               "--output-dir", out.string(), "-K", (s.base / ("curl_" + v.name + ".txt")).string()});
-    int status = 0;
+Timing Wait(pid_t pid, Clock::time_point t0) {
     rusage ru{};
-    wait4(pid, &status, 0, &ru);
     Timing t;
+    wait4(pid, &t.status, 0, &ru);
     t.wall = std::chrono::duration<double>(Clock::now() - t0).count();
     t.cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     return t;
 }
 
-Timing RunUpdater(Setup& s, const Version& v, double fps, bool verify, bool* ok) {
-    fs::path data = FreshFolder(s, "mrv");
-    engine::Application::SetPersistentDataPath(data.string());
-    engine::Debug::SetConsoleOutput(false);
-    engine::WorldOptions opt;
-    opt.virtualClock = false;
-    opt.loadPrefs = false;
-    engine::World world(opt);
-    world.AddFrameHook(engine::FramePhase::FrameStart, [] { engine::BackgroundPoll::PollAll(); });
-    binding::LuaEnv lua;
-    lua.DoString(
-        "LauncherMain = {} function LauncherMain.ShowCheck(a, b, c, g) LauncherMain[g] = true end "
-        "function LauncherMain.UpdateFinish(r) LauncherMain.done = true end");
-    mrv::ResMap host, local;
-    Setting::SERVER_RESOURCE_ADDR = s.url();
-    auto u = engine::GameObject::Create("AssetbundleUpdater")->AddComponent<AssetbundleUpdater>();
-    u->host.doString = [&](const std::string& st) { lua.DoString(st); };
-    u->host.isGlobalSet = [&](const std::string& p) { return lua.Global().GetPath(p).Valid(); };
-    u->host.hostResMap = [&]() -> mrv::ResMap& { return host; };
-    u->host.localResMap = [&]() -> mrv::ResMap& { return local; };
-    u->verifyDownloads = verify;
-    u->setServerResVersion(v.name);
-    auto threads0 = ThreadCpu();
-    double cpu0 = CpuSeconds(RUSAGE_SELF);
-    auto t0 = Clock::now();
-    Timing t;
-    world.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
-        if (t.fetched == 0 && u->totalDownloadCount > 0 && u->needDownloadList.empty() &&
-            u->downloadingRequest.empty())
-            t.fetched = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (lua.Global().GetPath("LauncherMain.done").Valid()) world.Quit();
-    });
-    u->StartCheckUpdate();
-    world.Run(-1, fps > 0 ? fps : 60, fps <= 0);
-    t.wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    t.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
-    const std::string self = std::to_string(::getpid());
-    for (const auto& [tid, sec] : ThreadCpu()) {
-        double used = sec - (threads0.count(tid) ? threads0[tid] : 0);
-        if (tid == self)
-            t.mainCpu = used;
-        else
-            t.busiestCpu = std::max(t.busiestCpu, used);
-    }
-    *ok = u->DownLoadedList.size() == v.names.size();
-    return t;
+// A pair's folders: the previous pair's outputs go first, then everything dirty is written back, so neither
+// side pays for the other's pages.
+fs::path FreshFolder(Setup& s, const char* side) {
+    std::error_code ec;
+    fs::path dir = s.base / "out" / side;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    ::sync();
+    return dir;
 }
 
-// Args: frames per second (0 = uncapped), check on (1) or off (0).
+Timing RunCurl(Setup& s, const std::string& site) {
+    fs::path out = FreshFolder(s, "curl");
+    auto t0 = Clock::now();
+    pid_t pid =
+        Spawn({"/usr/bin/curl", "--silent", "--no-progress-meter", "--parallel", "--parallel-max", "15",
+               "--output-dir", out.string(), "-K", (s.base / ("curl_" + site + ".txt")).string()});
+    return Wait(pid, t0);
+}
+
+struct MrvRun {
+    Timing t;
+    int firstRequestFrame = -1, frames = -1;
+    bool installed = false;
+};
+
+// `mrv run` on a fresh data folder; fps 0 = uncapped.
+MrvRun RunMrv(Setup& s, const std::string& site, double fps, fs::path* dataOut = nullptr, bool fresh = true,
+              std::chrono::milliseconds killAfter = {}) {
+    fs::path data = s.base / "out" / "mrv" / "data";
+    if (fresh) data = FreshFolder(s, "mrv") / "data";
+    fs::path log = s.base / "out" / "mrv.log";
+    std::vector<std::string> args = {
+        s.mrv.string(), "--settings", (s.base / ("settings_" + site + ".json")).string(),
+        "run",          "--package",  s.package.string(),
+        "--data",       data.string()};
+    if (fps > 0) {
+        args.push_back("--fps");
+        args.push_back(std::to_string(fps));
+    } else {
+        args.push_back("--uncapped");
+    }
+    auto t0 = Clock::now();
+    pid_t pid = Spawn(args, log.string());
+    if (killAfter.count() > 0) {
+        std::this_thread::sleep_for(killAfter);
+        kill(pid, SIGKILL);
+    }
+    MrvRun r;
+    r.t = Wait(pid, t0);
+    std::string text = ReadText(log);
+    auto number = [&](const std::string& key) {
+        auto at = text.find(key);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+    };
+    r.firstRequestFrame = number("bench: first request in frame ");
+    if (auto at = text.find(" frames in "); at != std::string::npos) {
+        auto line = text.rfind("mrv run: ", at);
+        if (line != std::string::npos) r.frames = std::atoi(text.c_str() + line + 9);
+    }
+    r.installed = text.find("bench: installed") != std::string::npos;
+    if (dataOut) *dataOut = data;
+    return r;
+}
+
+// Args: frames per second (0 = uncapped).
 void BM_Update(benchmark::State& state) {
     Setup& s = Shared();
     if (!s.error.empty()) {
         state.SkipWithError(s.error.c_str());
         return;
     }
-    const Version& v = s.version("1.0.1");
     double fps = static_cast<double>(state.range(0));
-    bool verify = state.range(1) != 0;
-    Timing mrvT, curlT;
+    Timing curlT;
+    MrvRun m;
     for (auto _ : state) {
-        curlT = RunCurl(s, v);
-        bool ok = false;
-        mrvT = RunUpdater(s, v, fps, verify, &ok);
-        if (!ok) {
-            state.SkipWithError("the update did not fetch every file");
+        curlT = RunCurl(s, "mixed");
+        m = RunMrv(s, "mixed", fps);
+        if (!m.installed) {
+            state.SkipWithError("the update did not finish");
             return;
         }
-        state.SetIterationTime(mrvT.wall);
+        state.SetIterationTime(m.t.wall);
     }
-    state.counters["mrv_s"] = mrvT.wall;
+    state.counters["mrv_s"] = m.t.wall;
     state.counters["curl_s"] = curlT.wall;
-    state.counters["ratio"] = mrvT.wall / curlT.wall;
-    state.counters["mrv_cpu_s"] = mrvT.cpu;
+    state.counters["ratio"] = m.t.wall / curlT.wall;
+    state.counters["mrv_cpu_s"] = m.t.cpu;
     state.counters["curl_cpu_s"] = curlT.cpu;
-    state.counters["cpu_ratio"] = mrvT.cpu / curlT.cpu;
-    state.counters["MB"] = static_cast<double>(v.bytes) / (1 << 20);
-    state.counters["mrv_fetched_s"] = mrvT.fetched;
-    state.counters["main_cpu_s"] = mrvT.mainCpu;
-    state.counters["net_cpu_s"] = mrvT.busiestCpu;
+    state.counters["cpu_ratio"] = m.t.cpu / curlT.cpu;
+    state.counters["MB"] = static_cast<double>(s.sites["mixed"].bytes) / (1 << 20);
+    state.counters["first_request_frame"] = m.firstRequestFrame;
+    state.counters["frames"] = m.frames;
 }
 
-// Args: frames per second (0 = uncapped). 500, 2,000 and 8,000 small files in one run.
 void BM_PerFile(benchmark::State& state) {
     Setup& s = Shared();
     if (!s.error.empty()) {
         state.SkipWithError(s.error.c_str());
         return;
     }
-    double fps = static_cast<double>(state.range(0));
     const int counts[] = {500, 2000, 8000};
     double us[3] = {}, curlUs[3] = {};
-    double total = 0;
     for (auto _ : state) {
-        total = 0;
+        // The fixed cost (boot, catalogues, finish) is that of a run with nothing to fetch.
+        Timing c0 = RunCurl(s, "n0");
+        MrvRun m0 = RunMrv(s, "n0", 0);
+        double total = m0.t.wall;
         for (int i = 0; i < 3; ++i) {
-            const Version& v = s.version("1.0." + std::to_string(counts[i]));
-            Timing c = RunCurl(s, v);
-            bool ok = false;
-            Timing m = RunUpdater(s, v, fps, true, &ok);
-            if (!ok) {
-                state.SkipWithError("the update did not fetch every file");
+            std::string site = "n" + std::to_string(counts[i]);
+            Timing c = RunCurl(s, site);
+            MrvRun m = RunMrv(s, site, 0);
+            if (!m.installed) {
+                state.SkipWithError("the update did not finish");
                 return;
             }
-            us[i] = m.wall * 1e6 / counts[i];
-            curlUs[i] = c.wall * 1e6 / counts[i];
-            total += m.wall;
+            us[i] = (m.t.wall - m0.t.wall) * 1e6 / counts[i];
+            curlUs[i] = (c.wall - c0.wall) * 1e6 / counts[i];
+            total += m.t.wall;
         }
         state.SetIterationTime(total);
     }
@@ -344,25 +391,62 @@ void BM_PerFile(benchmark::State& state) {
     state.counters["curl_flat"] = curlUs[2] / curlUs[0];
 }
 
-BENCHMARK(BM_Update)
-    ->ArgNames({"fps", "check"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({60, 1})
-    ->Args({60, 0})
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Bytes nginx sent for `uri` according to its log.
+uint64_t SentBytes(Setup& s, const std::string& uri) {
+    std::istringstream in(ReadText(s.base / "nginx" / "logs" / "resume.log"));
+    std::string u, status;
+    uint64_t bytes = 0, total = 0;
+    while (in >> u >> status >> bytes)
+        if (u == uri) total += bytes;
+    return total;
+}
 
-BENCHMARK(BM_PerFile)
+void BM_Resume(benchmark::State& state) {
+    Setup& s = Shared();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    const std::string uri = "/resume/Android/v1.0.1/l0.assetbundle";
+    const double body = static_cast<double>(s.files["l0.assetbundle"].size);
+    std::mt19937 rng(7);
+    // 4 MiB at 150 KB/s is about 28 s: kills 1 to 3.5 s into each run land inside the body.
+    std::uniform_int_distribution<int> when(1000, 3500);
+    double fetched = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        uint64_t before = SentBytes(s, uri);
+        auto t0 = Clock::now();
+        RunMrv(s, "resume", 60, nullptr, true, std::chrono::milliseconds(when(rng)));
+        for (int k = 1; k < 10; ++k)
+            RunMrv(s, "resume", 60, nullptr, false, std::chrono::milliseconds(when(rng)));
+        MrvRun last;
+        for (runs = 11; !(last = RunMrv(s, "resume", 60, nullptr, false)).installed && runs < 40; ++runs) {
+        }
+        if (!last.installed) {
+            state.SkipWithError("the update did not finish");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        // nginx writes its log line when a connection's request ends; a killed client's shows at once.
+        fetched = static_cast<double>(SentBytes(s, uri) - before) / body;
+    }
+    state.counters["fetched"] = fetched;
+    state.counters["runs"] = runs;
+}
+
+BENCHMARK(BM_Update)
     ->ArgNames({"fps"})
     ->Arg(0)
     ->Arg(60)
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PerFile)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Resume)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -58,7 +58,7 @@ void TrailingEffect::InitTrail(float offsettime, float showtime) {
 
 void TrailingEffect::ClearSnapPools() {
     for (auto& [_, q] : SnapGameObjectPools)
-        for (auto& s : q) engine::Object::Destroy(s);
+        for (; !q.empty(); q.pop()) engine::Object::Destroy(q.front());
     SnapGameObjectPools.clear();
 }
 
@@ -109,7 +109,7 @@ void TrailingEffect::StartTimer(const Ref<engine::GameObject>& snap, int dir) {
         if (!s || s->IsDestroyed()) return;
         auto owner = self.lock();
         if (owner && !owner->IsDestroyed()) {
-            owner->SnapGameObjectPools[dir].push_back(Ref<engine::GameObject>(s));
+            owner->SnapGameObjectPools[dir].push(Ref<engine::GameObject>(s));
         } else {
             engine::Object::Destroy(Ref<engine::GameObject>(s));
         }
@@ -125,7 +125,7 @@ Ref<engine::GameObject> TrailingEffect::SnapShotMesh(int dir, bool IsDestory) {
     auto& queue = SnapGameObjectPools[dir];
     while (!snap && !queue.empty()) {
         snap = queue.front();
-        queue.pop_front();
+        queue.pop();
         if (snap && snap->IsDestroyed()) snap = {};
     }
     engine::MaterialPropertyBlock block;

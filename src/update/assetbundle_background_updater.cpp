@@ -1,5 +1,6 @@
 #include "update/assetbundle_background_updater.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,7 @@ engine::Task AssetbundleBackgroundUpdater::CheckBackgroundUpdateOrDownloadGame()
     }
     if (needDownloadList.empty()) co_return;
     downloadingRequest.clear();
+    passTotal_ = 0;
     IsDownloading = true;
     hasError = false;
     while (IsDownloading || isPause) co_await engine::NextFrame{};
@@ -98,6 +100,7 @@ engine::Task AssetbundleBackgroundUpdater::StartBackgroundUpdate() {
     do {
         co_await NextPass();
         downloadingRequest.clear();
+        passTotal_ = 0;
         IsDownloading = true;
         hasError = false;
         while (IsDownloading || isPause) co_await engine::NextFrame{};
@@ -226,7 +229,9 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
         recalNum = 0;
         float inflight = 0;
         for (const auto& r : downloadingRequest) inflight += static_cast<float>(r->kib) * r->progress();
-        m_totalsize = downloadedSize + inflight;
+        // Within a pass the figure never goes back (a failed download's part leaves the sum).
+        m_totalsize = std::max(downloadedSize + inflight, passTotal_);
+        passTotal_ = m_totalsize;
         percent = m_downloadSize > 0 ? std::floor(m_totalsize / m_downloadSize * 100) : 0;
     }
 }

@@ -79,4 +79,5 @@ class AssetbundleBackgroundUpdater : public engine::Behaviour {
     std::unordered_map<std::string, int> failedTimes_;
     mrv::RepeatedLines errors_;
     int failedPasses_ = 0;  // passes in a row that ended with files left
+    float passTotal_ = 0;   // m_totalsize shown in this pass
 };

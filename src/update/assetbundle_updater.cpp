@@ -194,6 +194,7 @@ engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
 engine::Task AssetbundleUpdater::StartUpdate() {
     for (;;) {
         downloadingRequest.clear();
+        passShownKiB_ = 0;
         isDownloading = true;
         hasError = false;
         while (isDownloading) co_await engine::NextFrame{};
@@ -283,10 +284,14 @@ static void Report(const F& cb, const V& v, const char* what) {
         Logger::LogError("{0} callback got exception {1}", what, std::string(e.what()));
     }
 }
-void AssetbundleUpdater::ShowText(const std::string& s) const {
+void AssetbundleUpdater::ShowText(const std::string& s) {
+    if (shownText_ == s) return;
+    shownText_ = s;
     Report(cbSetText, s, "text");
 }
-void AssetbundleUpdater::ShowProgress(float v) const {
+void AssetbundleUpdater::ShowProgress(float v) {
+    if (shownProgress_ == v) return;
+    shownProgress_ = v;
     Report(cbSetPrg, v, "progress");
 }
 void AssetbundleUpdater::ShowVisible(bool v) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,8 +34,15 @@ class AssetbundleUpdater : public engine::Behaviour {
     bool verifyDownloads = true;
 
     // ---- called by the launcher
-    void SetDeleSetText(DeleSetText cb) { cbSetText = std::move(cb); }
-    void SetDeleSetPrg(DeleSetPrg cb) { cbSetPrg = std::move(cb); }
+    // A new callback is told the current value at the next change.
+    void SetDeleSetText(DeleSetText cb) {
+        cbSetText = std::move(cb);
+        shownText_.reset();
+    }
+    void SetDeleSetPrg(DeleSetPrg cb) {
+        cbSetPrg = std::move(cb);
+        shownProgress_.reset();
+    }
     void SetDeleSetVis(DeleSetVis cb) { cbSetVis = std::move(cb); }
     void StartR();
     void GetTargetVersion(const std::string& file);
@@ -116,8 +124,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     void Refill(const mrv::ResMap& map, const std::string& root);
     void ShowDownloadProgress();
     engine::Task RetryPause();
-    void ShowText(const std::string& s) const;
-    void ShowProgress(float v) const;
+    // The callbacks hear of a value only when it differs from the last one they were told.
+    void ShowText(const std::string& s);
+    void ShowProgress(float v);
     void ShowVisible(bool v) const;
     void RunLua(const std::string& statement) const;
     bool GlobalSet(const std::string& path) const;
@@ -131,4 +140,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     std::unordered_map<std::string, int> failedTimes_;
     mrv::RepeatedLines errors_;
     int fetchFailures_ = 0;  // fetches in a row that failed, for the pause before the next
+    std::optional<std::string> shownText_;
+    std::optional<float> shownProgress_;
+    // The download progress shown in this pass (KiB): it never goes back within a pass, though a failed
+    // download's part leaves the sum; a new pass starts from what is finished.
+    double passShownKiB_ = 0;
 };

@@ -1,6 +1,7 @@
 // The foreground updater's per-frame download loop: takes back the files made durable, polls the downloads
 // handed to the transfer layer, installs the finished ones, keeps the transfer layer supplied (it runs at
 // most fifteen at once and refills a slot as soon as a download ends) and reports progress.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,8 @@ void AssetbundleUpdater::DownloadFrame() {
 void AssetbundleUpdater::ShowDownloadProgress() {
     double sum = downloadedKiB;
     for (const auto& r : downloadingRequest) sum += static_cast<int>(r->progress() * r->kib);
+    sum = std::max(sum, passShownKiB_);
+    passShownKiB_ = sum;
     float value = downloadSize > 0 ? static_cast<float>(sum / downloadSize) : 0.0f;
     ShowProgress(value);
     ShowText(LanguageManager::get("temp16") + std::to_string(static_cast<int>(std::ceil(value * 100))) +

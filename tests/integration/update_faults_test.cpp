@@ -68,6 +68,33 @@ TEST_F(UpdateFaults, ProgressAndStatusText) {
     srv().ReleaseStalls();
 }
 
+// The launcher hears of a text or a progress value only when it changed, and the progress never goes back
+// within a pass: a stalled download that fails keeps its part of the figure until the next pass starts.
+TEST_F(UpdateFaults, ProgressGoesBackOnlyWhenAPassRestarts) {
+    Files files = {{"a.assetbundle", std::string(1 << 20, 'a')},
+                   {"b.assetbundle", std::string(1 << 20, 'b')}};
+    Publish("1.0.1", files);
+    srv().SetFault("/v1.0.1/b.assetbundle", ContentServer::Fault::Stall, 1);
+    auto u = MakeUpdater("1.0.1");
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, float>> progress;  // the pass (retries so far) and the value
+    u->SetDeleSetText([&](const std::string& t) { texts.push_back(t); });
+    u->SetDeleSetPrg([&](float p) { progress.emplace_back(u->retry, p); });
+    u->StartCheckUpdate();
+    ASSERT_TRUE(world->RunUntil([&] { return u->errorCode == UpdateErrorCode::TIME_OUT; }, 3000));
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    EXPECT_EQ(Finished(), "true");
+    for (size_t i = 1; i < texts.size(); ++i) EXPECT_NE(texts[i], texts[i - 1]) << i;
+    bool wentBack = false;
+    for (size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_NE(progress[i], progress[i - 1]) << i;
+        if (progress[i].second >= progress[i - 1].second) continue;
+        EXPECT_GT(progress[i].first, progress[i - 1].first) << "went back within a pass at " << i;
+        wentBack = true;
+    }
+    EXPECT_TRUE(wentBack);  // the second pass starts from the one finished file
+}
+
 TEST_F(UpdateFaults, FolderStandingWhereTheFileMustGo) {
     Publish("1.0.1", kFiles);
     std::filesystem::create_directories(DownloadRoot() + "/b.assetbundle/inside");
