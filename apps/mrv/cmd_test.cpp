@@ -408,7 +408,8 @@ void AddTestCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "test", "run game-script tests (describe/it in busted's style, luassert) on the virtual clock");
     auto a = std::make_shared<TestArgs>();
-    cmd->add_option("PATHS", a->paths, "test files, or folders searched for *_test.lua and *_spec.lua (default: tests)");
+    cmd->add_option("PATHS", a->paths,
+                    "test files, or folders searched for *_test.lua and *_spec.lua (default: tests)");
     cmd->add_option("--src", a->src,
                     "the game's source folder, packed and its script bundles loaded first "
                     "(default: . when it holds AssetsPackage/)")
