@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../tests/world_map/reference_search.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_alpha.h"
 #include "world_map/map_block.h"
 #include "world_map/map_data.h"

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace {
 

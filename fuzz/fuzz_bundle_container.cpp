@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::Debug::SetConsoleOutput(false), true);

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_alpha.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

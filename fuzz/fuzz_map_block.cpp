@@ -5,7 +5,7 @@
 #include <span>
 
 #include "../tests/world_map/reference_search.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

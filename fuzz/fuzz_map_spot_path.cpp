@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../tests/world_map/reference_search.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_block.h"
 #include "world_map/map_files.h"
 #include "world_map/map_spot_path.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "assetbundles/res_map.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::Debug::SetConsoleOutput(false), true);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/ui_object.h"
 

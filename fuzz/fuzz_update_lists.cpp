@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "update/update_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "apps/mrv/commands.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "host/demo_road.h"
 
 namespace mrv::app {

@@ -11,7 +11,7 @@
 #include "apps/mrv/package_check.h"
 #include "apps/mrv/source_build.h"
 #include "apps/mrv/source_watch.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "host/host.h"
 
 namespace mrv::app {

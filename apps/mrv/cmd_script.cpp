@@ -13,7 +13,7 @@
 #include "apps/mrv/lua_step_runner.h"
 #include "apps/mrv/temp_folder.h"
 #include "binding/binding.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "lua/lua_manager.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace mrv::app {
 

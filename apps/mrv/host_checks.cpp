@@ -6,7 +6,7 @@
 
 #include "binding/class_info.h"
 #include "binding/registry.h"
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "host/lua_exports.h"
 #include "platform/channel_manager.h"
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
 
 namespace mrv::app {
 

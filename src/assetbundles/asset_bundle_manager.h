@@ -19,7 +19,7 @@
 #include "assetbundles/resource_web_requester.h"
 #include "core/mono_singleton.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
   public:

@@ -6,7 +6,7 @@
 #include "core/logger.h"
 #include "core/setting.h"
 #include "engine/assets/text_asset.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 
 namespace {
 constexpr float kCleanupWaitSeconds = 10.0f;

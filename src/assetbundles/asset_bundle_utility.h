@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/assets/sprite.h"
 
 class AssetBundleUtility {

@@ -2,7 +2,7 @@
 
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/bundle_scramble.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 
 namespace {
 const std::vector<uint8_t> kNoBytes;

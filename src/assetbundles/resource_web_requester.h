@@ -9,7 +9,7 @@
 
 #include "assetbundles/resource_async_operation.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/web_request.h"
+#include "engine/web/web_request.h"
 
 class ResourceWebRequester : public ResourceAsyncOperation {
   public:

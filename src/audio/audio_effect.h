@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/behaviour.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/behaviour.h"
 
 class AudioEffect : public engine::Behaviour {
   public:

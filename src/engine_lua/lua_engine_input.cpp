@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "binding/binding.h"
-#include "engine/animator.h"
-#include "engine/camera.h"
+#include "engine/animation/animator.h"
+#include "engine/render/camera.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/execute_events.h"
 #include "engine_lua/lua_engine_parts.h"

@@ -7,7 +7,7 @@
 #include "engine/physics2d/layer_mask.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_target.h"
 #include "host/road_log.h"

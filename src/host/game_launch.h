@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 
 class BaseAssetBundleAsyncLoader;
 

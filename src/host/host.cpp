@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "core/logger.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
 #include "host/lua_exports.h"
 #include "host/update_host_default.h"
 #include "lua/lua_manager.h"

@@ -6,9 +6,9 @@
 #include "binding/binding.h"
 #include "binding/lua_string.h"
 #include "core/logger.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "lua/lua_updater.h"
 #include "luamods/luamods.h"
 

@@ -4,7 +4,7 @@
 
 #include "binding/binding.h"
 #include "core/logger.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "lua/lua_manager.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "binding/lua_ref.h"
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
 
 namespace binding {
 class LuaEnv;

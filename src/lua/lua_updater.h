@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 namespace binding {
 class LuaEnv;

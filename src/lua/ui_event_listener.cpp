@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 engine::Ref<UIEventListener> UIEventListener::Get(const engine::Ref<engine::GameObject>& go) {
     if (!go) return {};

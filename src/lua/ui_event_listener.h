@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/event_trigger.h"
 
 class UIEventListener : public engine::EventTrigger {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/assets/sprite.h"
-#include "engine/behaviour.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/behaviour.h"
 
 class FrameAnim : public engine::Behaviour {
   public:

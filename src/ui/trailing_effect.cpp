@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/assets/material.h"
+#include "engine/frame/time.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "kit/skeleton/skeleton_animation.h"
 #include "kit/skeleton/skeleton_parts_renderer.h"
 #include "kit/tweening/tween_manager.h"

@@ -7,11 +7,11 @@
 #include <queue>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
 #include "engine/math/color.h"
 #include "engine/render/material_property_block.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
 
 class TrailingEffect : public engine::Behaviour {
   public:

@@ -10,9 +10,9 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
 #include "update/content_check.h"
 #include "update/update_files.h"
 

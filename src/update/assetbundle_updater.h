@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 #include "update/group_commit.h"
 #include "update/update_download.h"
 #include "update/update_files.h"

@@ -10,7 +10,7 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "update/assetbundle_updater.h"
 #include "update/content_check.h"
 #include "update/language_manager.h"

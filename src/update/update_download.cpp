@@ -7,7 +7,7 @@
 
 #include "assetbundles/download_item.h"
 #include "assetbundles/res_map.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "update/content_check.h"
 #include "update/group_commit.h"
 #include "update/update_files.h"

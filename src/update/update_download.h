@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/web_request.h"
+#include "engine/web/web_request.h"
 
 class DownloadItem;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assetbundles/res_map.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 namespace mrv {
 

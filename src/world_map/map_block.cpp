@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/logger.h"
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 
 namespace MRV {
 

@@ -14,9 +14,9 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle_test_assets.h"
-#include "engine/debug.h"
 #include "temp_roots.h"
 #include "util/signature.h"
 

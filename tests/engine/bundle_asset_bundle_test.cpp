@@ -9,10 +9,10 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/byte_io.h"
-#include "engine/debug.h"
-#include "engine/web_poll.h"
+#include "engine/web/web_poll.h"
 
 using namespace engine;
 using mrv::test::Bytes;

@@ -5,7 +5,7 @@
 
 #include "core/build_settings.h"
 #include "core/setting.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "integration/update_fixture.h"
 #include "update/language_manager.h"
 

@@ -11,7 +11,7 @@
 
 #include "assetbundles/res_map.h"
 #include "binding/lua_env.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "integration/update_servers.h"
 #include "update/assetbundle_background_updater.h"
 #include "update/assetbundle_updater.h"

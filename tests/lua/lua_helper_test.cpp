@@ -9,10 +9,10 @@
 #include "binding/binding.h"
 #include "core/lua_core.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/debug.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
-#include "engine/world.h"
 #include "engine_lua/lua_engine.h"
 #include "lua/lua_lua.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/screen_capture.h"
 #include "render/render_lua_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "engine/assets/audio_clip.h"
-#include "engine/audio_source.h"
-#include "engine/debug.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/debug.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {

@@ -5,9 +5,9 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/bundle_buffers.h"
-#include "engine/debug.h"
-#include "engine/web_worker.h"
+#include "engine/web/web_worker.h"
 
 namespace engine {
 

@@ -18,8 +18,8 @@
 #include "engine/bundle/asset_bundle_manifest.h"
 #include "engine/bundle/asset_payload.h"
 #include "engine/bundle/container.h"
-#include "engine/object.h"
-#include "engine/web_poll.h"
+#include "engine/scene/object.h"
+#include "engine/web/web_poll.h"
 
 namespace engine {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/game_object.h"
 #include "engine/physics2d/physics_scene2d.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/behaviour.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/transform.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/transform.h"
 
 class b2Body;
 class b2Fixture;

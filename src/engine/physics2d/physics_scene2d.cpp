@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/base/debug.h"
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/convex_pieces.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 namespace {

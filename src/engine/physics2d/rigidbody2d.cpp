@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/game_object.h"
 #include "engine/physics2d/physics_scene2d.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {

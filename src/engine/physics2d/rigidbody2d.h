@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
 
 class b2Body;
 

@@ -1,6 +1,6 @@
 #include "engine/render/sorting_layer.h"
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

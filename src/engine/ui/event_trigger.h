@@ -3,7 +3,7 @@
 // for its kind in `triggers`; derived components override the handlers instead.
 #include <map>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/ui_event.h"
 

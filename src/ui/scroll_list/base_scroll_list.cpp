@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "core/logger.h"
-#include "engine/object_clone.h"
-#include "engine/transform.h"
+#include "engine/scene/object_clone.h"
+#include "engine/scene/transform.h"
 
 namespace {
 

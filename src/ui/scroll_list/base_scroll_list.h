@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/game_object.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/scroll_rect.h"
 #include "ui/scroll_list/scroll_list_item.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 float LinearScrollList::ScrollOffset() const {
     auto p = ContentPosition();

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers shared by the world's source files.
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "engine/base/debug.h"
+#include "engine/scene/behaviour.h"
+
+namespace engine::internal {
+
+inline double MonotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs one engine hook; an exception from it is logged, never passed on into the frame loop.
+template <class F>
+void CallHook(Behaviour* b, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(std::string(hook) + " of '" + b->objectName() + "' threw: " + e.what());
+    } catch (...) {
+        Debug::LogException(std::string(hook) + " of '" + b->objectName() + "' threw");
+    }
+}
+
+}  // namespace engine::internal
