@@ -17,9 +17,11 @@
 #include "apps/mrv/lua_step_runner.h"
 #include "apps/mrv/source_build.h"
 #include "apps/mrv/temp_folder.h"
+#include "apps/mrv/test_coverage.h"
 #include "apps/mrv/test_lua_path.h"
 #include "apps/mrv/test_runner_lua.h"
 #include "binding/binding.h"
+#include "devtools/coverage.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "lua/lua_manager.h"
@@ -34,7 +36,9 @@ namespace {
 struct TestArgs {
     std::vector<std::string> paths;
     std::string src, filter, junit;
+    std::string coverage;                     // the lcov tracefile to write, when asked for
     std::string oneFile, oneOut, onePackage;  // the child run of one file
+    std::string oneCoverage;                  // where the child writes its line counts
     int maxFrames = 600;
     double maxSeconds = 30, dt = 1.0 / 60.0;
     bool tap = false, verbose = false;
@@ -141,6 +145,10 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
         return 0;
     });
     lua_setfield(L, -2, "warn");
+    // Counting starts before the runner makes its coroutines: they take the hook from the thread that
+    // makes them.
+    std::optional<devtools::Coverage> coverage;
+    if (!a.oneCoverage.empty()) coverage.emplace(L);
     if (lua_pcall(L, 3, 1, 0) != LUA_OK) {
         std::string why = lua_tostring(L, -1);
         lua_pop(L, 1);
@@ -150,6 +158,11 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     lua_pop(L, 1);
 
     std::string outcome = RunLuaStep(host, step, "mrv test", "test runner");
+    if (coverage) {
+        std::ofstream counts(a.oneCoverage, std::ios::binary | std::ios::trunc);
+        counts << devtools::CountsText(coverage->Counts());
+        coverage.reset();
+    }
     if (outcome.rfind("error", 0) == 0)
         out.push_back({file.string(), "(test runner)", outcome.substr(5), Outcome::kFailed, 0});
 
@@ -226,7 +239,7 @@ int RunOne(const TestArgs& a) {
 // Each file runs in a process of its own, so that no test sees what an earlier file left in the host's
 // singletons, and a crash fails that file only.
 void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string& packageDir,
-                     std::vector<TestResult>& out) {
+                     std::vector<TestResult>& out, std::map<std::string, devtools::LineCounts>& counts) {
     TempFolder temp("mrv-test-results");
     fs::path resultFile = temp.path / "results.tsv";
     std::vector<std::string> args = {"/proc/self/exe", "test",
@@ -238,6 +251,8 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
     if (!packageDir.empty()) args.insert(args.end(), {"--one-package", packageDir});
     if (!a.filter.empty()) args.insert(args.end(), {"--filter", a.filter});
     if (a.verbose) args.push_back("--verbose");
+    fs::path countFile = temp.path / "coverage.tsv";
+    if (!a.coverage.empty()) args.insert(args.end(), {"--one-coverage", countFile.string()});
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& s : args) argv.push_back(s.data());
@@ -267,6 +282,7 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
                        outcome >= 0 && outcome <= 2 ? static_cast<Outcome>(outcome) : Outcome::kFailed,
                        std::atoi(f[1].c_str())});
     }
+    if (!a.coverage.empty()) devtools::AddCountsText(ReadText(countFile), counts);
     bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!clean || (out.size() == before && a.filter.empty())) {
         std::string why = WIFSIGNALED(status)
@@ -360,12 +376,18 @@ int RunTests(const TestArgs& a) {
         packageDir = build.package.string();
     }
 
+    if (!a.coverage.empty() && src.empty()) {
+        std::fprintf(stderr,
+                     "mrv test: --coverage counts the game's scripts: give their source (--src DIR)\n");
+        return kExitUsage;
+    }
     std::vector<TestResult> results;
+    std::map<std::string, devtools::LineCounts> lineCounts;
     int tapNumber = 0;
     if (a.tap) std::printf("TAP version 13\n");
     for (const auto& f : files) {
         size_t before = results.size();
-        RunFileIsolated(f, a, packageDir, results);
+        RunFileIsolated(f, a, packageDir, results, lineCounts);
         for (size_t i = before; i < results.size(); ++i) {
             const auto& r = results[i];
             bool failed = r.outcome == Outcome::kFailed;
@@ -395,6 +417,14 @@ int RunTests(const TestArgs& a) {
     std::printf("%s%d passed, %d failed", a.tap ? "# " : "", counts[1], failed);
     if (counts[2] > 0) std::printf(", %d pending", counts[2]);
     std::printf("\n");
+    if (!a.coverage.empty()) {
+        if (!WriteScriptCoverage(a.coverage, src, lineCounts, error)) {
+            std::fprintf(stderr, "mrv test: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        std::printf("%scoverage: %s (genhtml %s -o coverage turns it into pages)\n", a.tap ? "# " : "",
+                    a.coverage.c_str(), a.coverage.c_str());
+    }
     if (!a.junit.empty() && !WriteJunit(a.junit, results)) {
         std::fprintf(stderr, "mrv test: cannot write %s\n", a.junit.c_str());
         return kExitFailed;
@@ -427,10 +457,30 @@ void AddTestCommand(CLI::App& app) {
     cmd->add_flag("--tap", a->tap, "print TAP instead of one line per test");
     cmd->add_option("--junit", a->junit, "also write the results as JUnit XML to this file");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    // --coverage [FILE]: a test folder or file right after it is taken as a path to test, not as FILE.
+    auto coverageArg = std::make_shared<std::vector<std::string>>();
+    auto* coverage =
+        cmd->add_option("--coverage", *coverageArg,
+                        "count the lines of the game's scripts that ran and write them as an lcov "
+                        "tracefile (default lcov.info)")
+            ->expected(0, 1)
+            ->allow_extra_args(false);
     cmd->add_option("--one", a->oneFile)->group("");  // the child process of one file
     cmd->add_option("--one-out", a->oneOut)->group("");
     cmd->add_option("--one-package", a->onePackage)->group("");
-    cmd->callback([a] {
+    cmd->add_option("--one-coverage", a->oneCoverage)->group("");
+    cmd->callback([a, coverage, coverageArg] {
+        if (coverage->count() > 0) {
+            a->coverage = "lcov.info";
+            std::error_code ec;
+            for (const std::string& v : *coverageArg) {
+                if (v.empty()) continue;  // --coverage alone
+                if (fs::is_directory(v, ec) || v.ends_with(".lua"))
+                    a->paths.push_back(v);
+                else
+                    a->coverage = v;
+            }
+        }
         int code = RunTests(*a);
         if (code != 0) throw CLI::RuntimeError(code);
     });
