@@ -61,6 +61,16 @@ mrv_cli_test(test_failures EXIT 1 SETUP ${MRV_CLI}/starter_game.cmake DEFS -DEXT
   CMD ${M} test --src game game/tests --max-frames 120 --junit results.xml)
 mrv_cli_test(test_tap EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake EXPECT "TAP version 13.*ok 1 - .*1\\.\\.2"
   CMD ${M} test --src game game/tests --tap --filter Route)
+# A spec file in busted's style runs unchanged: blocks and hooks in order, pending, luassert's assertions,
+# spies and stubs, and a failure showing what was expected and what came, with its file and line.
+mrv_cli_test(test_busted_style EXIT 1
+  EXPECT "ok .*compares tables.*ok .*spies and stubs.*ok .*nested sees both before_each \\(2 frames\\).*pend .*is not written yet.*FAIL .*fails with expected and actual +[^ ]*style_spec.lua:42: Expected objects to be the same.*Passed in:.*\\*\\[2\\] = 3 }.*Expected:.*\\*\\[2\\] = 2 }.*ok .*ran the hooks in order.*4 passed, 1 failed, 1 pending"
+  CMD ${M} test ${F}/busted/style_spec.lua)
+mrv_cli_test(test_busted_tap EXIT 1 EXPECT "ok 4 - .*is not written yet # SKIP pending.*not ok 5 - .*1\\.\\.6"
+  CMD ${M} test ${F}/busted --tap)
+add_test(NAME cli.test_coverage
+  COMMAND bash ${MRV_CLI}/coverage_check.sh $<TARGET_FILE:mrv> ${F}/coverage ${MRV_CLI_WORK}/coverage)
+set_tests_properties(cli.test_coverage PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "coverage ok")
 
 # Map building: the image header is checked before decoding; a fault writes nothing.
 mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"
