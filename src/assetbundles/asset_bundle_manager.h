@@ -14,6 +14,7 @@
 #include "assetbundles/asset_async_loader.h"
 #include "assetbundles/asset_bundle_async_loader.h"
 #include "assetbundles/assets_path_mapping.h"
+#include "assetbundles/delta_catalogue.h"
 #include "assetbundles/installed_digests.h"
 #include "assetbundles/manifest.h"
 #include "assetbundles/res_map.h"
@@ -119,6 +120,8 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
     mrv::ResMap host_res_map;
     // Size and XXH3 of the installed files checked so far (read at Initialize).
     mrv::InstalledDigests installedDigests;
+    // The server's catalogue of smaller forms, fetched with host_res_map (empty when the server has none).
+    mrv::DeltaCatalogue host_delta_catalogue;
 
   private:
     struct Creating {
