@@ -26,4 +26,9 @@ class LuaUpdater : public engine::Behaviour {
     void LateUpdate() override;
     void FixedUpdate() override;
     void OnDestroy() override { OnDispose(); }
+
+  protected:
+    void ReleaseCallbacks() override { OnDispose(); }
+
+  public:
 };
