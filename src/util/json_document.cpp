@@ -1,12 +1,6 @@
 // The arena, the views and the reader of JsonDocument.
 #include "util/json_document.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-// g++ -O3 copies a node just built in two registers by spilling them and reloading all 16 bytes at once,
-// which waits for the two stores to retire (a quarter of the decode time); element by element is faster.
-#pragma GCC optimize("no-tree-slp-vectorize")
-#endif
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
