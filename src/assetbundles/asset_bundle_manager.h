@@ -14,6 +14,7 @@
 #include "assetbundles/asset_async_loader.h"
 #include "assetbundles/asset_bundle_async_loader.h"
 #include "assetbundles/assets_path_mapping.h"
+#include "assetbundles/delta_catalogue.h"
 #include "assetbundles/manifest.h"
 #include "assetbundles/res_map.h"
 #include "assetbundles/resource_web_requester.h"
@@ -116,6 +117,8 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
     std::vector<std::shared_ptr<AssetAsyncLoader>> prosessingAssetAsyncLoader;
     mrv::ResMap local_res_map;
     mrv::ResMap host_res_map;
+    // The server's catalogue of smaller forms, fetched with host_res_map (empty when the server has none).
+    mrv::DeltaCatalogue host_delta_catalogue;
 
   private:
     struct Creating {

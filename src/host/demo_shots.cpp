@@ -37,7 +37,8 @@ DemoShots::DemoShots(std::filesystem::path dir, std::function<void(const std::st
     };
     moments_ = {
         {"1_login.png", launcherShown},
-        {"2_download.png", [] { return DownloadShare() > 0 && DownloadShare() < 100; }},
+        // The script bundle pauses half-way (the road holds it there until this frame is written).
+        {"2_download.png", [] { return DownloadShare() >= 20 && DownloadShare() < 100; }},
         {"3_map.png", [] { return RoadLog::Has("view", "ready"); }},
         {"4_walked.png", [] { return RoadLog::Has("view", "walked"); }},
     };

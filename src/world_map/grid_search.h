@@ -22,6 +22,8 @@ class GridSearch {
     bool Search(int sm, int sn, int tm, int tn, MRV::PointArray& path);
 
     int64_t LastExpansions() const { return m_expansions; }
+    // A search refused before it began expanded nothing.
+    void ForgetExpansions() { m_expansions = 0; }
     size_t MemoryUse() const {
         return m_blocked.capacity() + m_closed.capacity() + m_nodes.capacity() * sizeof(Node) +
                m_buckets.capacity() * sizeof(Bucket);

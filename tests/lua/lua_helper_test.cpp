@@ -293,11 +293,26 @@ TEST_F(LuaHelperTest, ComponentsByTypeAndReflection) {
         assert(go.activeSelf, "unbound instance method takes its target first")
         assert(not pcall(H.CreateActionDelegate, CS.LuaHelper, "NoSuchMethod", nil), "missing method")
         assert(not pcall(H.CreateActionDelegate, CS.LuaHelper, "BitOr", four), "more than three")
+        -- The parameter types must match, not only their number: a wrong list fails when made.
+        local ok, err = pcall(H.CreateActionDelegate, CS.LuaHelper, "SetGameObjectActive", { CS.Sys.Int32, CS.Sys.Int32 })
+        assert(not ok and tostring(err):find("SetGameObjectActive' with parameters %(Int32, Int32%) not found"), err)
+        local show = H.CreateActionDelegate(CS.LuaHelper, "SetGameObjectActive", { CS.Engine.GameObject, CS.Sys.Boolean })
+        show(go, false)
+        assert(not go.activeSelf, "matched by type")
+        show(go, true)
+        assert(not pcall(H.CreateActionDelegate, CS.LuaHelper, "BitOr", { CS.Sys.Int32, CS.Sys.Single }), "a float for an int")
+        assert(not pcall(H.CreateActionDelegate, go, "SetActive", { CS.Sys.String }), "a text for a boolean")
         -- Instances by type name.
         local info = H.GetClass("ParmInfo")
         info.name = "n"
         assert(info.name == "n")
         assert(not pcall(H.GetClass, "No.Such.Type"), "unknown type")
+        -- With info: a constructor taking one argument, passed info; none that matches raises.
+        local named = H.GetClass("Engine.GameObject", "made by name")
+        assert(named.name == "made by name", "info reached the constructor")
+        local ok2, err2 = pcall(H.GetClass, "ParmInfo", "x")
+        assert(not ok2 and tostring(err2):find("no constructor taking one argument"), err2)
+        assert(not pcall(H.GetClass, "Engine.Vector3", 1), "Vector3 has no one-argument constructor")
     )");
 }
 
