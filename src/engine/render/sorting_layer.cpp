@@ -1,6 +1,5 @@
 #include "engine/render/sorting_layer.h"
 
-
 namespace engine {
 
 SortingLayers::SortingLayers() {

@@ -1,6 +1,5 @@
 #include "engine/ui/gui.h"
 
-
 namespace engine {
 
 // ---- record
