@@ -78,6 +78,7 @@ class Collider2D : public Behaviour, public TransformListener {
     Transform* watched_ = nullptr;  // the transform whose changes put it on that list
     uint32_t syncedVersion_ = 0;
     bool shapeDirty_ = true;
+    bool outOfRange_ = false;  // its last build was refused (logged once until it is in range again)
     // The pose the shapes were built for: world rotation and scale (static), or the pose relative to the
     // rigidbody's transform.
     Vector3 keyPosition_, keyScale_;
