@@ -129,6 +129,11 @@ void BM_SameSceneWithoutList(benchmark::State& state) {
 
 BENCHMARK(BM_ScrollListPageJumps)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollListSmoothScroll)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollListInsertEachFrame)->Arg(100000)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollListInsertEachFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameSceneWithoutList)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

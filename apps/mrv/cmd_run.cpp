@@ -58,6 +58,7 @@ int Run(const RunArgs& a) {
     }
 
     ConsoleLog log(a.verbose);
+    log.HintUpdateAddress("run");
     HostOptions options;
     options.packageDir = package;
     options.dataDir = data;

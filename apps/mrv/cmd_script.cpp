@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
 #include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
@@ -20,26 +19,6 @@
 
 namespace mrv::app {
 namespace {
-
-// Defines await() and turns the file's chunk into a step function: each call resumes it once and answers
-// "" (yielded), "done" or "error" followed by the message and the traceback.
-constexpr const char* kDriverHead = R"lua(
-local main = ...
-local CS = CS
-
-)lua";
-
-// After await().
-constexpr const char* kDriverTail = R"lua(
-
-local co = coroutine.create(main)
-return function()
-  local ok, err = coroutine.resume(co)
-  if not ok then return "error" .. debug.traceback(co, tostring(err)) end
-  if coroutine.status(co) == "dead" then return "done" end
-  return ""
-end
-)lua";
 
 struct ScriptArgs {
     std::string file, package, data, audioOut, profile;
@@ -90,31 +69,10 @@ int RunScript(const ScriptArgs& a) {
     lua_State* L = env->L();
     host.AttachScriptTools();
 
-    // Load the file as a function and hand it to the driver.
     binding::LuaRef step;
-    {
-        std::string chunkName = "@" + a.file;
-        if (luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t") != LUA_OK) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-            return 1;
-        }
-        binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
-        lua_pop(L, 1);
-        const std::string driver = std::string(kDriverHead) + kAwaitLua + kDriverTail;
-        if (luaL_loadbufferx(L, driver.data(), driver.size(), "=mrv script", "t") != LUA_OK) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-            return 1;
-        }
-        chunk.Push(L);
-        if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-            return 1;
-        }
-        step = binding::LuaRef::FromStack(L, -1);
-        lua_pop(L, 1);
+    if (std::string error; !LoadScriptStep(L, source, "@" + a.file, step, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
     }
 
     std::string outcome = RunLuaStep(host, step, "mrv script", "script");

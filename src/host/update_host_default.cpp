@@ -38,6 +38,9 @@ UpdateHost MakeDefaultUpdateHost() {
     };
     h.hostResMap = []() -> ResMap& { return AssetBundleManager::Instance()->host_res_map; };
     h.localResMap = []() -> ResMap& { return AssetBundleManager::Instance()->local_res_map; };
+    h.hostDeltaCatalogue = []() -> DeltaCatalogue& {
+        return AssetBundleManager::Instance()->host_delta_catalogue;
+    };
     h.cleanup = [] { return AssetBundleManager::Instance()->Cleanup(); };
     h.startGame = [] { LuaManager::Instance()->StartGame(); };
     h.restart = [] {

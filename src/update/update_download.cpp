@@ -7,8 +7,10 @@
 
 #include "assetbundles/download_item.h"
 #include "assetbundles/res_map.h"
+#include "core/logger.h"
 #include "engine/frame/time.h"
 #include "update/content_check.h"
+#include "update/delta_stage.h"
 #include "update/group_commit.h"
 #include "update/update_files.h"
 
@@ -18,19 +20,69 @@ std::shared_ptr<UpdateDownload> UpdateDownload::Start(const std::string& name, c
                                                       const DownloadSpec& spec) {
     auto d = std::make_shared<UpdateDownload>();
     d->assetbundleName = name;
-    d->url = baseUrl + name;
     d->kib = spec.kib;
-    d->www = engine::WebRequest::Get(d->url);
-    if (!spec.file.empty()) {
-        d->file = spec.file;
-        d->www->SetDownloadFileDirect(spec.file);
-    }
-    d->www->maxBytes = spec.maxBytes;
-    d->www->computeMd5 = spec.hashBody;
-    d->www->group = spec.group;
-    d->timeout = engine::Time::time();
-    d->www->SendWebRequest();
+    d->file = spec.file;
+    d->delta = spec.delta;
+    d->baseUrl_ = baseUrl;
+    d->spec_ = spec;
+    d->spec_.delta.reset();
+    d->plannedKiB = d->delta ? static_cast<double>(d->delta->plannedBytes()) / 1024 : spec.kib;
+    d->Send();
     return d;
+}
+
+void UpdateDownload::Send() {
+    url = baseUrl_ + (delta ? delta->FormName() : assetbundleName);
+    www = engine::WebRequest::Get(url);
+    if (!delta || !delta->Configure(*www, file)) {
+        if (!file.empty()) www->SetDownloadFileDirect(file);
+        www->maxBytes = spec_.maxBytes;
+        www->computeMd5 = spec_.hashBody;
+    }
+    www->group = spec_.group;
+    timeout = engine::Time::time();
+    dprogress = 0;
+    www->SendWebRequest();
+}
+
+bool UpdateDownload::Settled() {
+    if (!delta || !www || delta->form() == DeltaForm::Plain) return true;
+    switch (delta->Settle(*www)) {
+        case DeltaStage::Step::Ready:
+            return true;
+        case DeltaStage::Step::Working:
+            return false;
+        case DeltaStage::Step::Retry:
+            break;
+    }
+    Logger::Log("{0}; fetching the {1}", delta->why(),
+                delta->form() == DeltaForm::Plain ? "whole file" : "compressed file");
+    www->Dispose();
+    Send();
+    return false;
+}
+
+uint64_t UpdateDownload::bodySize() const {
+    if (delta && delta->form() != DeltaForm::Plain) return delta->size();
+    return www ? www->downloadedBytes() : 0;
+}
+
+std::string UpdateDownload::bodyMd5() const {
+    if (delta && delta->form() != DeltaForm::Plain) return delta->md5();
+    return www ? www->md5Hex() : std::string();
+}
+
+double UpdateDownload::ProgressKiB() const {
+    if (!delta) return progress() * kib;
+    double got =
+        (static_cast<double>(delta->wastedBytes()) + progress() * static_cast<double>(delta->FormBytes())) /
+        1024;
+    return std::min(got, plannedKiB);
+}
+
+double UpdateDownload::FetchedKiB() const {
+    if (!delta) return kib;
+    return static_cast<double>(delta->wastedBytes() + delta->FormBytes()) / 1024;
 }
 
 std::optional<std::string> UpdateDownload::error() const {
@@ -79,8 +131,7 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
             InstallFailure{e ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
     } else if (!item) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, "not in the resource map"};
-    } else if (auto bad = verify ? CheckDownloadedDigest(r.www->downloadedBytes(), r.www->md5Hex(), *item)
-                                 : std::nullopt) {
+    } else if (auto bad = verify ? CheckDownloadedDigest(r.bodySize(), r.bodyMd5(), *item) : std::nullopt) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, *bad};
     } else if (!target) {
         failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, 0, "refused file name"};
@@ -98,7 +149,8 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
 
 std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownload>>& inFlight,
                                        const ResMap& map, const std::string& root, GroupCommit& commit,
-                                       bool verify, float timeOut, const OnDownloadFailure& onFailure) {
+                                       bool verify, float timeOut, const OnDownloadFailure& onFailure,
+                                       const std::function<void(UpdateDownload&)>& onInstalled) {
     const float now = engine::Time::time();
     std::vector<std::string> failed;
     for (size_t i = inFlight.size(); i-- > 0;) {
@@ -106,10 +158,12 @@ std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownloa
         DownloadFailure failure;
         std::optional<InstallFailure> bad;
         if (r->IsDone() && r->www) {
+            if (!r->Settled()) continue;
             failure.target = SafeDownloadPath(root, r->assetbundleName);
             bad = InstallDownload(*r, map.Find(r->assetbundleName), failure.target, verify);
             if (!bad) {
                 commit.Add(*failure.target, r->assetbundleName);
+                if (onInstalled) onInstalled(*r);
                 inFlight.erase(inFlight.begin() + static_cast<long>(i));
                 r->Dispose();
                 continue;

@@ -118,7 +118,7 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
                     {}, 0, {}, {});
             return;
         }
-    } else if (total > static_cast<int64_t>(kMaxMemoryBody)) {
+    } else if (!spec.sink && total > static_cast<int64_t>(kMaxMemoryBody)) {
         std::fclose(in);
         Publish(t, WebRequestResult::DataError, "File too large to keep in memory: " + path, {}, 0, {}, {});
         return;
@@ -130,7 +130,7 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
     int writeErrno = 0;
     WebRequestResult r = WebRequestResult::Success;
     std::string err;
-    if (!out && total > 0) {
+    if (!out && !spec.sink && total > 0) {
         // Into memory: straight into the body at its final size (no chunk copies), in the memory of a bundle
         // let go when there is some; what a growing file adds past the size seen at the start follows through
         // the chunk loop.
@@ -167,7 +167,12 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
             break;
         }
         if (spec.computeMd5) digest.Update(chunk.data(), n);
-        if (out) {
+        if (spec.sink) {
+            if (!spec.sink->Write(chunk.data(), n, err)) {
+                r = WebRequestResult::DataError;
+                break;
+            }
+        } else if (out) {
             if (std::fwrite(chunk.data(), 1, n, out) != n) {
                 writeErrno = errno;
                 r = WebRequestResult::DataError;
@@ -187,6 +192,8 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
         t.Progress(got, total);
     }
     std::fclose(in);
+    if (spec.sink && r == WebRequestResult::Success && !t.abort && !spec.sink->Finish(err))
+        r = WebRequestResult::DataError;
     if (out && std::fclose(out) != 0 && r == WebRequestResult::Success) {
         writeErrno = errno;
         r = WebRequestResult::DataError;

@@ -37,8 +37,9 @@ struct Active {
     bool writeFailed = false;
     int writeErrno = 0;
     bool tooLarge = false;
-    bool sized = false;  // the announced length was read (and the body's storage reserved from it)
-    int64_t total = -1;  // the announced length, -1 when unknown
+    std::string sinkError;  // why the body sink refused the body
+    bool sized = false;     // the announced length was read (and the body's storage reserved from it)
+    int64_t total = -1;     // the announced length, -1 when unknown
     BodyDigest digest;
 
     ~Active() {
@@ -123,7 +124,13 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
         if (a->fd < 0 && total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody)
             a->buf.reserve(static_cast<size_t>(total));
     }
-    if (a->fd >= 0) {
+    if (a->spec.sink) {
+        // An error page is not the body asked for: it is read past, the status decides.
+        long code = 0;
+        curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
+        if (code >= 300) return len;
+        if (!a->spec.sink->Write(reinterpret_cast<const uint8_t*>(p), len, a->sinkError)) return 0;
+    } else if (a->fd >= 0) {
         if (!WriteAll(a->fd, p, len)) {
             a->writeFailed = true;
             a->writeErrno = errno;
@@ -395,6 +402,9 @@ class HttpThread {
             r = WebRequestResult::DataError;
             err = a->spec.maxBytes >= 0 ? TooLargeText(a->spec.maxBytes)
                                         : "Response too large to keep in memory";
+        } else if (!a->sinkError.empty()) {
+            r = WebRequestResult::DataError;
+            err = a->sinkError;
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
             r = WebRequestResult::ConnectionError;
             err = "Request timeout";
@@ -405,6 +415,8 @@ class HttpThread {
             r = WebRequestResult::ProtocolError;
             err = "HTTP/1.1 " + std::to_string(code) + " " +
                   (a->reason.empty() ? ReasonPhrase(code) : a->reason);
+        } else if (a->spec.sink && !a->spec.sink->Finish(err)) {
+            r = WebRequestResult::DataError;
         }
         std::shared_ptr<WebRequestGroup> group = a->spec.group;
         Publish(*a, r, std::move(err), code);

@@ -100,7 +100,7 @@ void WebRequest::SendWebRequest() {
     transfer_ = std::make_shared<WebTransfer>();
     WebTransferSpec spec{
         url_,     method_,    body_, headers_, downloadFile_, downloadDirect_, std::max(0, timeout),
-        maxBytes, computeMd5, group};
+        maxBytes, computeMd5, group, bodySink};
     if (IsHttp(url_))
         StartHttpTransfer(transfer_, std::move(spec));
     else

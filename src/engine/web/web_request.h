@@ -30,6 +30,17 @@ class WebRequestGroup {
     std::atomic<int> limit_;
 };
 
+// Takes a response body in place of memory or a file, on the thread that performs the transfer (to decode it
+// as it arrives). A sink serves one request.
+class WebBodySink {
+  public:
+    virtual ~WebBodySink() = default;
+    // The next bytes of the body; false (with the reason) stops the transfer with a data error.
+    virtual bool Write(const uint8_t* p, size_t n, std::string& error) = 0;
+    // After the last byte of a transfer that succeeded; false turns it into a data error.
+    virtual bool Finish(std::string& error) = 0;
+};
+
 class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest> {
   public:
     static std::shared_ptr<WebRequest> Get(std::string url);
@@ -50,6 +61,8 @@ class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest
     int64_t maxBytes = -1;
     // The body's MD5, computed on the network thread as the bytes arrive (md5Hex() once done).
     bool computeMd5 = false;
+    // The body goes to this sink instead of memory or the download file (maxBytes still bounds it).
+    std::shared_ptr<WebBodySink> bodySink;
     // Runs the transfer in `group` (at most its limit at once).
     std::shared_ptr<WebRequestGroup> group;
 

@@ -27,6 +27,7 @@ struct WebTransferSpec {
     int64_t maxBytes = -1;
     bool computeMd5 = false;
     std::shared_ptr<WebRequestGroup> group;
+    std::shared_ptr<WebBodySink> sink;
 };
 
 struct WebTransfer {

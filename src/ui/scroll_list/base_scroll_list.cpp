@@ -84,7 +84,7 @@ float BaseScrollList::GetDistanceToEnd() const {
 std::vector<ScrollListDataPtr> BaseScrollList::GetDatasCopy() const {
     std::vector<ScrollListDataPtr> out;
     out.reserve(_itemModels.size());
-    for (const auto& m : _itemModels) out.push_back(m->data);
+    _itemModels.ForEach([&out](const auto& m) { out.push_back(m->data); });
     return out;
 }
 
@@ -115,7 +115,6 @@ void BaseScrollList::Add(ScrollListDataPtr data) {
 
 void BaseScrollList::SetItemCount(int count) {
     Clear();
-    _itemModels.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i)
         _itemModels.push_back(std::make_shared<ScrollListItemModel>(
             ScrollListItemModel{std::make_shared<ScrollListInt>(i), itemDefaultfSize.y, itemDefaultfSize.x}));
@@ -125,7 +124,7 @@ void BaseScrollList::SetItemCount(int count) {
 
 void BaseScrollList::Insert(int index, ScrollListDataPtr data) {
     if (index < 0 || index > ItemCount()) return;
-    _itemModels.insert(_itemModels.begin() + index,
+    _itemModels.insert(static_cast<size_t>(index),
                        std::make_shared<ScrollListItemModel>(
                            ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
     OnEntriesInserted(index, 1);
@@ -143,7 +142,7 @@ bool BaseScrollList::Remove(const ScrollListDataPtr& data) {
 
 void BaseScrollList::RemoveAt(int index) {
     if (index < 0 || index >= ItemCount()) return;
-    _itemModels.erase(_itemModels.begin() + index);
+    _itemModels.erase(static_cast<size_t>(index));
     OnEntriesRemoved(index, 1);
     MarkDirty(true, index <= lastStartIndex ? EKeepPaddingType::END : EKeepPaddingType::NONE);
 }

@@ -10,6 +10,7 @@
 #include "engine/math/vector2.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/scroll_rect.h"
+#include "ui/scroll_list/chunked_list.h"
 #include "ui/scroll_list/scroll_list_item.h"
 
 enum class EKeepPaddingType { NONE = 0, START = 1, END = 2 };
@@ -34,7 +35,7 @@ class BaseScrollList {
     engine::Vector2 itemDefaultfSize;
     engine::Vector2 viewportSize;
     engine::Vector2 scrollPos{0, 1};
-    std::vector<std::shared_ptr<ScrollListItemModel>> _itemModels;
+    ChunkedList<std::shared_ptr<ScrollListItemModel>> _itemModels;
     ItemCallback onItemBeforeReuse;
     ItemCallback onRenderItem;
     std::function<void()> onRebuildContent;
