@@ -14,7 +14,8 @@ for phase in "frame  " "frame tasks" "Lua GC step" "Lua heap KB" "frame ms"; do
   grep -q "^$phase" script.txt || fail "no row $phase" script.txt
 done
 "$mrv" new game >/dev/null
-"$mrv" run --src game --frames 120 --uncapped --profile run.json >/dev/null 2>&1
+# Real time, as cli.new_run_src runs it: the boot reaches the game within these frames.
+"$mrv" run --src game --frames 300 --profile run.json >/dev/null 2>&1
 "$mrv" profile run.json --top 40 >run.txt
 for step in InitAppVersion InitPackageName "AssetBundleManager Initialize" "LuaManager StartHotfix"; do
   grep -q "^$step .* boot " run.txt || fail "no boot step $step" run.txt
