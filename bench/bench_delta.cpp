@@ -103,13 +103,15 @@ return M
 
 // A script of about `size` bytes: table rows with varied names and numbers, as game data scripts are.
 std::string Script(uint32_t seed, size_t size) {
-    static const char* keys[] = {"hp", "atk", "def", "speed", "name", "icon", "skill", "drop", "level", "exp"};
+    static const char* keys[] = {"hp",   "atk",   "def",  "speed", "name",
+                                 "icon", "skill", "drop", "level", "exp"};
     std::string s = "local T = {}\n";
     for (int row = 0; s.size() < size; ++row) {
         seed = seed * 1103515245u + 12345u;
         s += "T[" + std::to_string(row) + "] = { ";
         for (int k = 0; k < 5; ++k)
-            s += std::string(keys[(seed >> (k * 3)) % 10]) + " = " + std::to_string((seed >> k) % 5000) + ", ";
+            s +=
+                std::string(keys[(seed >> (k * 3)) % 10]) + " = " + std::to_string((seed >> k) % 5000) + ", ";
         s += "}\n";
     }
     return s + "return T\n";
@@ -150,20 +152,25 @@ struct Setup {
             WriteText(one / "AssetsPackage/Scripts" / ("s" + std::to_string(i) + ".lua.bytes"),
                       Script(static_cast<uint32_t>(i), 10 * 1024));
         if (!Pack(one, "one", "1.0.0", false)) return;
-        WriteText(one / "AssetsPackage/Scripts/s200.lua.bytes", Script(200, 10 * 1024) + "T.extra = 1\n");
+        std::string changed = Script(200, 10 * 1024);
+        changed.insert(changed.rfind("return T"), "T.extra = 1\n");
+        WriteText(one / "AssetsPackage/Scripts/s200.lua.bytes", changed);
         if (!Pack(one, "one", "1.0.1", true)) return;
         CopyVersions("one", "cap_one");
 
         // 5% of the assets: one of the 20 assets of each of 20 bundles, half tables and half binary.
         fs::path assets = Skeleton("assets");
         auto asset = [&](int b, int a) {
-            return assets / "AssetsPackage" / ("Pack" + std::to_string(b)) / ("a" + std::to_string(a) + ".bytes");
+            return assets / "AssetsPackage" / ("Pack" + std::to_string(b)) /
+                   ("a" + std::to_string(a) + ".bytes");
         };
         for (int b = 0; b < 20; ++b)
             for (int a = 0; a < 20; ++a)
-                WriteText(asset(b, a), a % 2 ? Noise(rng, 16 * 1024) : Script(static_cast<uint32_t>(b * 20 + a), 16 * 1024));
+                WriteText(asset(b, a), a % 2 ? Noise(rng, 16 * 1024)
+                                             : Script(static_cast<uint32_t>(b * 20 + a), 16 * 1024));
         if (!Pack(assets, "assets", "1.0.0", false)) return;
-        for (int b = 0; b < 20; ++b) WriteText(asset(b, b % 20), b % 2 ? Noise(rng, 16 * 1024) : Script(9000u + b, 16 * 1024));
+        for (int b = 0; b < 20; ++b)
+            WriteText(asset(b, b % 20), b % 2 ? Noise(rng, 16 * 1024) : Script(9000u + b, 16 * 1024));
         if (!Pack(assets, "assets", "1.0.1", true)) return;
 
         // Compressed only: a package holding nothing but the launcher, updated to the demo content and to
@@ -173,7 +180,8 @@ struct Setup {
         WriteText(demo / "AssetsPackage/UIPackages/Login/Launcher/LauncherMain.lua.bytes", kLauncher);
         fs::path bare = Skeleton("bare");
         if (!Pack(bare, "demo", "1.0.0", false) || !Pack(demo, "demo", "1.0.1", true, "demo", 0)) return;
-        if (!Pack(bare, "scripts", "1.0.0", false) || !Pack(one, "scripts", "1.0.1", true, "scripts", 0)) return;
+        if (!Pack(bare, "scripts", "1.0.0", false) || !Pack(one, "scripts", "1.0.1", true, "scripts", 0))
+            return;
 
         for (const std::string s : {"one", "cap_one", "assets", "demo", "scripts"}) WithoutCatalogue(s);
         StartNginx();
@@ -191,7 +199,8 @@ struct Setup {
         fs::path src = base / "src" / name;
         WriteText(src / "AssetsPackage/UIPackages/Login/Launcher/LauncherMain.lua.bytes", kLauncher);
         WriteText(src / "AssetsPackage/MapA/GameMain.lua.bytes", "GameMain = {} return GameMain\n");
-        std::string rules = R"({"folder": "MapA", "mode": "single"}, {"folder": "UIPackages/Login", "mode": "single"}, {"folder": "Scripts", "mode": "single"})";
+        std::string rules =
+            R"({"folder": "MapA", "mode": "single"}, {"folder": "UIPackages/Login", "mode": "single"}, {"folder": "Scripts", "mode": "single"})";
         for (int b = 0; b < 20; ++b)
             rules += R"(, {"folder": "Pack)" + std::to_string(b) + R"(", "mode": "single"})";
         WriteText(src / "pack.json", "{\"rules\": [" + rules + "], \"version_file\": \"version.txt\"}");
@@ -203,9 +212,9 @@ struct Setup {
               const std::string& packageOf = "", int keep = 3) {
         fs::path out = server / site / "Android";
         fs::path package = base / "package" / (packageOf.empty() ? site : packageOf) / version;
-        std::vector<std::string> args = {mrv.string(), "pack", src.string(), "--package", package.string(),
-                                         "--server", out.string(), "--version", version, "--package-name",
-                                         "Test", "--quiet"};
+        std::vector<std::string> args = {mrv.string(),     "pack",           src.string(), "--package",
+                                         package.string(), "--server",       out.string(), "--version",
+                                         version,          "--package-name", "Test",       "--quiet"};
         if (previous) {
             args.insert(args.end(), {"--previous", out.string(), "--keep", std::to_string(keep)});
         }
@@ -223,7 +232,8 @@ struct Setup {
         fs::path dst = server / to / "Android";
         fs::remove_all(dst);
         fs::create_directories(dst);
-        fs::copy(server / from / "Android", dst, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        fs::copy(server / from / "Android", dst,
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links);
         sites[to].package = sites[from].package;
     }
 
@@ -255,8 +265,8 @@ struct Setup {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!mrv::loopback::Accepts(port)) error = "nginx did not start";
         for (const auto& [name, s] : sites)
-            WriteText(base / ("settings_" + name + ".json"),
-                      "{ \"launcher_res_url\": \"http://127.0.0.1:" + std::to_string(port) + "/" + name + "/\" }");
+            WriteText(base / ("settings_" + name + ".json"), "{ \"launcher_res_url\": \"http://127.0.0.1:" +
+                                                                 std::to_string(port) + "/" + name + "/\" }");
     }
 };
 
@@ -335,7 +345,8 @@ void BM_OneScript(benchmark::State& state) {
     }
     state.counters["bundle_bytes"] = static_cast<double>(delta.sent.Of(bundle));
     state.counters["full_bytes"] = static_cast<double>(plain.sent.Of(bundle));
-    state.counters["ratio"] = static_cast<double>(delta.sent.Of(bundle)) / static_cast<double>(plain.sent.Of(bundle));
+    state.counters["ratio"] =
+        static_cast<double>(delta.sent.Of(bundle)) / static_cast<double>(plain.sent.Of(bundle));
     state.counters["catalogue_bytes"] = static_cast<double>(delta.sent.Of(mrv::kDeltaCatalogueName));
     state.counters["all_bytes"] = static_cast<double>(delta.sent.Files());
     state.counters["all_full_bytes"] = static_cast<double>(plain.sent.Files());
@@ -353,7 +364,8 @@ void BM_Assets(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(delta.sent.Files());
     state.counters["full_bytes"] = static_cast<double>(plain.sent.Files());
-    state.counters["ratio"] = static_cast<double>(delta.sent.Files()) / static_cast<double>(plain.sent.Files());
+    state.counters["ratio"] =
+        static_cast<double>(delta.sent.Files()) / static_cast<double>(plain.sent.Files());
 }
 
 void BM_Compressed(benchmark::State& state) {
@@ -369,7 +381,8 @@ void BM_Compressed(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(delta.sent.Files());
     state.counters["full_bytes"] = static_cast<double>(plain.sent.Files());
-    state.counters["ratio"] = static_cast<double>(delta.sent.Files()) / static_cast<double>(plain.sent.Files());
+    state.counters["ratio"] =
+        static_cast<double>(delta.sent.Files()) / static_cast<double>(plain.sent.Files());
     state.counters["s"] = delta.seconds;
     state.counters["plain_s"] = plain.seconds;
     state.counters["time_ratio"] = delta.seconds / plain.seconds;
@@ -416,8 +429,8 @@ void BM_PatchApply(benchmark::State& state) {
             mine += std::chrono::duration<double>(Clock::now() - t0).count();
             if (bad) return state.SkipWithError(bad->c_str());
             t0 = Clock::now();
-            if (Run({"/usr/bin/zstd", "-q", "-f", "-d", "--patch-from=" + from.string(), patchFile.string(), "-o",
-                     out + ".cli"}) != 0)
+            if (Run({"/usr/bin/zstd", "-q", "-f", "-d", "--patch-from=" + from.string(), patchFile.string(),
+                     "-o", out + ".cli"}) != 0)
                 return state.SkipWithError("zstd -d --patch-from failed");
             cli += std::chrono::duration<double>(Clock::now() - t0).count();
         }
@@ -431,7 +444,13 @@ void BM_PatchApply(benchmark::State& state) {
 
 BENCHMARK(BM_OneScript)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Assets)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compressed)->ArgNames({"site"})->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compressed)
+    ->ArgNames({"site"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Capped)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatchApply)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
