@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "apps/mrv/bundle_catalog.h"
 #include "apps/mrv/command_output.h"
 #include "apps/mrv/commands.h"
+#include "apps/mrv/support/bundle_catalog.h"
 #include "assetbundles/delta_catalogue.h"
 
 namespace mrv::app {

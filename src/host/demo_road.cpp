@@ -212,6 +212,7 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
         auto next = std::chrono::steady_clock::now();
         auto frame = [&] {
             host.world().Step();
+            if (options.afterFrame && !options.afterFrame(host.world())) host.world().Quit();
             if (shots) shots->AfterFrame(host.world());
             pace();
             if (!options.virtualClock && !options.uncapped) {

@@ -12,6 +12,7 @@ class LuaEnv;
 
 class LuaUpdater : public engine::Behaviour {
   public:
+    LuaUpdater() { SetTraceName("Lua globals"); }
     std::function<void(float, float)> luaUpdate;
     std::function<void()> luaLateUpdate;
     std::function<void(float)> luaFixedUpdate;

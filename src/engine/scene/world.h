@@ -16,11 +16,14 @@
 
 #include "engine/app/player_prefs.h"
 #include "engine/frame/frame_task.h"
+#include "engine/frame/time.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/gui.h"
 
 namespace engine {
+
+class FrameTracer;
 
 class PhysicsScene2D;
 class PhysicsScene;
@@ -38,14 +41,6 @@ enum class FramePhase {
     AfterUpdate,      // after Update and delayed calls, before frame tasks
     AfterLateUpdate,  // after LateUpdate, before the GUI pass
     EndOfFrame,       // after destruction, before a pending scene load
-};
-
-struct TimeState {
-    double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
-    double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
-    double realtime = 0;  // seconds since start-up
-    int frameCount = 0;
-    bool inFixedStep = false;
 };
 
 class AsyncOperation {
@@ -97,6 +92,11 @@ class World {
 
     uint64_t AddFrameHook(FramePhase phase, std::function<void()> fn);
     void RemoveFrameHook(uint64_t id);
+
+    // The profiler that hears of the frame's phases, or null (the default). The caller keeps it alive
+    // while it is set.
+    void SetTracer(FrameTracer* tracer) { tracer_ = tracer; }
+    FrameTracer* tracer() const { return tracer_; }
 
     void SetApplicationPause(bool paused);
     void SetApplicationFocus(bool focused);
@@ -215,6 +215,7 @@ class World {
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Hook> hooks_;
     uint64_t nextHookId_ = 1;
+    FrameTracer* tracer_ = nullptr;
     int pendingScene_ = -1;
     std::shared_ptr<AsyncOperation> pendingOp_;
     bool needsSweep_ = false;

@@ -1,4 +1,4 @@
-#include "apps/mrv/console_log.h"
+#include "apps/mrv/support/console_log.h"
 
 #include <algorithm>
 
@@ -26,6 +26,8 @@ bool IsErrorType(engine::LogType t) {
 }
 
 constexpr std::size_t kMaxEchoes = 64;
+// The updater's error line when the update server gives no target version (the address follows).
+constexpr const char* kUnreachable = "target version fetch failed: ";
 
 }  // namespace
 
@@ -101,6 +103,18 @@ void ConsoleLog::Line(const std::string& message, const std::string& trace, engi
             }
         }
         std::fflush(stream);
+        if (!updateHintFor_.empty() && message.rfind(kUnreachable, 0) == 0) {
+            // Once: the launcher retries an unreachable update server without end.
+            std::string url = message.substr(std::string(kUnreachable).size());
+            url = url.substr(0, url.find(' '));
+            std::fprintf(err_,
+                         "mrv %s: the update server %s does not answer and the launcher retries it without "
+                         "end; point the game at another with --settings FILE (key launcher_res_url, see "
+                         "docs/settings.md), or run a source folder with --src DIR and its own server\n",
+                         updateHintFor_.c_str(), url.c_str());
+            std::fflush(err_);
+            updateHintFor_.clear();
+        }
     }
     if (first) first();
 }

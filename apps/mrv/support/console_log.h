@@ -26,6 +26,8 @@ class ConsoleLog {
     // Called once, on the logging thread, for the first Lua error that reached the host.
     void OnFirstScriptError(std::function<void()> cb) { onScriptError_ = std::move(cb); }
     int scriptErrors() const;
+    // Says once, naming `command`, which update server did not answer and how to point the host elsewhere.
+    void HintUpdateAddress(const std::string& command) { updateHintFor_ = command; }
     // Prints the fold count of the last line, if any.
     void Flush();
 
@@ -49,6 +51,7 @@ class ConsoleLog {
     std::deque<std::string> echoes_;  // report copies still to come: "message \n trace"
     int scriptErrors_ = 0;
     std::function<void()> onScriptError_;
+    std::string updateHintFor_;
 };
 
 }  // namespace mrv::app
