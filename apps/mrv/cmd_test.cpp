@@ -21,6 +21,7 @@
 #include "apps/mrv/support/test_lua_path.h"
 #include "apps/mrv/support/test_runner_lua.h"
 #include "binding/binding.h"
+#include "core/build_settings.h"
 #include "devtools/coverage.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -93,6 +94,8 @@ std::vector<fs::path> TestFiles(const std::vector<std::string>& paths, std::stri
 void RunFile(const fs::path& file, const TestArgs& a, const std::string& packageDir,
              std::vector<TestResult>& out) {
     TempFolder temp("mrv-test");
+    // Tests run on the developer's machine: unsigned content may come in.
+    mrv::BuildSettings::Set("allow_unsigned_content", "true");
     HostOptions options;
     options.packageDir = packageDir.empty() ? (temp.path / "package").string() : packageDir;
     options.dataDir = (temp.path / "data").string();
