@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "assetbundles/asset_bundle_manager.h"
 #include "core/logger.h"
 #include "engine/app/application.h"
 #include "engine/base/debug.h"
@@ -27,10 +28,12 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     LuaManager::SetExports(&RegisterAllExports);
     // New updaters reach Lua, the bundles and the channel through the host.
     SetUpdateHost(MakeDefaultUpdateHost());
+    AssetBundleManager::reportUnknownAssetPaths = options_.developmentRun;
 }
 
 Host::~Host() {
     world_.reset();
+    AssetBundleManager::reportUnknownAssetPaths = false;
 }
 
 void Host::Start() {
