@@ -2,9 +2,9 @@
 // changed, added and removed bundles, the download size, and which of it is the background set.
 #include <cstdio>
 
-#include "apps/mrv/bundle_catalog.h"
 #include "apps/mrv/command_output.h"
 #include "apps/mrv/commands.h"
+#include "apps/mrv/support/bundle_catalog.h"
 
 namespace mrv::app {
 

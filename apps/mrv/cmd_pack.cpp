@@ -7,7 +7,7 @@
 
 #include "apps/mrv/command_output.h"
 #include "apps/mrv/commands.h"
-#include "apps/mrv/host_checks.h"
+#include "apps/mrv/support/host_checks.h"
 #include "assetbundles/pack/pack_builder.h"
 
 namespace mrv::app {

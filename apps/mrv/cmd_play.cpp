@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
-#include "apps/mrv/lua_step_runner.h"
-#include "apps/mrv/package_check.h"
-#include "apps/mrv/source_build.h"
-#include "apps/mrv/source_watch.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/lua_step_runner.h"
+#include "apps/mrv/support/package_check.h"
+#include "apps/mrv/support/source_build.h"
+#include "apps/mrv/support/source_watch.h"
 #include "binding/binding.h"
 #include "core/build_settings.h"
 #include "engine/app/application.h"

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
-#include "apps/mrv/package_check.h"
-#include "apps/mrv/source_build.h"
-#include "apps/mrv/source_watch.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/package_check.h"
+#include "apps/mrv/support/source_build.h"
+#include "apps/mrv/support/source_watch.h"
 #include "engine/base/debug.h"
 #include "host/host.h"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
-#include "apps/mrv/lua_step_runner.h"
-#include "apps/mrv/temp_folder.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/lua_step_runner.h"
+#include "apps/mrv/support/temp_folder.h"
 #include "binding/binding.h"
 #include "engine/base/debug.h"
 #include "host/host.h"

@@ -11,15 +11,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
-#include "apps/mrv/lua_step_runner.h"
-#include "apps/mrv/source_build.h"
-#include "apps/mrv/temp_folder.h"
-#include "apps/mrv/test_coverage.h"
-#include "apps/mrv/test_lua_path.h"
-#include "apps/mrv/test_runner_lua.h"
+#include "apps/mrv/support/await_lua.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/lua_step_runner.h"
+#include "apps/mrv/support/source_build.h"
+#include "apps/mrv/support/temp_folder.h"
+#include "apps/mrv/support/test_coverage.h"
+#include "apps/mrv/support/test_lua_path.h"
+#include "apps/mrv/support/test_runner_lua.h"
 #include "binding/binding.h"
 #include "devtools/coverage.h"
 #include "host/host.h"

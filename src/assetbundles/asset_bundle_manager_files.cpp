@@ -67,6 +67,7 @@ engine::Task AssetBundleManager::Initialize() {
     r = RequestAssetFileAsync("res_map.txt", false);
     while (r && !r->IsDone()) co_await engine::NextFrame{};
     local_res_map.Clear();
+    installedDigests.Load(AssetBundleUtility::GetPersistentDataPath(mrv::InstalledDigests::kFileName));
     if (!r || r->error()) {
         Logger::LogError("Initialize: res_map.txt could not be read ({0})", Why(r));
     } else {

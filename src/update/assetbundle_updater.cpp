@@ -229,8 +229,11 @@ engine::Task AssetbundleUpdater::UpdateFinish(bool restart) {
         if (host.setAppVersion) host.setAppVersion(serverResVersion_);
         clientResVersion = serverResVersion_;
         if (!host_map.empty()) {
-            if (!GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath("res_map.txt"),
-                                                host_map)) {
+            const std::string installed = mrv::LeaveOutRemovedDownloads(
+                std::string_view(reinterpret_cast<const char*>(host_map.data()), host_map.size()),
+                DownLoadedList, AssetBundleUtility::GetPersistentDataPath());
+            if (!GameUtility::SafeWriteAllText(AssetBundleUtility::GetPersistentDataPath("res_map.txt"),
+                                               installed)) {
                 // Tried again in the next frame, not at once: a disk that keeps failing must not hang the
                 // frame.
                 co_await engine::NextFrame{};

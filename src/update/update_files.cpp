@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "assetbundles/res_map.h"
 #include "binding/lua_string.h"
 #include "core/logger.h"
 
@@ -65,6 +66,25 @@ std::optional<std::string> SafeDownloadPath(std::string_view root, std::string_v
     if (out.back() != '/') out += '/';
     out += name;
     return out;
+}
+
+std::string LeaveOutRemovedDownloads(std::string_view mapText, const std::vector<std::string>& downloaded,
+                                     std::string_view root) {
+    ResMap map;
+    if (!ReadResMap(mapText, map)) return std::string(mapText);
+    bool changed = false;
+    for (const std::string& name : downloaded) {
+        auto path = SafeDownloadPath(root, name);
+        std::error_code ec;
+        if (path && !std::filesystem::exists(*path, ec) && map.Remove(name)) {
+            Logger::Log(
+                "{0} was removed after its download: left out of the installed map, fetched at the next "
+                "check",
+                name);
+            changed = true;
+        }
+    }
+    return changed ? WriteResMap(map) : std::string(mapText);
 }
 
 std::string RecordEntry(std::string_view name, std::string_view md5) {

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "engine/base/debug.h"
-#include "engine/scene/world.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -131,7 +130,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
 }
 
 PrefsStore& PlayerPrefs::Store() {
-    if (World* w = World::current()) return w->prefs();
+    if (PrefsStore* s = CurrentPrefsStore()) return *s;
     static PrefsStore memoryOnly;
     return memoryOnly;
 }

@@ -31,6 +31,9 @@ class PrefsStore {
     std::string path_;
 };
 
+// The current world's store (null without a world); the world provides it.
+PrefsStore* CurrentPrefsStore();
+
 // The preferences of the current world (an unsaved in-memory store without one).
 class PlayerPrefs {
   public:

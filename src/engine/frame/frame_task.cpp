@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/debug.h"
-#include "engine/scene/world.h"
+#include "engine/frame/time.h"
 
 namespace engine {
 
@@ -45,13 +45,12 @@ void PushChild(Task::Handle parent, Task::Handle child) {
 }
 
 double GameTimeNow() {
-    World* w = World::current();
-    return w ? w->time().time : 0.0;
+    TimeState* t = CurrentTimeState();
+    return t ? t->time : 0.0;
 }
 
 double RealTimeNow() {
-    World* w = World::current();
-    return w ? w->realtimeNow() : 0.0;
+    return CurrentRealtime();
 }
 
 }  // namespace detail

@@ -1,13 +1,9 @@
 #include "engine/frame/time.h"
 
-#include "engine/scene/world.h"
-#include "engine/scene/world_internal.h"
-
 namespace engine {
 namespace {
 TimeState* T() {
-    World* w = World::current();
-    return w ? &w->time() : nullptr;
+    return CurrentTimeState();
 }
 }  // namespace
 
@@ -53,9 +49,7 @@ float Time::realtimeSinceStartup() {
     return static_cast<float>(realtimeSinceStartupAsDouble());
 }
 double Time::realtimeSinceStartupAsDouble() {
-    World* w = World::current();
-    if (!w) return 0.0;
-    return w->realtimeNow();
+    return CurrentRealtime();
 }
 int Time::frameCount() {
     return T() ? T()->frameCount : 0;

@@ -3,6 +3,20 @@
 // values.
 namespace engine {
 
+// The clock of one world, advanced by its frame loop.
+struct TimeState {
+    double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
+    double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
+    double realtime = 0;  // seconds since start-up
+    int frameCount = 0;
+    bool inFixedStep = false;
+};
+
+// The current world's clock and its real seconds since start-up (null and 0 without a world); the world
+// provides them, so time needs no world.
+TimeState* CurrentTimeState();
+double CurrentRealtime();
+
 class Time {
   public:
     static float time();

@@ -56,6 +56,26 @@ World* World::current() {
     return g_current;
 }
 
+TimeState* CurrentTimeState() {
+    return g_current ? &g_current->time() : nullptr;
+}
+
+double CurrentRealtime() {
+    return g_current ? g_current->realtimeNow() : 0.0;
+}
+
+GuiRecord* CurrentGuiRecord() {
+    return g_current ? &g_current->gui() : nullptr;
+}
+
+PrefsStore* CurrentPrefsStore() {
+    return g_current ? &g_current->prefs() : nullptr;
+}
+
+SortingLayers* CurrentSortingLayers() {
+    return g_current ? &g_current->sortingLayers() : nullptr;
+}
+
 double World::realtimeNow() const {
     return options_.virtualClock ? time_.realtime : internal::MonotonicSeconds() - realStart_;
 }

@@ -16,6 +16,7 @@
 
 #include "engine/app/player_prefs.h"
 #include "engine/frame/frame_task.h"
+#include "engine/frame/time.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/gui.h"
@@ -38,14 +39,6 @@ enum class FramePhase {
     AfterUpdate,      // after Update and delayed calls, before frame tasks
     AfterLateUpdate,  // after LateUpdate, before the GUI pass
     EndOfFrame,       // after destruction, before a pending scene load
-};
-
-struct TimeState {
-    double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
-    double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
-    double realtime = 0;  // seconds since start-up
-    int frameCount = 0;
-    bool inFixedStep = false;
 };
 
 class AsyncOperation {

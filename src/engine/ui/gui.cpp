@@ -1,7 +1,5 @@
 #include "engine/ui/gui.h"
 
-#include "engine/scene/world.h"
-
 namespace engine {
 
 // ---- record
@@ -85,8 +83,8 @@ int GuiRecord::Count(GuiKind kind) const {
 
 namespace {
 GuiRecord* Rec() {
-    World* w = World::current();
-    return w && w->gui().inPass() ? &w->gui() : nullptr;
+    GuiRecord* g = CurrentGuiRecord();
+    return g && g->inPass() ? g : nullptr;
 }
 GUISkin& FallbackSkin() {
     static GUISkin s;
@@ -123,15 +121,15 @@ void Marker(GuiKind kind, bool push, bool pop) {
 }  // namespace
 
 GUISkin& GUI::skin() {
-    World* w = World::current();
-    return w ? w->gui().skin : FallbackSkin();
+    GuiRecord* g = CurrentGuiRecord();
+    return g ? g->skin : FallbackSkin();
 }
 Color GUI::color() {
-    World* w = World::current();
-    return w ? w->gui().color : Color::white();
+    GuiRecord* g = CurrentGuiRecord();
+    return g ? g->color : Color::white();
 }
 void GUI::SetColor(Color c) {
-    if (World* w = World::current()) w->gui().color = c;
+    if (GuiRecord* g = CurrentGuiRecord()) g->color = c;
 }
 
 void GUI::Label(const Rect& r, const std::string& text) {

@@ -103,6 +103,9 @@ class GuiRecord {
     bool inPass_ = false;
 };
 
+// The current world's record (null without a world); the world provides it, so the GUI needs no world.
+GuiRecord* CurrentGuiRecord();
+
 // Drawing calls, valid inside OnGUI (outside a pass they record nothing and report no input).
 class GUI {
   public:

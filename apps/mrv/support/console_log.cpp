@@ -1,4 +1,4 @@
-#include "apps/mrv/console_log.h"
+#include "apps/mrv/support/console_log.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "apps/mrv/lua_step_runner.h"
+#include "apps/mrv/support/lua_step_runner.h"
 
 #include <exception>
 
-#include "apps/mrv/await_lua.h"
+#include "apps/mrv/support/await_lua.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 

@@ -1,4 +1,4 @@
-#include "apps/mrv/bundle_catalog.h"
+#include "apps/mrv/support/bundle_catalog.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,11 +1,11 @@
-#include "apps/mrv/source_build.h"
+#include "apps/mrv/support/source_build.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "apps/mrv/host_checks.h"
+#include "apps/mrv/support/host_checks.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "assetbundles/pack/pack_files.h"
 

@@ -1,11 +1,11 @@
-#include "apps/mrv/package_check.h"
+#include "apps/mrv/support/package_check.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-#include "apps/mrv/host_checks.h"
+#include "apps/mrv/support/host_checks.h"
 #include "assetbundles/asset_bundle_config.h"
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/bundle_scramble.h"

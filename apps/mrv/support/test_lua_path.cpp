@@ -1,4 +1,4 @@
-#include "apps/mrv/test_lua_path.h"
+#include "apps/mrv/support/test_lua_path.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "apps/mrv/source_watch.h"
+#include "apps/mrv/support/source_watch.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "apps/mrv/source_build.h"
+#include "apps/mrv/support/source_build.h"
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/bundle_scramble.h"

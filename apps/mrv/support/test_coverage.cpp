@@ -1,4 +1,4 @@
-#include "apps/mrv/test_coverage.h"
+#include "apps/mrv/support/test_coverage.h"
 
 #include <algorithm>
 #include <filesystem>

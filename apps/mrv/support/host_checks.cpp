@@ -1,4 +1,4 @@
-#include "apps/mrv/host_checks.h"
+#include "apps/mrv/support/host_checks.h"
 
 #include <memory>
 #include <stdexcept>
