@@ -118,9 +118,10 @@ std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsyncWithCall
     std::string bundleName, assetName;
     if (!MapAssetPath(assetPath, bundleName, assetName)) {
         if (reportUnknownAssetPaths)
-            Logger::LogWarning("no asset \"{0}\" in the assets map: nothing is loaded (paths are relative to "
-                               "AssetsPackage/ and name the file with its extension)",
-                               std::string(assetPath));
+            Logger::LogWarning(
+                "no asset \"{0}\" in the assets map: nothing is loaded (paths are relative to "
+                "AssetsPackage/ and name the file with its extension)",
+                std::string(assetPath));
         return nullptr;
     }
     std::shared_ptr<AssetAsyncLoader> loader = AssetAsyncLoader::Get();
