@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "apps/mrv/commands.h"
@@ -19,6 +20,7 @@
 #include "core/build_settings.h"
 #include "engine/app/application.h"
 #include "engine/base/debug.h"
+#include "engine/frame/frame_trace.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/screen_capture.h"
@@ -33,7 +35,7 @@ namespace mrv::app {
 namespace {
 
 struct PlayArgs {
-    std::string package, data, src, script, finalShot;
+    std::string package, data, src, script, finalShot, profile;
     int width = 0, height = 0, frames = -1;
     bool overlay = false, watch = false, verbose = false;
     std::vector<std::string> shots;
@@ -106,9 +108,14 @@ int Play(const PlayArgs& a) {
         options.dataDir = data;
     }
     options.virtualClock = false;
+    options.profilePath = a.profile;
     int code = 0;
     {
         Host host(options);
+        if (!host.profileOk()) {
+            std::fprintf(stderr, "mrv play: cannot write the profile %s\n", a.profile.c_str());
+            return 1;
+        }
         engine::FrameRenderer renderer(*window);
         renderer.overlay = a.overlay;
         AddDebugOverlays(renderer);
@@ -125,6 +132,7 @@ int Play(const PlayArgs& a) {
                 std::fprintf(stderr, "mrv play: the Lua environment could not be built\n");
                 return 1;
             }
+            host.AttachScriptTools();
             binding::LuaRef step;
             if (!LoadScriptStep(env->L(), ReadAll(a.script), "@" + a.script, step, error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
@@ -150,7 +158,9 @@ int Play(const PlayArgs& a) {
                 code = kExitFailed;
                 break;
             }
+            std::optional<engine::TraceSpan> span(std::in_place, world.tracer(), "render", "render");
             renderer.Draw(world);
+            span.reset();
             for (const auto& s : shots) {
                 if (s.frame != world.time().frameCount) continue;
                 // The window's frame, and the headless drawing of the same state beside it.
@@ -163,7 +173,9 @@ int Play(const PlayArgs& a) {
                     code = 1;
                 }
             }
+            span.emplace(world.tracer(), "present", "render");
             window->Present();  // paced by the display's refresh
+            span.reset();
             auto now = std::chrono::steady_clock::now();
             double ms = std::chrono::duration<double, std::milli>(now - last).count();
             last = now;
@@ -229,6 +241,9 @@ void AddPlayCommand(CLI::App& app) {
                     "when the run ends, write its last frame from the window (FILE.png) and headless "
                     "(FILE.png.headless.png)");
     cmd->add_flag("--overlay", a->overlay, "draw the debug overlay");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
+                    "FILE prints it)");
     cmd->callback([a] {
         int sources = !a->package.empty() + !a->src.empty() + !a->script.empty();
         if (sources != 1)

@@ -21,7 +21,7 @@ namespace mrv::app {
 namespace {
 
 struct ScriptArgs {
-    std::string file, package, data, audioOut;
+    std::string file, package, data, audioOut, profile;
     double dt = 1.0 / 60.0;
     bool verbose = false, strict = false;
     FrameOptions frames;
@@ -50,7 +50,12 @@ int RunScript(const ScriptArgs& a) {
     options.virtualClock = true;
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
+    options.profilePath = a.profile;
     Host host(options);
+    if (!host.profileOk()) {
+        std::fprintf(stderr, "mrv script: cannot write the profile %s\n", a.profile.c_str());
+        return 1;
+    }
     FrameOutput shots(host.world(), a.frames);
     if (!StartAudioRecording(host.world(), a.audioOut)) return 1;
     host.Start();
@@ -63,6 +68,7 @@ int RunScript(const ScriptArgs& a) {
         return 1;
     }
     lua_State* L = env->L();
+    host.AttachScriptTools();
 
     binding::LuaRef step;
     if (std::string error; !LoadScriptStep(L, source, "@" + a.file, step, error)) {
@@ -100,6 +106,9 @@ void AddScriptCommand(CLI::App& app) {
         ->check(CLI::Range(1e-4, 10.0));
     AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
+                    "FILE prints it)");
     cmd->add_flag("--strict", a->strict,
                   "exit 3 when the host logged a Lua error (a failed statement or callback)");
     cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");

@@ -37,8 +37,10 @@ struct TestArgs {
     std::vector<std::string> paths;
     std::string src, filter, junit;
     std::string coverage;                     // the lcov tracefile to write, when asked for
+    std::string profile;                      // the frame profile(s) to write, when asked for
     std::string oneFile, oneOut, onePackage;  // the child run of one file
     std::string oneCoverage;                  // where the child writes its line counts
+    std::string oneProfile;                   // the child's frame profile
     int maxFrames = 600;
     double maxSeconds = 30, dt = 1.0 / 60.0;
     bool tap = false, verbose = false;
@@ -99,6 +101,7 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     options.virtualClock = true;
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};
+    options.profilePath = a.oneProfile;
     Host host(options);
     host.Start();
     LuaManager::SetExports(&mrv::RegisterAllExports);
@@ -108,7 +111,9 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
         out.push_back({file.string(), "(loading the file)", why, Outcome::kFailed, 0});
     };
     if (!env || env->IsDisposed()) return fail("the Lua environment could not be built");
+    if (!host.profileOk()) return fail("cannot write the profile " + a.oneProfile);
     lua_State* L = env->L();
+    host.AttachScriptTools();
 
     std::string source = ReadText(file);
     std::string chunkName = "@" + file.string();
@@ -240,7 +245,8 @@ int RunOne(const TestArgs& a) {
 // Each file runs in a process of its own, so that no test sees what an earlier file left in the host's
 // singletons, and a crash fails that file only.
 void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string& packageDir,
-                     std::vector<TestResult>& out, std::map<std::string, devtools::LineCounts>& counts) {
+                     const std::string& profile, std::vector<TestResult>& out,
+                     std::map<std::string, devtools::LineCounts>& counts) {
     TempFolder temp("mrv-test-results");
     fs::path resultFile = temp.path / "results.tsv";
     std::vector<std::string> args = {"/proc/self/exe", "test",
@@ -254,6 +260,7 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
     if (a.verbose) args.push_back("--verbose");
     fs::path countFile = temp.path / "coverage.tsv";
     if (!a.coverage.empty()) args.insert(args.end(), {"--one-coverage", countFile.string()});
+    if (!profile.empty()) args.insert(args.end(), {"--one-profile", profile});
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& s : args) argv.push_back(s.data());
@@ -388,7 +395,13 @@ int RunTests(const TestArgs& a) {
     if (a.tap) std::printf("TAP version 13\n");
     for (const auto& f : files) {
         size_t before = results.size();
-        RunFileIsolated(f, a, packageDir, results, lineCounts);
+        // One profile a file: FILE itself for one test file, else FILE's name with the test file's.
+        std::string profile = a.profile;
+        if (!profile.empty() && files.size() > 1) {
+            fs::path p(a.profile);
+            profile = (p.parent_path() / (p.stem().string() + "." + f.stem().string() + ".json")).string();
+        }
+        RunFileIsolated(f, a, packageDir, profile, results, lineCounts);
         for (size_t i = before; i < results.size(); ++i) {
             const auto& r = results[i];
             bool failed = r.outcome == Outcome::kFailed;
@@ -470,6 +483,10 @@ void AddTestCommand(CLI::App& app) {
     cmd->add_option("--one-out", a->oneOut)->group("");
     cmd->add_option("--one-package", a->onePackage)->group("");
     cmd->add_option("--one-coverage", a->oneCoverage)->group("");
+    cmd->add_option("--one-profile", a->oneProfile)->group("");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile of each test file (Chrome trace-event JSON; with several files, "
+                    "FILE's name gets the test file's: prof.json -> prof.route_test.json)");
     cmd->callback([a, coverage, coverageArg] {
         if (coverage->count() > 0) {
             a->coverage = "lcov.info";

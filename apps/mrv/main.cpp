@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     mrv::app::AddDiffCommand(app);
     mrv::app::AddCompletionCommand(app);
     mrv::app::AddPlayCommand(app);
+    mrv::app::AddProfileCommand(app);
     if (!CheckCommandWord(app, argc, argv)) return mrv::app::kExitUsage;
 
     try {

@@ -5,6 +5,7 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/installed_file_check.h"
 #include "core/logger.h"
+#include "core/safe_name.h"
 
 std::string AssetBundleManager::ManifestBundleName;
 bool AssetBundleManager::reportUnknownAssetPaths = false;
@@ -195,7 +196,7 @@ std::shared_ptr<BaseAssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleA
 
 bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleName) {
     if (IsAssetBundleLoaded(assetbundleName) || webRequesting.contains(assetbundleName)) return false;
-    if (!mrv::IsContainedRelativePath(assetbundleName)) {
+    if (!mrv::IsSafeRelativeName(assetbundleName)) {
         Logger::LogError("Refused bundle name outside the bundle folders: {0}", assetbundleName);
         failed_.insert(assetbundleName);
         Settled(assetbundleName);

@@ -4,6 +4,7 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
 #include "core/logger.h"
+#include "core/safe_name.h"
 #include "core/setting.h"
 #include "engine/assets/text_asset.h"
 #include "engine/frame/time.h"
@@ -184,7 +185,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::QueueRequester(std::st
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsync(
     const std::string& assetbundleName) {
-    if (!mrv::IsContainedRelativePath(assetbundleName)) {
+    if (!mrv::IsSafeRelativeName(assetbundleName)) {
         Logger::LogError("Refused file name outside the bundle folders: {0}", assetbundleName);
         return nullptr;
     }
@@ -193,7 +194,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsyn
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(const std::string& filePath,
                                                                                 bool streamingAssetsOnly) {
-    if (!mrv::IsContainedRelativePath(filePath)) {
+    if (!mrv::IsSafeRelativeName(filePath)) {
         Logger::LogError("Refused file name outside the bundle folders: {0}", filePath);
         return nullptr;
     }

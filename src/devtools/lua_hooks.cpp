@@ -73,6 +73,14 @@ void Apply(lua_State* L, const HookSet& set) {
 
 }  // namespace
 
+bool HasHook(lua_State* L, int id) {
+    HookSet* set = Find(MainOf(L));
+    if (!set) return false;
+    for (const Client& c : set->clients)
+        if (c.id == id) return true;
+    return false;
+}
+
 int AddHook(lua_State* L, int mask, int count, HookFn fn) {
     L = MainOf(L);
     HookSet& set = Ensure(L);

@@ -15,5 +15,7 @@ using HookFn = std::function<void(lua_State*, lua_Debug*)>;
 // instruction count for LUA_MASKCOUNT). Returns an id for RemoveHook. Main thread only.
 int AddHook(lua_State* L, int mask, int count, HookFn fn);
 void RemoveHook(lua_State* L, int id);
+// Whether the client id is one of L's (a state made at the address of a closed one has none).
+bool HasHook(lua_State* L, int id);
 
 }  // namespace devtools

@@ -7,6 +7,10 @@
 
 #include "engine/scene/world.h"
 
+namespace devtools {
+class Profiler;
+}
+
 namespace mrv {
 
 struct HostOptions {
@@ -19,6 +23,8 @@ struct HostOptions {
     std::function<void()> sceneBuilder;
     // A development run (a source folder, a script, tests): asset paths the content lacks are named.
     bool developmentRun = false;
+    // --profile: the Chrome trace-event JSON file the frame profiler writes; empty: no profiler.
+    std::string profilePath;
 };
 
 class Host {
@@ -36,14 +42,25 @@ class Host {
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
 
     engine::World& world() { return *world_; }
+
+    // Points the script tools (the profiler's Lua samples) at the current Lua environment. Runs after
+    // every frame; a command that makes coroutines of its own before the first frame calls it first,
+    // as coroutines take the hook from the thread that makes them.
+    void AttachScriptTools();
+    // False when the profile could not be written.
+    bool profileOk() const;
     const HostOptions& options() const { return options_; }
 
     // The launch scene's builder: one object "GameLaunch" with the boot component.
     static void BuildLaunchScene();
 
   private:
+    void StopScriptTools();
+
     HostOptions options_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<devtools::Profiler> profiler_;
+    bool profileOk_ = true;
 };
 
 }  // namespace mrv

@@ -14,6 +14,7 @@
 #include "assetbundles/res_map.h"
 #include "binding/lua_string.h"
 #include "core/logger.h"
+#include "core/safe_name.h"
 
 namespace mrv {
 
@@ -45,14 +46,9 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 bool IsSafeDownloadName(std::string_view name) {
-    if (name.empty() || name.size() > 255) return false;
-    if (name.front() == '/') return false;
-    if (name.find("..") != std::string_view::npos) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f || c == '\\' || c == ':' || c == ',' || c == '|') return false;
-    for (std::string_view part : Split(name, '/'))
-        if (part.empty() || part == ".") return false;
-    return true;
+    if (name.size() > 255 || name.find("..") != std::string_view::npos) return false;
+    if (name.find_first_of(",|") != std::string_view::npos) return false;
+    return IsSafeRelativeName(name);
 }
 
 std::optional<std::string> SafeDownloadPath(std::string_view root, std::string_view name) {

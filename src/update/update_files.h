@@ -9,9 +9,9 @@
 
 namespace mrv {
 
-// A name from the server may only name a file below the download root: relative, no "..", no backslash, no
-// drive letter or other colon, no empty or "." parts, no control characters, and none of the record's own
-// separators ("," and "|").
+// A name from the server may only name a file below the download root: a safe relative name
+// (core/safe_name.h) of at most 255 bytes, without ".." anywhere and without the record's own separators
+// ("," and "|").
 bool IsSafeDownloadName(std::string_view name);
 
 // `root` + "/" + `name` when the name is safe and the result stays under `root`; none otherwise.

@@ -71,6 +71,9 @@ mrv_cli_test(test_busted_tap EXIT 1 EXPECT "ok 4 - .*is not written yet # SKIP p
 add_test(NAME cli.test_coverage
   COMMAND bash ${MRV_CLI}/coverage_check.sh $<TARGET_FILE:mrv> ${F}/coverage ${MRV_CLI_WORK}/coverage)
 set_tests_properties(cli.test_coverage PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "coverage ok")
+add_test(NAME cli.profile
+  COMMAND bash ${MRV_CLI}/profile_check.sh $<TARGET_FILE:mrv> ${F}/profile_heavy.lua ${MRV_CLI_WORK}/profile)
+set_tests_properties(cli.profile PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "profile ok")
 
 # Map building: the image header is checked before decoding; a fault writes nothing.
 mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"

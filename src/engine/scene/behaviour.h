@@ -48,6 +48,11 @@ class Behaviour : public Component {
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
 
+    // The name a profiler shows for this component's per-frame calls; empty (the default): its calls are
+    // not shown one by one. Scripted components set it (a script's path).
+    const std::string& traceName() const { return traceName_; }
+    void SetTraceName(std::string name) { traceName_ = std::move(name); }
+
   protected:
     // For components with none of the walked hooks (Start, FixedUpdate, Update, LateUpdate, OnGUI, pause
     // and focus): the world leaves them out of its per-frame walks, so a map of many colliders costs
@@ -63,6 +68,7 @@ class Behaviour : public Component {
     bool started_ = false;
     bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not run since
     int slot_ = -1;                 // index in the world's behaviour list
+    std::string traceName_;
 };
 
 using MonoBehaviour = Behaviour;

@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class FrameTracer;
+
 class PhysicsScene2D;
 class PhysicsScene;
 
@@ -90,6 +92,11 @@ class World {
 
     uint64_t AddFrameHook(FramePhase phase, std::function<void()> fn);
     void RemoveFrameHook(uint64_t id);
+
+    // The profiler that hears of the frame's phases, or null (the default). The caller keeps it alive
+    // while it is set.
+    void SetTracer(FrameTracer* tracer) { tracer_ = tracer; }
+    FrameTracer* tracer() const { return tracer_; }
 
     void SetApplicationPause(bool paused);
     void SetApplicationFocus(bool focused);
@@ -208,6 +215,7 @@ class World {
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Hook> hooks_;
     uint64_t nextHookId_ = 1;
+    FrameTracer* tracer_ = nullptr;
     int pendingScene_ = -1;
     std::shared_ptr<AsyncOperation> pendingOp_;
     bool needsSweep_ = false;

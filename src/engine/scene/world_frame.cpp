@@ -1,6 +1,7 @@
 // The frame loop of the world.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics2d/physics_scene2d.h"
 #include "engine/scene/world.h"
@@ -42,6 +43,8 @@ void World::StartPass() {
 
 void World::Step() {
     World::SetCurrent(this);
+    FrameTracer* tracer = tracer_;
+    TraceSpan frameSpan(tracer, "frame", "frame");
     AdvanceClock();
     // Results of web requests and bundle reads become visible here, once per frame, before any hook.
     BackgroundPoll::PollAll();
@@ -49,6 +52,7 @@ void World::Step() {
     StartPass();
 
     // Fixed steps catch up with game time; the capped delta bounds how many run in one frame.
+    std::optional<TraceSpan> phase(std::in_place, tracer, "fixed steps", "frame");
     double fdt = std::max(time_.fixedDeltaTime, 1e-4);
     int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime / fdt)) + 1;
     for (int steps = 0; time_.fixedTime + fdt <= time_.time + 1e-9; ++steps) {
@@ -63,30 +67,41 @@ void World::Step() {
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->isActiveAndEnabled())
-                internal::CallHook(b, "FixedUpdate", [&] { b->FixedUpdate(); });
+                internal::CallHook(
+                    b, "FixedUpdate", [&] { b->FixedUpdate(); }, tracer);
         }
-        if (physics2d_) physics2d_->EndFixedStep(static_cast<float>(fdt));
+        if (physics2d_) {
+            TraceSpan physics(tracer, "physics", "physics");
+            physics2d_->EndFixedStep(static_cast<float>(fdt));
+        }
         time_.inFixedStep = false;
     }
 
+    phase.reset();
     StartPass();
+    phase.emplace(tracer, "Update", "frame");
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled())
-            internal::CallHook(b, "Update", [&] { b->Update(); });
+            internal::CallHook(
+                b, "Update", [&] { b->Update(); }, tracer);
     }
     RunInvokes();
     RunHooks(FramePhase::AfterUpdate);
+    phase.emplace(tracer, "frame tasks", "frame");
     RunCoroutines();
+    phase.emplace(tracer, "LateUpdate", "frame");
 
     n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled())
-            internal::CallHook(b, "LateUpdate", [&] { b->LateUpdate(); });
+            internal::CallHook(
+                b, "LateUpdate", [&] { b->LateUpdate(); }, tracer);
     }
     RunHooks(FramePhase::AfterLateUpdate);
+    phase.emplace(tracer, "GUI", "frame");
 
     gui_.BeginPass();
     n = behaviours_.size();
@@ -95,6 +110,7 @@ void World::Step() {
         if (b && b->started_ && b->isActiveAndEnabled()) internal::CallHook(b, "OnGUI", [&] { b->OnGUI(); });
     }
     gui_.EndPass();
+    phase.emplace(tracer, "end of frame", "frame");
 
     EndOfFrame();
 }

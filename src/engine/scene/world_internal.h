@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/debug.h"
+#include "engine/frame/frame_trace.h"
 #include "engine/scene/behaviour.h"
 
 namespace engine::internal {
@@ -16,9 +17,14 @@ inline double MonotonicSeconds() {
 
 // Runs one engine hook; an exception from it is logged, never passed on into the frame loop.
 template <class F>
-void CallHook(Behaviour* b, const char* hook, F&& f) {
+void CallHook(Behaviour* b, const char* hook, F&& f, FrameTracer* tracer = nullptr) {
     try {
-        f();
+        if (tracer && !b->traceName().empty()) {
+            TraceSpan span(tracer, b->traceName() + " " + hook, "behaviour");
+            f();
+        } else {
+            f();
+        }
     } catch (const std::exception& e) {
         Debug::LogException(std::string(hook) + " of '" + b->objectName() + "' threw: " + e.what());
     } catch (...) {
