@@ -55,11 +55,23 @@ bool UpdateDownload::Settled() {
         case DeltaStage::Step::Retry:
             break;
     }
+    NextForm();
+    return false;
+}
+
+void UpdateDownload::NextForm() {
     Logger::Log("{0}; fetching the {1}", delta->why(),
                 delta->form() == DeltaForm::Plain ? "whole file" : "compressed file");
     www->Dispose();
     Send();
-    return false;
+}
+
+bool UpdateDownload::GiveUpStalledForm(float timeOut) {
+    if (!delta || !www || delta->form() == DeltaForm::Plain) return false;
+    www->Abort();
+    delta->Abandon(*www, "no progress for " + std::to_string(static_cast<int>(timeOut)) + " s");
+    NextForm();
+    return true;
 }
 
 uint64_t UpdateDownload::bodySize() const {
@@ -172,7 +184,7 @@ std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownloa
             failure.refusal = &*bad;
         } else if (!r->www) {
             failure.code = UpdateErrorCode::DOWNLOAD_FAILED;
-        } else if (!r->Stalled(now, timeOut)) {
+        } else if (!r->Stalled(now, timeOut) || r->GiveUpStalledForm(timeOut)) {
             continue;
         } else {
             failure.code = UpdateErrorCode::TIME_OUT;

@@ -46,6 +46,8 @@ class UpdateDownload {
     // Once the request is done: true when the part file is ready to be checked and installed; false while
     // a patch is applied, or when a smaller form failed and the next form has been requested.
     bool Settled();
+    // A smaller form that stalled is given up for the next form (true); the plain file's stall is a failure.
+    bool GiveUpStalledForm(float timeOut);
     // Size and MD5 of the file the download produced (for a smaller form, after decoding).
     uint64_t bodySize() const;
     std::string bodyMd5() const;
@@ -77,6 +79,7 @@ class UpdateDownload {
 
   private:
     void Send();
+    void NextForm();  // after the current form was given up
     std::string baseUrl_;
     DownloadSpec spec_;
 };

@@ -219,6 +219,15 @@ TEST_F(UpdateDeltaFallback, EachFailureFallsBackWithoutAWordToThePlayer) {
 
 const std::string kBaseMd5 = Md5Of(kV0.at("a.assetbundle"));
 
+TEST_F(UpdateDeltaFallback, StalledFormGivesWayToTheNextWithoutAFailure) {
+    Prepare();
+    server->embedded()->SetFault("/v1.0.1/c.assetbundle~.zst", ContentServer::Fault::Stall);
+    auto u = RunUpdate();
+    EXPECT_TRUE(Logged("compressed file c.assetbundle~.zst not used (no progress for 20 s)"));
+    EXPECT_EQ(Fetched("/v1.0.1/c.assetbundle"), 1);
+    EXPECT_EQ(u->errorCode, UpdateErrorCode::NONE);
+}
+
 extern const Fallback kFallbacks[] = {
     {"PatchMissing",
      [](UpdateDelta& t) {
