@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <lua.hpp>
 
+#include "assetbundles/asset_bundle_manager.h"
 #include "binding/lua_env.h"
 #include "core/logger.h"
 #include "devtools/debugger.h"
@@ -31,6 +32,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     LuaManager::SetExports(&RegisterAllExports);
     // New updaters reach Lua, the bundles and the channel through the host.
     SetUpdateHost(MakeDefaultUpdateHost());
+    AssetBundleManager::reportUnknownAssetPaths = options_.developmentRun;
     if (options_.debugPort >= 0) {
         devtools::DebugOptions d;
         d.host = options_.debugHost;
@@ -58,6 +60,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
 Host::~Host() {
     StopScriptTools();
     world_.reset();
+    AssetBundleManager::reportUnknownAssetPaths = false;
     // Environments retired by a restart may still call the sampling hook while the world closes them.
     if (profiler_) profileOk_ = profiler_->Finish() && profileOk_;
 }
