@@ -37,7 +37,9 @@ DemoShots::DemoShots(std::filesystem::path dir, std::function<void(const std::st
     };
     moments_ = {
         {"1_login.png", launcherShown},
-        {"2_download.png", [] { return DownloadShare() > 0 && DownloadShare() < 100; }},
+        // The script bundle (nearly all of the download) holds at half-way until this shot is written: a
+        // quarter means its half is in, whichever small file finished first.
+        {"2_download.png", [] { return DownloadShare() >= 25 && DownloadShare() < 100; }},
         {"3_map.png", [] { return RoadLog::Has("view", "ready"); }},
         {"4_walked.png", [] { return RoadLog::Has("view", "walked"); }},
     };

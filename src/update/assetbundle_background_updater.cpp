@@ -188,7 +188,7 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                                                  mrv::QuoteShort(f.refusal->why) + ")");
                                errorCode = f.code;
                                hasError = true;
-                               return !f.refusal || r.error() == std::nullopt;
+                               return !f.refusal || (r.www && r.www->refused());
                            });
     if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);
     for (const std::string& name : failed) mrv::GiveBack(needDownloadList, failedTimes_, name);
@@ -208,13 +208,9 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                 if (!target) throw std::runtime_error("refused file name");
                 GameUtility::CheckFileAndCreateDirWhenNeeded(*target);
                 mrv::DownloadSpec spec;
-                spec.file = *target + mrv::kPartSuffix;
+                mrv::PlanFileDownload(spec, root, name, *target, verifyDownloads ? item : nullptr);
                 spec.group = group_;
                 spec.kib = item ? item->size / 1024 : 0;
-                if (verifyDownloads && item) {
-                    spec.maxBytes = item->size;
-                    spec.hashBody = true;
-                }
                 downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
             } catch (const std::exception&) {
                 Logger::Log("后台下载文件错误：{0}", name);

@@ -66,11 +66,7 @@ void AssetbundleUpdater::Refill(const mrv::ResMap& map, const std::string& root)
         mrv::DownloadSpec spec;
         spec.group = group_;
         spec.kib = KiB(item);
-        if (target) spec.file = *target + mrv::kPartSuffix;
-        if (verifyDownloads && item) {
-            spec.maxBytes = item->size;
-            spec.hashBody = true;
-        }
+        if (target) mrv::PlanFileDownload(spec, root, name, *target, verifyDownloads ? item : nullptr);
         downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
     }
 }
@@ -87,7 +83,7 @@ void AssetbundleUpdater::DownloadFrame() {
                 writeErrno = f.refusal->err;
                 errors_.Error("cannot write " + (f.target ? *f.target : r.assetbundleName) + ": " +
                               f.refusal->why);
-            } else if (f.refusal && r.error()) {
+            } else if (f.refusal && r.error() && !(r.www && r.www->refused())) {
                 errors_.Error("download failed : " + r.url + " " + mrv::QuoteShort(f.refusal->why));
             } else if (f.refusal) {
                 errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
