@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../tests/world_map/reference_search.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_alpha.h"
 #include "world_map/map_block.h"
 #include "world_map/map_data.h"
@@ -91,6 +91,37 @@ void BM_FastSearch(benchmark::State& state) {
     state.counters["found"] = double(found) / double(state.iterations());
 }
 BENCHMARK(BM_FastSearch)->Unit(benchmark::kMillisecond);
+
+// The fast search on square grids of 250 to 2000 cells a side (30% blocked, 200 pairs each): the time per
+// expanded cell should not grow with the grid.
+void BM_FastSearchBySize(benchmark::State& state) {
+    const int size = int(state.range(0));
+    std::mt19937 rng(static_cast<uint32_t>(size));
+    std::bernoulli_distribution blocked(0.3);
+    std::vector<uint8_t> cells(size_t(size) * size_t(size));
+    for (auto& c : cells) c = blocked(rng) ? 1 : 0;
+    auto file = MRV::files::WriteBlockFile(size, size, cells);
+    MRV::MapBlock grid;
+    grid.ResetStorage(size, size);
+    grid.OnBlocksLoaded(&file);
+    std::uniform_int_distribution<int> coord(0, size - 1);
+    std::vector<Pair> pairs;
+    while (pairs.size() < 200) {
+        Pair p{coord(rng), coord(rng), coord(rng), coord(rng)};
+        if (!grid.IsBlocked(p.tm, p.tn)) pairs.push_back(p);
+    }
+    int64_t expansions = 0;
+    for (auto _ : state) {
+        for (const Pair& p : pairs) {
+            auto path = grid.Router(p.sm, p.sn, p.tm, p.tn);
+            expansions += grid.LastExpansions();
+            benchmark::DoNotOptimize(path);
+        }
+    }
+    state.counters["ns_per_expansion"] =
+        benchmark::Counter(double(expansions), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FastSearchBySize)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceSearch(benchmark::State& state) {
     auto& s = S();

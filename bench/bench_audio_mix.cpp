@@ -15,9 +15,9 @@
 
 #include "engine/assets/audio_clip.h"
 #include "engine/audio/audio_output.h"
-#include "engine/audio_source.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-// Cost of a call across the binding against a hand-written lua_CFunction doing the same work, in the same
-// run: an instance method with two number arguments, a static method, a property read, and a Lua callback
-// called from C++. Each Lua-side benchmark makes kCalls calls per iteration; "ns/call" is the figure.
+// Cost of a call across the binding against a hand-written lua_CFunction doing the same work and making the
+// same checks (each argument's type, no extra arguments, the object's class; a callback's error handler
+// with a traceback and its result's type), in the same run: an instance method with two number arguments,
+// a one-argument method, a static method, a property read, and a Lua callback called from C++. Each
+// Lua-side benchmark makes kCalls calls per iteration; "ns/call" is the figure.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,6 +21,7 @@ struct Counter {
         total += a + b;
         return total;
     }
+    double Scale(double k) { return value * k; }
     static double Mix(double a, double b) { return a * 0.5 + b; }
 };
 
@@ -32,12 +35,28 @@ Counter* CheckHand(lua_State* L) {
 int HandAdd(lua_State* L) {
     Counter* c = CheckHand(L);
     double a = luaL_checknumber(L, 2), b = luaL_checknumber(L, 3);
+    if (lua_gettop(L) > 3) return luaL_argerror(L, 4, "no value expected");
     lua_pushnumber(L, c->Add(a, b));
     return 1;
 }
 
+int HandScale(lua_State* L) {
+    Counter* c = CheckHand(L);
+    double k = luaL_checknumber(L, 2);
+    if (lua_gettop(L) > 2) return luaL_argerror(L, 3, "no value expected");
+    lua_pushnumber(L, c->Scale(k));
+    return 1;
+}
+
 int HandMix(lua_State* L) {
-    lua_pushnumber(L, Counter::Mix(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    double a = luaL_checknumber(L, 1), b = luaL_checknumber(L, 2);
+    if (lua_gettop(L) > 2) return luaL_argerror(L, 3, "no value expected");
+    lua_pushnumber(L, Counter::Mix(a, b));
+    return 1;
+}
+
+int HandTraceback(lua_State* L) {
+    luaL_traceback(L, L, lua_tostring(L, 1), 1);
     return 1;
 }
 
@@ -61,6 +80,7 @@ struct Fixture {
     Fixture() {
         reg.Class<Counter>("Bench.Counter")
             .Method("Add", &Counter::Add)
+            .Method("Scale", &Counter::Scale)
             .Field("value", &Counter::value)
             .Static("Mix", &Counter::Mix);
         env.Install(reg);
@@ -71,6 +91,8 @@ struct Fixture {
         lua_newtable(L);
         lua_pushcfunction(L, HandAdd);
         lua_setfield(L, -2, "Add");
+        lua_pushcfunction(L, HandScale);
+        lua_setfield(L, -2, "Scale");
         lua_pushcclosure(L, HandIndex, 1);
         lua_setfield(L, -2, "__index");
         lua_setmetatable(L, -2);
@@ -108,6 +130,12 @@ void BM_Method_Bound(benchmark::State& s) {
 void BM_Method_Hand(benchmark::State& s) {
     Run(s, "x = hand:Add(i, 1)");
 }
+void BM_Method1_Bound(benchmark::State& s) {
+    Run(s, "x = bound:Scale(i)");
+}
+void BM_Method1_Hand(benchmark::State& s) {
+    Run(s, "x = hand:Scale(i)");
+}
 void BM_Static_Bound(benchmark::State& s) {
     Run(s, "x = CSB.Mix(i, 1)");
 }
@@ -141,15 +169,22 @@ void BM_Callback_Hand(benchmark::State& state) {
     double x = 0;
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
+            int base = lua_gettop(L);
+            lua_pushcfunction(L, HandTraceback);
             lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
             lua_pushnumber(L, x);
-            if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+            if (lua_pcall(L, 1, 1, base + 1) != LUA_OK) {
                 state.SkipWithError(lua_tostring(L, -1));
-                lua_pop(L, 1);
+                lua_settop(L, base);
                 break;
             }
-            x = lua_tonumber(L, -1);
-            lua_pop(L, 1);
+            int isnum = 0;
+            x = lua_tonumberx(L, -1, &isnum);
+            lua_settop(L, base);
+            if (!isnum) {
+                state.SkipWithError("bad result of Lua callback");
+                break;
+            }
         }
         benchmark::DoNotOptimize(x);
     }
@@ -162,6 +197,8 @@ void BM_Callback_Hand(benchmark::State& state) {
 
 BENCHMARK(BM_Method_Bound);
 BENCHMARK(BM_Method_Hand);
+BENCHMARK(BM_Method1_Bound);
+BENCHMARK(BM_Method1_Hand);
 BENCHMARK(BM_Static_Bound);
 BENCHMARK(BM_Static_Hand);
 BENCHMARK(BM_Property_Bound);

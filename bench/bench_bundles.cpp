@@ -11,10 +11,10 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/bundle_scramble.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/container.h"
-#include "engine/debug.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

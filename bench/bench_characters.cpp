@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "characters/player_controller.h"
-#include "engine/game_object.h"
 #include "engine/physics2d/colliders2d.h"
 #include "engine/physics2d/layer_mask.h"
 #include "engine/physics2d/physics_scene2d.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "assetbundles/pack/pack_builder.h"
+#include "engine/base/debug.h"
 #include "engine/bundle_test_assets.h"
-#include "engine/debug.h"
 
 namespace fs = std::filesystem;
 

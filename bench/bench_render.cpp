@@ -12,15 +12,15 @@
 #include <memory>
 #include <random>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
 
 namespace {
 

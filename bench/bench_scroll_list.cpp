@@ -8,13 +8,13 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
 #include "ui/scroll_list/linear_scroll_list.h"
 
 namespace {
@@ -129,6 +129,11 @@ void BM_SameSceneWithoutList(benchmark::State& state) {
 
 BENCHMARK(BM_ScrollListPageJumps)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollListSmoothScroll)->Arg(100000)->Iterations(200000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollListInsertEachFrame)->Arg(100000)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollListInsertEachFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameSceneWithoutList)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -48,7 +48,7 @@ endfunction()
 #
 # Each library gets an include root of its own in the build tree that holds links to its own folder and to
 # the folders of the libraries below it, and nothing else: including a header of a higher layer fails to
-# compile. `#include "engine/world.h"` reads the same in every layer.
+# compile. `#include "engine/scene/world.h"` reads the same in every layer.
 function(mrv_library name)
   cmake_parse_arguments(ARG "" "FOLDER" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_FOLDER)

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/build_settings.h"
+#include "driver/report_trim.h"
 #include "util/aes_util.h"
 #include "util/pack_tool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     static const bool init = [] {
         mrv::BuildSettings::Set("gzip_max_inflated_bytes", "1048576");
         return true;

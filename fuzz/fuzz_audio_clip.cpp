@@ -3,9 +3,11 @@
 #include <span>
 #include <string>
 
+#include "driver/report_trim.h"
 #include "engine/assets/audio_clip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     engine::AudioData out;
     std::string error;
     if (engine::DecodeAudio(std::span<const uint8_t>(data, size), out, error)) {

@@ -5,10 +5,12 @@
 #include <span>
 #include <string>
 
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     static bool quiet = (engine::Debug::SetConsoleOutput(false), true);
     (void)quiet;
     std::string error;

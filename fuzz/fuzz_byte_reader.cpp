@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver/report_trim.h"
 #include "lua/sys_streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     if (size == 0) return 0;
     const size_t plan = std::min<size_t>(size, 16);
     auto stream = std::make_shared<sys::MemoryStream>(std::vector<uint8_t>(data + plan, data + size));

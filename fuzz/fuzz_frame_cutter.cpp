@@ -4,10 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/report_trim.h"
 #include "net/frame_cutter.h"
 #include "net/stream_buffer_pool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     if (size < 2) return 0;
     // First byte: receive-buffer size class; second: chunking seed. The rest is the stream.
     const int32_t sizes[] = {7, 64, 1024, 70000};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "binding/binding.h"
+#include "driver/report_trim.h"
 #include "luamods/luamods.h"
 #include "support/pb_item_descriptors.h"
 
@@ -44,6 +45,7 @@ struct Env {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     static Env e;
     if (size == 0) return 0;
     std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "binding/lua_string.h"
+#include "driver/report_trim.h"
 #include "lua/lua_manager.h"
 #include "lua/lua_script_parms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     std::string text(reinterpret_cast<const char*>(data), size);
     if (auto v = mrv::ParseInvariantNumber(text)) {
         // Whatever parses is a plain number text: the C reader (in the "C" locale) agrees once commas go.

@@ -3,10 +3,12 @@
 #include <span>
 #include <string_view>
 
-#include "engine/debug.h"
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "world_map/map_alpha.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     engine::Debug::SetConsoleOutput(false);
     MRV::MapAlpha alpha;
     alpha.Parse(std::span<const uint8_t>(data, size));

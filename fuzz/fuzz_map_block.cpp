@@ -5,10 +5,12 @@
 #include <span>
 
 #include "../tests/world_map/reference_search.h"
-#include "engine/debug.h"
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "world_map/map_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     engine::Debug::SetConsoleOutput(false);
     MRV::MapBlock grid;
     grid.ResetStorage(64, 64);

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/debug.h"
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "world_map/map_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     engine::Debug::SetConsoleOutput(false);
     MRV::MapData::MaxWidth = 32;
     MRV::MapData::MaxHeight = 32;

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "../tests/world_map/reference_search.h"
-#include "engine/debug.h"
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "world_map/map_block.h"
 #include "world_map/map_files.h"
 #include "world_map/map_spot_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     engine::Debug::SetConsoleOutput(false);
     static MRV::MapBlock* grid = [] {
         auto* g = new MRV::MapBlock;

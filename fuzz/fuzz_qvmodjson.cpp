@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "driver/report_trim.h"
 #include "util/qvmod_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     const std::string_view text(reinterpret_cast<const char*>(data), data ? size : 0);
     mrv::JsonDocument doc = QvModJSON::jsonDecode(text);
     if (!QvModJSON::lastDecodeSuccessful()) {

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "assetbundles/res_map.h"
-#include "engine/debug.h"
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     static bool quiet = (engine::Debug::SetConsoleOutput(false), true);
     (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/debug.h"
+#include "driver/report_trim.h"
+#include "engine/base/debug.h"
 #include "kit/ui_toolkit/package.h"
 #include "kit/ui_toolkit/ui_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReportListTrim trim;
     static bool quiet = (engine::Debug::SetConsoleOutput(false), true);
     (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);

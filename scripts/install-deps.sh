@@ -4,9 +4,9 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang clang-format clang-tidy pkg-config make
       liblua5.4-dev rapidjson-dev libprotobuf-dev protobuf-compiler
       libcurl4-openssl-dev zlib1g-dev libssl-dev libcli11-dev libcpp-httplib-dev libstb-dev
-      libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xdotool libopenal-dev
+      libsdl2-dev libsdl2-ttf-dev libvorbis-dev libogg-dev libxxhash-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xvfb xdotool libopenal-dev
       libbox2d-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev libsimdjson-dev nginx curl gzip sox
-      lua-check lua-luassert lcov)
+      lua-check lua-luassert lcov libzstd-dev zstd)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,7 @@
 
 #include "apps/mrv/commands.h"
 #include "engine/audio/audio_output.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace mrv::app {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "apps/mrv/bundle_catalog.h"
 #include "apps/mrv/commands.h"
+#include "apps/mrv/support/bundle_catalog.h"
 #include "assetbundles/asset_bundle_utility.h"
 
 namespace fs = std::filesystem;

@@ -1,16 +1,11 @@
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/support/stop_signal.h"
 #include "net/demo_game_server.h"
 
 namespace mrv::app {
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-}
-
 void AddGameServerCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("gameserver",
                                    "run the demo game server (frame protocol, protobuf bodies) on 127.0.0.1");
@@ -33,9 +28,7 @@ void AddGameServerCommand(CLI::App& app) {
         }
         std::printf("game server at 127.0.0.1:%d (Ctrl-C stops)\n", server.Port());
         std::fflush(stdout);
-        std::signal(SIGINT, [](int) { g_stop = 1; });
-        std::signal(SIGTERM, [](int) { g_stop = 1; });
-        while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitForStopSignal();
         server.Stop();
     });
 }

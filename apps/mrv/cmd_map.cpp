@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "apps/mrv/commands.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_alpha.h"
 #include "world_map/map_block.h"
 #include "world_map/map_data.h"

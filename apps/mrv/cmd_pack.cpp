@@ -7,7 +7,7 @@
 
 #include "apps/mrv/command_output.h"
 #include "apps/mrv/commands.h"
-#include "apps/mrv/host_checks.h"
+#include "apps/mrv/support/host_checks.h"
 #include "assetbundles/pack/pack_builder.h"
 
 namespace mrv::app {
@@ -44,6 +44,16 @@ void AddPackCommand(CLI::App& app) {
     cmd->add_option("--sign-key", opts->signKey,
                     "Ed25519 private key (from mrv keygen): writes res_map.txt.sig")
         ->check(CLI::ExistingFile);
+    cmd->add_option("--previous", opts->delta.previous,
+                    "update server folder holding earlier versions: also write compressed files, patches "
+                    "from them and their catalogue")
+        ->check(CLI::ExistingDirectory);
+    cmd->add_option("--keep", opts->delta.keep, "patches from this many earlier versions (with --previous)")
+        ->check(CLI::Range(0, 100))
+        ->default_val(3);
+    cmd->add_option("--zstd-level", opts->delta.level, "zstd level of the compressed files and patches")
+        ->check(CLI::Range(1, 22))
+        ->default_val(19);
     cmd->add_flag("--allow-downgrade", opts->allowDowngrade,
                   "publish a version older than the server's target version");
     auto report = std::make_shared<std::string>();
@@ -68,6 +78,18 @@ void AddPackCommand(CLI::App& app) {
                     summary.bundles, summary.assets, HumanBytes(summary.sourceBytes).c_str(),
                     HumanBytes(summary.outputBytes).c_str(), summary.seconds,
                     summary.signedMap ? "; res_map.txt signed" : "");
+        if (summary.deltaBuilt) {
+            uint64_t plain = 0, compressed = 0;
+            for (const auto& f : summary.delta.files) {
+                plain += f.size;
+                compressed += f.zsize ? f.zsize : f.size;
+            }
+            std::string from;
+            for (const auto& v : summary.delta.versions) from += (from.empty() ? " from " : ", ") + v;
+            std::printf("smaller forms of %zu changed files: %s compressed to %s, %zu patches%s\n",
+                        summary.delta.files.size(), HumanBytes(plain).c_str(), HumanBytes(compressed).c_str(),
+                        summary.delta.patchesKept, from.c_str());
+        }
         for (const auto& f : summary.removed) std::printf("removed stale %s\n", f.c_str());
         if (cmd->count("--report")) {
             std::string text = pack::FormatPackReport(summary);

@@ -1,18 +1,26 @@
-// mrv play: the game (or a scene script) in a desktop window, in real time. Keys drive the input reader,
-// the mouse drives the UI's pointer events (and so the on-screen joystick); Escape or closing quits.
+// mrv play: the game (a package folder, or a source folder packed on the way) or a scene script in a
+// desktop window, in real time. Keys drive the input reader, the mouse drives the UI's pointer events (and
+// so the on-screen joystick); Escape or closing quits.
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/lua_step_runner.h"
+#include "apps/mrv/support/package_check.h"
+#include "apps/mrv/support/source_build.h"
+#include "apps/mrv/support/source_watch.h"
 #include "binding/binding.h"
 #include "core/build_settings.h"
-#include "engine/application.h"
-#include "engine/debug.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/frame/frame_trace.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/screen_capture.h"
@@ -27,9 +35,9 @@ namespace mrv::app {
 namespace {
 
 struct PlayArgs {
-    std::string package, data, script, finalShot;
+    std::string package, data, src, script, finalShot, profile;
     int width = 0, height = 0, frames = -1;
-    bool overlay = false;
+    bool overlay = false, watch = false, verbose = false;
     std::vector<std::string> shots;
 };
 
@@ -41,7 +49,30 @@ std::string ReadAll(const std::string& path) {
 }
 
 int Play(const PlayArgs& a) {
-    engine::Debug::SetConsoleOutput(true);
+    std::string package = a.package, data = a.data;
+    if (!a.src.empty()) {
+        SourceBuild build;
+        std::string error;
+        if (!BuildSource(a.src, build, error, true)) {
+            std::fprintf(stderr, "mrv play: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        package = build.package.string();
+        if (data.empty()) {
+            // Files an earlier run downloaded would win over the fresh build: each run starts clean.
+            std::error_code ignored;
+            std::filesystem::remove_all(build.data, ignored);
+            data = build.data.string();
+        }
+    }
+    if (a.script.empty())
+        if (auto faults = CheckPackageFolder(package); !faults.empty()) {
+            for (const auto& f : faults) std::fprintf(stderr, "mrv play: %s\n", f.c_str());
+            std::fprintf(stderr, "mrv play: the package cannot boot\n");
+            return kExitFailed;
+        }
+    ConsoleLog log(a.verbose);
+    log.HintUpdateAddress("play");
     int w = a.width > 0 ? a.width : static_cast<int>(BuildSettings::GetInt("window_width", 1280));
     int h = a.height > 0 ? a.height : static_cast<int>(BuildSettings::GetInt("window_height", 720));
     engine::Screen::SetResolution(w, h);
@@ -72,17 +103,26 @@ int Play(const PlayArgs& a) {
         // The script builds the scene; the window's clicks and typing reach its UI through an event system.
         options.sceneBuilder = [] { engine::EventSystem::Ensure(); };
     } else {
-        options.packageDir = a.package;
-        options.dataDir = a.data;
+        options.packageDir = package;
+        options.dataDir = data;
     }
     options.virtualClock = false;
+    options.profilePath = a.profile;
     int code = 0;
     {
         Host host(options);
+        if (!host.profileOk()) {
+            std::fprintf(stderr, "mrv play: cannot write the profile %s\n", a.profile.c_str());
+            return 1;
+        }
         engine::FrameRenderer renderer(*window);
         renderer.overlay = a.overlay;
         AddDebugOverlays(renderer);
         host.Start();
+        // The script runs as a frame task, one step a frame (coroutine.yield() and await() work), as in
+        // mrv script; the window stays after it ends, until closed.
+        std::string outcome;
+        engine::CoroutineRef scriptTask;
         if (!a.script.empty()) {
             LuaManager::SetExports(&mrv::RegisterAllExports);
             auto manager = LuaManager::Instance();
@@ -91,12 +131,19 @@ int Play(const PlayArgs& a) {
                 std::fprintf(stderr, "mrv play: the Lua environment could not be built\n");
                 return 1;
             }
-            try {
-                env->DoString(ReadAll(a.script), "@" + a.script);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "mrv play: %s\n", e.what());
+            host.AttachScriptTools();
+            binding::LuaRef step;
+            if (!LoadScriptStep(env->L(), ReadAll(a.script), "@" + a.script, step, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
                 return 1;
             }
+            scriptTask = StartLuaStep(step, "mrv play", outcome);
+        }
+        std::unique_ptr<SourceWatch> watch;
+        uint64_t watchHook = 0;
+        if (a.watch) {
+            watch = std::make_unique<SourceWatch>(a.src);
+            watchHook = host.world().AddFrameHook(engine::FramePhase::EndOfFrame, [&] { watch->Poll(); });
         }
         WindowInput input(h);
         double frameMs = 0;
@@ -105,7 +152,14 @@ int Play(const PlayArgs& a) {
         while (!world.quitRequested() && (a.frames < 0 || world.time().frameCount < a.frames)) {
             if (!input.Pump()) break;
             world.Step();
+            if (outcome.rfind("error", 0) == 0) {
+                std::fprintf(stderr, "%s\n", outcome.c_str() + 5);
+                code = kExitFailed;
+                break;
+            }
+            std::optional<engine::TraceSpan> span(std::in_place, world.tracer(), "render", "render");
             renderer.Draw(world);
+            span.reset();
             for (const auto& s : shots) {
                 if (s.frame != world.time().frameCount) continue;
                 // The window's frame, and the headless drawing of the same state beside it.
@@ -118,7 +172,9 @@ int Play(const PlayArgs& a) {
                     code = 1;
                 }
             }
+            span.emplace(world.tracer(), "present", "render");
             window->Present();  // paced by the display's refresh
+            span.reset();
             auto now = std::chrono::steady_clock::now();
             double ms = std::chrono::duration<double, std::milli>(now - last).count();
             last = now;
@@ -142,7 +198,14 @@ int Play(const PlayArgs& a) {
                 code = 1;
             }
         }
+        if (watchHook) world.RemoveFrameHook(watchHook);
+        log.Flush();
         std::printf("mrv play: %d frames, %.1f ms per frame\n", world.time().frameCount, frameMs);
+        if (code == 0 && log.scriptErrors() > 0) {
+            std::fprintf(stderr, "mrv play: %d script error%s\n", log.scriptErrors(),
+                         log.scriptErrors() == 1 ? "" : "s");
+            code = kExitScriptError;
+        }
     }
     std::error_code ec;
     if (!temp.empty()) std::filesystem::remove_all(temp, ec);
@@ -152,12 +215,20 @@ int Play(const PlayArgs& a) {
 }  // namespace
 
 void AddPlayCommand(CLI::App& app) {
-    auto* cmd = app.add_subcommand("play", "run the game (or a scene script) in a window, in real time");
+    auto* cmd = app.add_subcommand(
+        "play", "run the game (a package or a source folder) or a scene script in a window, in real time");
     auto a = std::make_shared<PlayArgs>();
     cmd->add_option("--package", a->package, "the application package folder")->check(CLI::ExistingDirectory);
-    cmd->add_option("--data", a->data, "the writable data folder (made when missing)");
-    cmd->add_option("--script", a->script, "a Lua file that builds a scene (in place of the game's boot)")
+    cmd->add_option("--src", a->src, "a content source folder: packed into a cache folder, then played")
+        ->check(CLI::ExistingDirectory);
+    cmd->add_flag("--watch", a->watch, "with --src: repack changed files and reload changed scripts");
+    cmd->add_option("--data", a->data,
+                    "the writable data folder (made when missing; with --src default a folder beside the "
+                    "cached build)");
+    cmd->add_option("--script", a->script,
+                    "a Lua file that builds a scene, run as a frame task (coroutine.yield() waits a frame)")
         ->check(CLI::ExistingFile);
+    cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
     cmd->add_option("--width", a->width, "window width (default: the setting window_width)");
     cmd->add_option("--height", a->height, "window height (default: the setting window_height)");
     cmd->add_option("--frames", a->frames, "quit after this many frames");
@@ -169,9 +240,17 @@ void AddPlayCommand(CLI::App& app) {
                     "when the run ends, write its last frame from the window (FILE.png) and headless "
                     "(FILE.png.headless.png)");
     cmd->add_flag("--overlay", a->overlay, "draw the debug overlay");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
+                    "FILE prints it)");
     cmd->callback([a] {
-        if (a->script.empty() && (a->package.empty() || a->data.empty()))
-            throw CLI::ValidationError("play", "--package and --data, or --script, are required");
+        int sources = !a->package.empty() + !a->src.empty() + !a->script.empty();
+        if (sources != 1)
+            throw CLI::ValidationError("play",
+                                       "give one of --package DIR (with --data), --src DIR or --script FILE");
+        if (!a->package.empty() && a->data.empty())
+            throw CLI::ValidationError("play", "--data DIR is needed with --package");
+        if (a->watch && a->src.empty()) throw CLI::ValidationError("play", "--watch needs --src");
         int code = Play(*a);
         if (code != 0) throw CLI::RuntimeError(code);
     });

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
-#include "apps/mrv/package_check.h"
-#include "apps/mrv/source_build.h"
-#include "apps/mrv/source_watch.h"
-#include "engine/debug.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/package_check.h"
+#include "apps/mrv/support/source_build.h"
+#include "apps/mrv/support/source_watch.h"
+#include "engine/base/debug.h"
 #include "host/host.h"
 
 namespace mrv::app {
@@ -19,7 +19,7 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 
 struct RunArgs {
-    std::string package, data, src, audioOut;
+    std::string package, data, src, audioOut, profile;
     int frames = -1;
     bool uncapped = false, keepGoing = false, verbose = false, watch = false;
     double fps = 60;
@@ -58,10 +58,13 @@ int Run(const RunArgs& a) {
     }
 
     ConsoleLog log(a.verbose);
+    log.HintUpdateAddress("run");
     HostOptions options;
     options.packageDir = package;
     options.dataDir = data;
+    options.profilePath = a.profile;
     Host host(options);
+    if (!host.profileOk()) Fail(kExitFailed, "cannot write the profile " + a.profile);
     if (!StartAudioRecording(host.world(), a.audioOut)) return kExitFailed;
     g_interrupted = 0;
     std::signal(SIGINT, [](int) { g_interrupted = 1; });
@@ -121,6 +124,9 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of at the frame rate");
     cmd->add_flag("--keep-going", a->keepGoing, "keep running after a script error (the exit code stays 3)");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
+                    "FILE prints it)");
     cmd->add_flag("--watch", a->watch, "with --src: repack changed files and reload changed scripts");
     AddFrameOptions(cmd, a->frames_out);
     cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");

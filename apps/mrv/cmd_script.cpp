@@ -6,14 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
 #include "apps/mrv/frame_output.h"
-#include "apps/mrv/lua_step_runner.h"
-#include "apps/mrv/temp_folder.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/lua_step_runner.h"
+#include "apps/mrv/support/temp_folder.h"
 #include "binding/binding.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "lua/lua_manager.h"
@@ -21,28 +20,8 @@
 namespace mrv::app {
 namespace {
 
-// Defines await() and turns the file's chunk into a step function: each call resumes it once and answers
-// "" (yielded), "done" or "error" followed by the message and the traceback.
-constexpr const char* kDriverHead = R"lua(
-local main = ...
-local CS = CS
-
-)lua";
-
-// After await().
-constexpr const char* kDriverTail = R"lua(
-
-local co = coroutine.create(main)
-return function()
-  local ok, err = coroutine.resume(co)
-  if not ok then return "error" .. debug.traceback(co, tostring(err)) end
-  if coroutine.status(co) == "dead" then return "done" end
-  return ""
-end
-)lua";
-
 struct ScriptArgs {
-    std::string file, package, data, audioOut;
+    std::string file, package, data, audioOut, profile;
     double dt = 1.0 / 60.0;
     bool verbose = false, strict = false;
     FrameOptions frames;
@@ -70,7 +49,12 @@ int RunScript(const ScriptArgs& a) {
     options.virtualClock = true;
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
+    options.profilePath = a.profile;
     Host host(options);
+    if (!host.profileOk()) {
+        std::fprintf(stderr, "mrv script: cannot write the profile %s\n", a.profile.c_str());
+        return 1;
+    }
     FrameOutput shots(host.world(), a.frames);
     if (!StartAudioRecording(host.world(), a.audioOut)) return 1;
     host.Start();
@@ -83,32 +67,12 @@ int RunScript(const ScriptArgs& a) {
         return 1;
     }
     lua_State* L = env->L();
+    host.AttachScriptTools();
 
-    // Load the file as a function and hand it to the driver.
     binding::LuaRef step;
-    {
-        std::string chunkName = "@" + a.file;
-        if (luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t") != LUA_OK) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-            return 1;
-        }
-        binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
-        lua_pop(L, 1);
-        const std::string driver = std::string(kDriverHead) + kAwaitLua + kDriverTail;
-        if (luaL_loadbufferx(L, driver.data(), driver.size(), "=mrv script", "t") != LUA_OK) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-            return 1;
-        }
-        chunk.Push(L);
-        if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-            return 1;
-        }
-        step = binding::LuaRef::FromStack(L, -1);
-        lua_pop(L, 1);
+    if (std::string error; !LoadScriptStep(L, source, "@" + a.file, step, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
     }
 
     std::string outcome = RunLuaStep(host, step, "mrv script", "script");
@@ -141,6 +105,9 @@ void AddScriptCommand(CLI::App& app) {
         ->check(CLI::Range(1e-4, 10.0));
     AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
+                    "FILE prints it)");
     cmd->add_flag("--strict", a->strict,
                   "exit 3 when the host logged a Lua error (a failed statement or callback)");
     cmd->add_option("--audio-out", a->audioOut, "write what the game played to this WAV file (stereo float)");

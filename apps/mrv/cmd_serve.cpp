@@ -3,17 +3,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/support/stop_signal.h"
 #include "update/content_server.h"
 
 namespace mrv::app {
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-
 bool PortIsFree(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return true;  // cannot tell: let the server try
@@ -54,9 +51,7 @@ void AddServeCommand(CLI::App& app) {
         }
         std::printf("serving %s at %s (Ctrl-C stops)\n", dir->c_str(), server.baseUrl().c_str());
         std::fflush(stdout);
-        std::signal(SIGINT, [](int) { g_stop = 1; });
-        std::signal(SIGTERM, [](int) { g_stop = 1; });
-        while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitForStopSignal();
         server.Stop();
     });
 }

@@ -11,13 +11,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/mrv/await_lua.h"
 #include "apps/mrv/commands.h"
-#include "apps/mrv/console_log.h"
-#include "apps/mrv/lua_step_runner.h"
-#include "apps/mrv/source_build.h"
-#include "apps/mrv/temp_folder.h"
+#include "apps/mrv/support/await_lua.h"
+#include "apps/mrv/support/console_log.h"
+#include "apps/mrv/support/lua_step_runner.h"
+#include "apps/mrv/support/source_build.h"
+#include "apps/mrv/support/temp_folder.h"
+#include "apps/mrv/support/test_coverage.h"
+#include "apps/mrv/support/test_lua_path.h"
+#include "apps/mrv/support/test_runner_lua.h"
 #include "binding/binding.h"
+#include "devtools/coverage.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
 #include "lua/lua_manager.h"
@@ -29,101 +33,24 @@ namespace fs = std::filesystem;
 namespace mrv::app {
 namespace {
 
-// Collects the file's describe/it blocks, then runs each test as a coroutine, one resume per frame, within
-// the frame and game-time limits. The step function answers "" (more frames) or "done"; the results stay
-// in the table it was given.
-constexpr const char* kRunnerHead = R"lua(
-local file, results, options = ...
-local CS = CS
-
-local tests, stack = {}, {}
-function describe(name, body)
-  table.insert(stack, name)
-  body()
-  table.remove(stack)
-end
-function it(name, body)
-  local parts = {}
-  for _, s in ipairs(stack) do parts[#parts + 1] = s end
-  parts[#parts + 1] = name
-  tests[#tests + 1] = {name = table.concat(parts, " "), body = body}
-end
-
-)lua";
-
-// After await().
-constexpr const char* kRunnerTail = R"lua(
--- Yields frames until pred() is true; the test's own limits end a wait that never ends.
-function waitUntil(pred)
-  while not pred() do coroutine.yield() end
-end
-function frames(n)
-  for _ = 1, n do coroutine.yield() end
-end
-
-local function loadContent()
-  if not options.content then return end
-  local abm = CS.AssetBundleManager.Instance
-  CS.AssetBundleManager.ManifestBundleName = options.packageName
-  await(abm:Initialize())
-  for _, name in ipairs({"uipackages.login.assetbundle", "mapa.assetbundle"}) do
-    await(abm:LoadAssetBundleAsync(name))
-    abm:AddAssetbundleAssetsCache(CS.AssetBundleUtility.ConvertAssetBundleMd5Name(name))
-  end
-end
-
-local function run()
-  loadContent()
-  local ok, err = pcall(file)
-  if not ok then
-    results[#results + 1] = {name = "(loading the file)", ok = false, message = tostring(err), frames = 0}
-    return
-  end
-  for _, t in ipairs(tests) do
-    if options.filter == "" or string.find(t.name, options.filter, 1, true) then
-      local co = coroutine.create(t.body)
-      local start, count, message = CS.Engine.Time.time, 0, nil
-      while true do
-        local okr, e = coroutine.resume(co)
-        if not okr then message = debug.traceback(co, tostring(e)) break end
-        if coroutine.status(co) == "dead" then break end
-        count = count + 1
-        if count > options.maxFrames then message = "took more than " .. options.maxFrames .. " frames" break end
-        if CS.Engine.Time.time - start > options.maxSeconds then
-          message = "took more than " .. options.maxSeconds .. " s of game time" break
-        end
-        coroutine.yield()
-      end
-      results[#results + 1] = {name = t.name, ok = message == nil, message = message or "", frames = count}
-      if options.report then options.report(t.name, message == nil, message or "", count) end
-    end
-  end
-end
-
-local co = coroutine.create(run)
-return function()
-  local ok, err = coroutine.resume(co)
-  if not ok then
-    results[#results + 1] = {name = "(test runner)", ok = false, message = debug.traceback(co, tostring(err)), frames = 0}
-    return "done"
-  end
-  if coroutine.status(co) == "dead" then return "done" end
-  return ""
-end
-)lua";
-
 struct TestArgs {
     std::vector<std::string> paths;
     std::string src, filter, junit;
+    std::string coverage;                     // the lcov tracefile to write, when asked for
+    std::string profile;                      // the frame profile(s) to write, when asked for
     std::string oneFile, oneOut, onePackage;  // the child run of one file
+    std::string oneCoverage;                  // where the child writes its line counts
+    std::string oneProfile;                   // the child's frame profile
     int maxFrames = 600;
     double maxSeconds = 30, dt = 1.0 / 60.0;
     bool tap = false, verbose = false;
 };
 
+enum class Outcome { kFailed = 0, kPassed = 1, kPending = 2 };
+
 struct TestResult {
     std::string file, name, message;
-    bool ok = false;
+    Outcome outcome = Outcome::kFailed;
     int frames = 0;
 };
 
@@ -145,8 +72,11 @@ std::vector<fs::path> TestFiles(const std::vector<std::string>& paths, std::stri
             for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::end(it);
                  it.increment(ec)) {
                 std::string name = it->path().filename().string();
-                if (it->is_regular_file(ec) && name.size() > 9 &&
-                    name.compare(name.size() - 9, 9, "_test.lua") == 0)
+                auto endsWith = [&](std::string_view tail) {
+                    return name.size() > tail.size() &&
+                           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+                };
+                if (it->is_regular_file(ec) && (endsWith("_test.lua") || endsWith("_spec.lua")))
                     found.push_back(it->path());
             }
             std::sort(found.begin(), found.end());
@@ -170,16 +100,19 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     options.virtualClock = true;
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};
+    options.profilePath = a.oneProfile;
     Host host(options);
     host.Start();
     LuaManager::SetExports(&mrv::RegisterAllExports);
     auto manager = LuaManager::Instance();
     auto env = manager ? manager->GetLuaEnv() : nullptr;
     auto fail = [&](const std::string& why) {
-        out.push_back({file.string(), "(loading the file)", why, false, 0});
+        out.push_back({file.string(), "(loading the file)", why, Outcome::kFailed, 0});
     };
     if (!env || env->IsDisposed()) return fail("the Lua environment could not be built");
+    if (!host.profileOk()) return fail("cannot write the profile " + a.oneProfile);
     lua_State* L = env->L();
+    host.AttachScriptTools();
 
     std::string source = ReadText(file);
     std::string chunkName = "@" + file.string();
@@ -190,7 +123,7 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     }
     binding::LuaRef chunk = binding::LuaRef::FromStack(L, -1);
     lua_pop(L, 1);
-    const std::string harness = std::string(kRunnerHead) + kAwaitLua + kRunnerTail;
+    const std::string harness = std::string(kTestRunnerHead) + kAwaitLua + kTestRunnerTail;
     if (luaL_loadbufferx(L, harness.data(), harness.size(), "=mrv test", "t") != LUA_OK) {
         std::string why = lua_tostring(L, -1);
         lua_pop(L, 1);
@@ -210,6 +143,17 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     lua_setfield(L, -2, "maxFrames");
     lua_pushnumber(L, a.maxSeconds);
     lua_setfield(L, -2, "maxSeconds");
+    PushLuaPathSearcher(L, TestLuaPath());
+    lua_setfield(L, -2, "luaPathSearcher");
+    lua_pushcfunction(L, [](lua_State* S) {
+        std::fprintf(stderr, "mrv test: %s\n", luaL_checkstring(S, 1));
+        return 0;
+    });
+    lua_setfield(L, -2, "warn");
+    // Counting starts before the runner makes its coroutines: they take the hook from the thread that
+    // makes them.
+    std::optional<devtools::Coverage> coverage;
+    if (!a.oneCoverage.empty()) coverage.emplace(L);
     if (lua_pcall(L, 3, 1, 0) != LUA_OK) {
         std::string why = lua_tostring(L, -1);
         lua_pop(L, 1);
@@ -219,10 +163,15 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     lua_pop(L, 1);
 
     std::string outcome = RunLuaStep(host, step, "mrv test", "test runner");
+    if (coverage) {
+        std::ofstream counts(a.oneCoverage, std::ios::binary | std::ios::trunc);
+        counts << devtools::CountsText(coverage->Counts());
+        coverage.reset();
+    }
     if (outcome.rfind("error", 0) == 0)
-        out.push_back({file.string(), "(test runner)", outcome.substr(5), false, 0});
+        out.push_back({file.string(), "(test runner)", outcome.substr(5), Outcome::kFailed, 0});
 
-    // Results: a sequence of {name, ok, message, frames}.
+    // Results: a sequence of {name, status, message, frames}.
     results.Push(L);  // [+1] results
     lua_Integer n = luaL_len(L, -1);
     for (lua_Integer i = 1; i <= n; ++i) {
@@ -231,8 +180,12 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
         r.file = file.string();
         lua_getfield(L, -1, "name");
         r.name = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_getfield(L, -2, "ok");
-        r.ok = lua_toboolean(L, -1);
+        lua_getfield(L, -2, "status");
+        const char* status = lua_tostring(L, -1);
+        r.outcome = !status                               ? Outcome::kFailed
+                    : std::strcmp(status, "passed") == 0  ? Outcome::kPassed
+                    : std::strcmp(status, "pending") == 0 ? Outcome::kPending
+                                                          : Outcome::kFailed;
         lua_getfield(L, -3, "message");
         r.message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         lua_getfield(L, -4, "frames");
@@ -271,7 +224,8 @@ std::string Unescaped(const std::string& s) {
     return o;
 }
 
-// The child side: one file in this process, its results as "ok<TAB>frames<TAB>name<TAB>message" lines.
+// The child side: one file in this process, its results as "outcome<TAB>frames<TAB>name<TAB>message"
+// lines (outcome 0 failed, 1 passed, 2 pending).
 int RunOne(const TestArgs& a) {
     std::vector<TestResult> results;
     {
@@ -281,8 +235,8 @@ int RunOne(const TestArgs& a) {
     }
     std::ofstream out(a.oneOut, std::ios::binary | std::ios::trunc);
     for (const auto& r : results)
-        out << (r.ok ? 1 : 0) << '\t' << r.frames << '\t' << Escaped(r.name) << '\t' << Escaped(r.message)
-            << '\n';
+        out << static_cast<int>(r.outcome) << '\t' << r.frames << '\t' << Escaped(r.name) << '\t'
+            << Escaped(r.message) << '\n';
     out.close();
     return out ? 0 : kExitFailed;
 }
@@ -290,7 +244,8 @@ int RunOne(const TestArgs& a) {
 // Each file runs in a process of its own, so that no test sees what an earlier file left in the host's
 // singletons, and a crash fails that file only.
 void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string& packageDir,
-                     std::vector<TestResult>& out) {
+                     const std::string& profile, std::vector<TestResult>& out,
+                     std::map<std::string, devtools::LineCounts>& counts) {
     TempFolder temp("mrv-test-results");
     fs::path resultFile = temp.path / "results.tsv";
     std::vector<std::string> args = {"/proc/self/exe", "test",
@@ -302,6 +257,9 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
     if (!packageDir.empty()) args.insert(args.end(), {"--one-package", packageDir});
     if (!a.filter.empty()) args.insert(args.end(), {"--filter", a.filter});
     if (a.verbose) args.push_back("--verbose");
+    fs::path countFile = temp.path / "coverage.tsv";
+    if (!a.coverage.empty()) args.insert(args.end(), {"--one-coverage", countFile.string()});
+    if (!profile.empty()) args.insert(args.end(), {"--one-profile", profile});
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& s : args) argv.push_back(s.data());
@@ -310,7 +268,8 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
     int status = 0;
     if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0 ||
         waitpid(pid, &status, 0) != pid) {
-        out.push_back({file.string(), "(running the file)", "cannot start a test process", false, 0});
+        out.push_back(
+            {file.string(), "(running the file)", "cannot start a test process", Outcome::kFailed, 0});
         return;
     }
     std::ifstream in(resultFile, std::ios::binary);
@@ -325,9 +284,12 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
             pos = tab + 1;
         }
         if (f.size() != 3) continue;
-        out.push_back({file.string(), Unescaped(f[2]), Unescaped(line.substr(pos)), f[0] == "1",
+        int outcome = std::atoi(f[0].c_str());
+        out.push_back({file.string(), Unescaped(f[2]), Unescaped(line.substr(pos)),
+                       outcome >= 0 && outcome <= 2 ? static_cast<Outcome>(outcome) : Outcome::kFailed,
                        std::atoi(f[1].c_str())});
     }
+    if (!a.coverage.empty()) devtools::AddCountsText(ReadText(countFile), counts);
     bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!clean || (out.size() == before && a.filter.empty())) {
         std::string why = WIFSIGNALED(status)
@@ -335,7 +297,7 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
                               : "the test process ended with exit code " +
                                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         if (clean) why = "the file holds no tests";
-        out.push_back({file.string(), "(running the file)", why, false, 0});
+        out.push_back({file.string(), "(running the file)", why, Outcome::kFailed, 0});
     }
 }
 
@@ -363,11 +325,12 @@ std::string XmlEscaped(const std::string& s) {
 }
 
 bool WriteJunit(const std::string& path, const std::vector<TestResult>& results) {
-    int failures = 0;
-    for (const auto& r : results) failures += !r.ok;
+    int failures = 0, skipped = 0;
+    for (const auto& r : results)
+        failures += r.outcome == Outcome::kFailed, skipped += r.outcome == Outcome::kPending;
     std::ostringstream x;
     x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" << results.size()
-      << "\" failures=\"" << failures << "\">\n";
+      << "\" failures=\"" << failures << "\" skipped=\"" << skipped << "\">\n";
     std::string current;
     for (size_t i = 0; i < results.size(); ++i) {
         const auto& r = results[i];
@@ -376,13 +339,15 @@ bool WriteJunit(const std::string& path, const std::vector<TestResult>& results)
             current = r.file;
             int t = 0, f = 0;
             for (const auto& q : results)
-                if (q.file == r.file) ++t, f += !q.ok;
+                if (q.file == r.file) ++t, f += q.outcome == Outcome::kFailed;
             x << "  <testsuite name=\"" << XmlEscaped(r.file) << "\" tests=\"" << t << "\" failures=\"" << f
               << "\">\n";
         }
         x << "    <testcase classname=\"" << XmlEscaped(r.file) << "\" name=\"" << XmlEscaped(r.name) << "\"";
-        if (r.ok) {
+        if (r.outcome == Outcome::kPassed) {
             x << "/>\n";
+        } else if (r.outcome == Outcome::kPending) {
+            x << "><skipped message=\"pending\"/></testcase>\n";
         } else {
             x << ">\n      <failure message=\"" << XmlEscaped(r.message.substr(0, r.message.find('\n')))
               << "\">" << XmlEscaped(r.message) << "</failure>\n    </testcase>\n";
@@ -418,33 +383,61 @@ int RunTests(const TestArgs& a) {
         packageDir = build.package.string();
     }
 
+    if (!a.coverage.empty() && src.empty()) {
+        std::fprintf(stderr,
+                     "mrv test: --coverage counts the game's scripts: give their source (--src DIR)\n");
+        return kExitUsage;
+    }
     std::vector<TestResult> results;
+    std::map<std::string, devtools::LineCounts> lineCounts;
     int tapNumber = 0;
     if (a.tap) std::printf("TAP version 13\n");
     for (const auto& f : files) {
         size_t before = results.size();
-        RunFileIsolated(f, a, packageDir, results);
+        // One profile a file: FILE itself for one test file, else FILE's name with the test file's.
+        std::string profile = a.profile;
+        if (!profile.empty() && files.size() > 1) {
+            fs::path p(a.profile);
+            profile = (p.parent_path() / (p.stem().string() + "." + f.stem().string() + ".json")).string();
+        }
+        RunFileIsolated(f, a, packageDir, profile, results, lineCounts);
         for (size_t i = before; i < results.size(); ++i) {
             const auto& r = results[i];
+            bool failed = r.outcome == Outcome::kFailed;
             if (a.tap) {
-                std::printf("%s %d - %s: %s\n", r.ok ? "ok" : "not ok", ++tapNumber, r.file.c_str(),
-                            r.name.c_str());
-                if (!r.ok) {
+                std::printf("%s %d - %s: %s%s\n", failed ? "not ok" : "ok", ++tapNumber, r.file.c_str(),
+                            r.name.c_str(), r.outcome == Outcome::kPending ? " # SKIP pending" : "");
+                if (failed) {
                     std::istringstream lines(r.message);
                     for (std::string line; std::getline(lines, line);) std::printf("# %s\n", line.c_str());
                 }
-            } else if (r.ok) {
+            } else if (r.outcome == Outcome::kPassed) {
                 std::printf("ok    %s: %s (%d frames)\n", r.file.c_str(), r.name.c_str(), r.frames);
+            } else if (r.outcome == Outcome::kPending) {
+                std::printf("pend  %s: %s\n", r.file.c_str(), r.name.c_str());
             } else {
-                std::printf("FAIL  %s: %s\n      %s\n", r.file.c_str(), r.name.c_str(), r.message.c_str());
+                std::printf("FAIL  %s: %s\n", r.file.c_str(), r.name.c_str());
+                std::istringstream lines(r.message);
+                for (std::string line; std::getline(lines, line);) std::printf("      %s\n", line.c_str());
             }
         }
         std::fflush(stdout);
     }
-    int passed = 0, failed = 0;
-    for (const auto& r : results) (r.ok ? passed : failed)++;
+    int counts[3] = {0, 0, 0};
+    for (const auto& r : results) counts[static_cast<int>(r.outcome)]++;
+    int failed = counts[0];
     if (a.tap) std::printf("1..%d\n", tapNumber);
-    std::printf("%s%d passed, %d failed\n", a.tap ? "# " : "", passed, failed);
+    std::printf("%s%d passed, %d failed", a.tap ? "# " : "", counts[1], failed);
+    if (counts[2] > 0) std::printf(", %d pending", counts[2]);
+    std::printf("\n");
+    if (!a.coverage.empty()) {
+        if (!WriteScriptCoverage(a.coverage, src, lineCounts, error)) {
+            std::fprintf(stderr, "mrv test: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        std::printf("%scoverage: %s (genhtml %s -o coverage turns it into pages)\n", a.tap ? "# " : "",
+                    a.coverage.c_str(), a.coverage.c_str());
+    }
     if (!a.junit.empty() && !WriteJunit(a.junit, results)) {
         std::fprintf(stderr, "mrv test: cannot write %s\n", a.junit.c_str());
         return kExitFailed;
@@ -455,9 +448,11 @@ int RunTests(const TestArgs& a) {
 }  // namespace
 
 void AddTestCommand(CLI::App& app) {
-    auto* cmd = app.add_subcommand("test", "run game-script tests (describe/it) on the virtual clock");
+    auto* cmd = app.add_subcommand(
+        "test", "run game-script tests (describe/it in busted's style, luassert) on the virtual clock");
     auto a = std::make_shared<TestArgs>();
-    cmd->add_option("PATHS", a->paths, "test files, or folders searched for *_test.lua (default: tests)");
+    cmd->add_option("PATHS", a->paths,
+                    "test files, or folders searched for *_test.lua and *_spec.lua (default: tests)");
     cmd->add_option("--src", a->src,
                     "the game's source folder, packed and its script bundles loaded first "
                     "(default: . when it holds AssetsPackage/)")
@@ -475,10 +470,34 @@ void AddTestCommand(CLI::App& app) {
     cmd->add_flag("--tap", a->tap, "print TAP instead of one line per test");
     cmd->add_option("--junit", a->junit, "also write the results as JUnit XML to this file");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    // --coverage [FILE]: a test folder or file right after it is taken as a path to test, not as FILE.
+    auto coverageArg = std::make_shared<std::vector<std::string>>();
+    auto* coverage =
+        cmd->add_option("--coverage", *coverageArg,
+                        "count the lines of the game's scripts that ran and write them as an lcov "
+                        "tracefile (default lcov.info)")
+            ->expected(0, 1)
+            ->allow_extra_args(false);
     cmd->add_option("--one", a->oneFile)->group("");  // the child process of one file
     cmd->add_option("--one-out", a->oneOut)->group("");
     cmd->add_option("--one-package", a->onePackage)->group("");
-    cmd->callback([a] {
+    cmd->add_option("--one-coverage", a->oneCoverage)->group("");
+    cmd->add_option("--one-profile", a->oneProfile)->group("");
+    cmd->add_option("--profile", a->profile,
+                    "write a frame profile of each test file (Chrome trace-event JSON; with several files, "
+                    "FILE's name gets the test file's: prof.json -> prof.route_test.json)");
+    cmd->callback([a, coverage, coverageArg] {
+        if (coverage->count() > 0) {
+            a->coverage = "lcov.info";
+            std::error_code ec;
+            for (const std::string& v : *coverageArg) {
+                if (v.empty()) continue;  // --coverage alone
+                if (fs::is_directory(v, ec) || v.ends_with(".lua"))
+                    a->paths.push_back(v);
+                else
+                    a->coverage = v;
+            }
+        }
         int code = RunTests(*a);
         if (code != 0) throw CLI::RuntimeError(code);
     });

@@ -35,5 +35,6 @@ void AddCompletionCommand(CLI::App& app);
 // --audio-out of run, script and demo: false (with the reason on stderr) when the file cannot be made.
 bool StartAudioRecording(engine::World& world, const std::string& path);
 void AddPlayCommand(CLI::App& app);
+void AddProfileCommand(CLI::App& app);
 
 }  // namespace mrv::app

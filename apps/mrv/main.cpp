@@ -34,6 +34,8 @@ bool CheckCommandWord(const CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"mrv: the native host of the game, and its content tools"};
     app.require_subcommand(1);
+    // Options a command does not know go to the program: --settings works after the command word too.
+    app.fallthrough();
     // A settings file that is named but cannot be used stops the run: falling back to the defaults would
     // silently run with other keys (signature checks off, another update host).
     if (const char* env = std::getenv("MRV_SETTINGS"); env && *env) {
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     mrv::app::AddDiffCommand(app);
     mrv::app::AddCompletionCommand(app);
     mrv::app::AddPlayCommand(app);
+    mrv::app::AddProfileCommand(app);
     if (!CheckCommandWord(app, argc, argv)) return mrv::app::kExitUsage;
 
     try {

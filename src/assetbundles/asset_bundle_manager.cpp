@@ -5,6 +5,7 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/installed_file_check.h"
 #include "core/logger.h"
+#include "core/safe_name.h"
 
 std::string AssetBundleManager::ManifestBundleName;
 
@@ -71,22 +72,28 @@ void AssetBundleManager::FinishRequester(const std::shared_ptr<ResourceWebReques
         ResourceWebRequester::Recycle(r);
         Settled(name);
     };
+    // An installed file is checked before it is used: its size at once (an empty one is what a power cut
+    // leaves), its content on the worker that opens it.
+    auto installed = mrv::InstalledPathOf(name, r->url);
+    mrv::InstalledExpectation expect;
+    if (installed) {
+        expect = mrv::ExpectInstalled(name, local_res_map, host_res_map, installedDigests);
+        if (auto why = mrv::InstalledSizeMismatch(expect, r->bytes().size())) {
+            if (mine) webRequesting.erase(registered);
+            Repair(r, *installed, *why);
+            return;
+        }
+    }
     if (r->bytes().empty()) {
         fail("找不到:");
         return;
     }
-    // An installed file of the wrong size is damaged (cut short by a crash, overwritten): never opened.
-    if (auto installed = mrv::InstalledPathOf(name, r->url)) {
-        if (auto why = mrv::InstalledSizeMismatch(local_res_map, name, r->bytes().size())) {
-            mrv::ForgetDamagedFile(local_res_map, name, *installed, *why);
-            fail("Ex找不到:");
-            return;
-        }
-    }
+    auto verified = expect.verified;
     std::shared_ptr<engine::AssetBundleCreateRequest> request;
     try {
         // The requester is disposed once the bundle exists: the bytes it read become the bundle's buffer.
-        request = engine::AssetBundle::LoadFromMemoryAsync(r->TakeUnscrambledBytes());
+        request = engine::AssetBundle::LoadFromMemoryAsync(
+            r->TakeBytes(), installed ? mrv::CheckThenUnscramble(std::move(expect)) : mrv::UnscrambleOnly());
     } catch (const std::exception& e) {
         Logger::LogError("bundle file {0}: {1}", name, e.what());
         request.reset();
@@ -95,7 +102,19 @@ void AssetBundleManager::FinishRequester(const std::shared_ptr<ResourceWebReques
         fail("Ex找不到:");
         return;
     }
-    creating_.push_back({r, std::move(request)});
+    creating_.push_back({r, std::move(request), std::move(installed), std::move(verified)});
+}
+
+void AssetBundleManager::Repair(const std::shared_ptr<ResourceWebRequester>& r, const std::string& path,
+                                const std::string& why) {
+    const std::string name = r->assetbundleName;
+    mrv::ForgetDamagedFile(local_res_map, installedDigests, name, path, why);
+    r->Dispose();
+    ResourceWebRequester::Recycle(r);
+    // The file is gone, so the name now reads from the package; its waiters wait for that read (or for the
+    // other read of it already on its way).
+    if (webRequesting.contains(name)) return;
+    if (!CreateAssetBundleAsync(name)) Settled(name);
 }
 
 void AssetBundleManager::PollCreations() {
@@ -112,18 +131,20 @@ void AssetBundleManager::PollCreations() {
         if (registered != webRequesting.end() && registered->second == c.requester)
             webRequesting.erase(registered);
         BundleRef bundle = c.request->assetBundle();
+        if (c.request->refused() && c.installedPath) {
+            Repair(c.requester, *c.installedPath, c.request->error());
+            continue;
+        }
         if (bundle) {
             assetbundlesCaching[name] = bundle;
             failed_.erase(name);
+            if (c.verified && *c.verified) installedDigests.Record(name, std::move(**c.verified));
         } else {
+            // As published (its digest matched): not damage, so it stays for the next update to replace.
             failed_.insert(name);
             Logger::Log("Ex找不到:" + name);
             std::string why = c.request->error();
             if (!why.empty()) Logger::LogError("bundle file {0} could not be opened: {1}", name, why);
-            // An installed file that does not open may have been changed on disk: its digest tells.
-            if (auto installed = mrv::InstalledPathOf(name, c.requester->url))
-                if (auto damage = mrv::InstalledHashMismatch(local_res_map, name, *installed))
-                    mrv::ForgetDamagedFile(local_res_map, name, *installed, *damage);
         }
         c.requester->Dispose();
         ResourceWebRequester::Recycle(c.requester);
@@ -174,7 +195,7 @@ std::shared_ptr<BaseAssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleA
 
 bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleName) {
     if (IsAssetBundleLoaded(assetbundleName) || webRequesting.contains(assetbundleName)) return false;
-    if (!mrv::IsContainedRelativePath(assetbundleName)) {
+    if (!mrv::IsSafeRelativeName(assetbundleName)) {
         Logger::LogError("Refused bundle name outside the bundle folders: {0}", assetbundleName);
         failed_.insert(assetbundleName);
         Settled(assetbundleName);

@@ -14,12 +14,14 @@
 #include "assetbundles/asset_async_loader.h"
 #include "assetbundles/asset_bundle_async_loader.h"
 #include "assetbundles/assets_path_mapping.h"
+#include "assetbundles/delta_catalogue.h"
+#include "assetbundles/installed_digests.h"
 #include "assetbundles/manifest.h"
 #include "assetbundles/res_map.h"
 #include "assetbundles/resource_web_requester.h"
 #include "core/mono_singleton.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
   public:
@@ -116,13 +118,22 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
     std::vector<std::shared_ptr<AssetAsyncLoader>> prosessingAssetAsyncLoader;
     mrv::ResMap local_res_map;
     mrv::ResMap host_res_map;
+    // Size and XXH3 of the installed files checked so far (read at Initialize).
+    mrv::InstalledDigests installedDigests;
+    // The server's catalogue of smaller forms, fetched with host_res_map (empty when the server has none).
+    mrv::DeltaCatalogue host_delta_catalogue;
 
   private:
     struct Creating {
         std::shared_ptr<ResourceWebRequester> requester;
         std::shared_ptr<engine::AssetBundleCreateRequest> request;
+        std::optional<std::string> installedPath;
+        std::shared_ptr<std::optional<mrv::InstalledDigest>> verified;
     };
     void FinishRequester(const std::shared_ptr<ResourceWebRequester>& r);
+    // A damaged installed file: forgotten (installed_file_check.h), then read again from the package.
+    void Repair(const std::shared_ptr<ResourceWebRequester>& r, const std::string& path,
+                const std::string& why);
     void PollCreations();
     std::shared_ptr<ResourceWebRequester> QueueRequester(std::string name, std::string url, bool noCache);
     std::shared_ptr<ResourceWebRequester> MakeDownload(const std::string& filePath,

@@ -4,9 +4,10 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
 #include "core/logger.h"
+#include "core/safe_name.h"
 #include "core/setting.h"
 #include "engine/assets/text_asset.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 
 namespace {
 constexpr float kCleanupWaitSeconds = 10.0f;
@@ -67,6 +68,7 @@ engine::Task AssetBundleManager::Initialize() {
     r = RequestAssetFileAsync("res_map.txt", false);
     while (r && !r->IsDone()) co_await engine::NextFrame{};
     local_res_map.Clear();
+    installedDigests.Load(AssetBundleUtility::GetPersistentDataPath(mrv::InstalledDigests::kFileName));
     if (!r || r->error()) {
         Logger::LogError("Initialize: res_map.txt could not be read ({0})", Why(r));
     } else {
@@ -176,7 +178,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::QueueRequester(std::st
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsync(
     const std::string& assetbundleName) {
-    if (!mrv::IsContainedRelativePath(assetbundleName)) {
+    if (!mrv::IsSafeRelativeName(assetbundleName)) {
         Logger::LogError("Refused file name outside the bundle folders: {0}", assetbundleName);
         return nullptr;
     }
@@ -185,7 +187,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsyn
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(const std::string& filePath,
                                                                                 bool streamingAssetsOnly) {
-    if (!mrv::IsContainedRelativePath(filePath)) {
+    if (!mrv::IsSafeRelativeName(filePath)) {
         Logger::LogError("Refused file name outside the bundle folders: {0}", filePath);
         return nullptr;
     }

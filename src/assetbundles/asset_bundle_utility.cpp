@@ -119,24 +119,6 @@ std::string AssetBundleUtility::PackagePathToAssetsPath(std::string_view assetPa
     return PackagePrefix() + std::string(assetPath);
 }
 
-namespace mrv {
-bool IsContainedRelativePath(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    if (name.size() >= 2 && name[1] == ':') return false;  // drive letter
-    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
-    std::size_t pos = 0;
-    while (pos <= name.size()) {
-        std::size_t slash = name.find('/', pos);
-        std::string_view seg =
-            name.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
-        if (seg == "..") return false;
-        if (slash == std::string_view::npos) break;
-        pos = slash + 1;
-    }
-    return true;
-}
-}  // namespace mrv
-
 engine::Ref<engine::Texture2D> AssetBundleUtility::SpriteToTexture2D(
     const engine::Ref<engine::Sprite>& sprite) {
     if (!sprite) return {};

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/assets/sprite.h"
 
 class AssetBundleUtility {
@@ -43,9 +43,3 @@ class AssetBundleUtility {
         return s.substr(0, prefix.size()) == prefix;
     }
 };
-
-namespace mrv {
-// A file name that stays inside the folder it is joined to: relative, no "..", no backslash, no NUL.
-// Catalogue and server names go through it before they become paths.
-bool IsContainedRelativePath(std::string_view name);
-}  // namespace mrv

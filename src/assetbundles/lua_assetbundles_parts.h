@@ -7,7 +7,7 @@
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "binding/binding.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace lua_assetbundles {
 

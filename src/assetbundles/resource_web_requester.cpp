@@ -2,7 +2,7 @@
 
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/bundle_scramble.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 
 namespace {
 const std::vector<uint8_t> kNoBytes;
@@ -81,14 +81,14 @@ std::vector<uint8_t>& ResourceWebRequester::EncryptBytes() {
     return unscrambled_;
 }
 
-std::vector<uint8_t> ResourceWebRequester::TakeUnscrambledBytes() {
+std::vector<uint8_t> ResourceWebRequester::TakeBytes() {
     if (haveUnscrambled_) {
+        // Someone read them unscrambled: scrambling back touches the same few bytes.
         haveUnscrambled_ = false;
+        mrv::ScrambleBundleBytes(unscrambled_);
         return std::move(unscrambled_);
     }
-    std::vector<uint8_t> out = www ? www->TakeData() : std::vector<uint8_t>();
-    mrv::UnscrambleBundleBytes(out);
-    return out;
+    return www ? www->TakeData() : std::vector<uint8_t>();
 }
 
 engine::Ref<engine::AssetBundle> ResourceWebRequester::assetbundle() {

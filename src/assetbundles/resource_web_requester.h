@@ -9,7 +9,7 @@
 
 #include "assetbundles/resource_async_operation.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/web_request.h"
+#include "engine/web/web_request.h"
 
 class ResourceWebRequester : public ResourceAsyncOperation {
   public:
@@ -32,9 +32,9 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     std::optional<std::string> error() const;
     // The bytes unscrambled in place (in this requester's own copy; repeated calls give the same bytes).
     std::vector<uint8_t>& EncryptBytes();
-    // The received bytes themselves, moved out of the request and unscrambled where they lie: what the
-    // manager opens a bundle from, without a copy. bytes() is empty afterwards.
-    std::vector<uint8_t> TakeUnscrambledBytes();
+    // The received bytes as stored (scrambled), moved out of the request: what the manager checks and
+    // unscrambles on the worker that opens the bundle. bytes() is empty afterwards.
+    std::vector<uint8_t> TakeBytes();
     // A bundle created synchronously from the bytes; unscrambled first when the address ends in
     // ".assetbundle" (none then when there are no bytes).
     engine::Ref<engine::AssetBundle> assetbundle();

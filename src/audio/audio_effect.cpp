@@ -4,8 +4,8 @@
 
 #include "audio/audio_manager.h"
 #include "core/logger.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 void AudioEffect::Init(float volume, float minDistance, float maxDistance) {
     auto go = gameObject();

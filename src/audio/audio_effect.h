@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/behaviour.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/behaviour.h"
 
 class AudioEffect : public engine::Behaviour {
   public:
@@ -55,4 +55,5 @@ class AudioEffect : public engine::Behaviour {
 
   protected:
     void OnDestroy() override;
+    void ReleaseCallbacks() override { cBackFinish = nullptr; }
 };

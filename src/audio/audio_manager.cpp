@@ -2,9 +2,9 @@
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "core/logger.h"
-#include "engine/game_object.h"
-#include "engine/player_prefs.h"
-#include "engine/transform.h"
+#include "engine/app/player_prefs.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace {
 

@@ -75,11 +75,15 @@ void NoteAudio(binding::Registry& r) {
         .Note("ContinueMusic", "Resumes the music.")
         .Note("Play3DSound",
               "Plays a sound on an idle or new player, unless the path or the owner's copies are at their "
-              "limit; "
-              "isCache keeps the clip.",
+              "limit; isCache keeps the clip. It ends (cb runs, the counts are released and the player goes "
+              "back to the pool) at the first frame check that finds its source stopped on its own or by "
+              "Stop; a clip still loading or a paused sound does not count as ended.",
               P{"objKey", "path", "delay", "isCache", "isLoop", "is3D", "x", "y", "z", "cb", "attach"},
               "the player, or nil at the limit.")
-        .Note("Play2DSound", "Play3DSound without position.",
+        .Note("Play2DSound",
+              "Play3DSound without position. Either sound is under way until its source stops on its own "
+              "(or Stop): the frames while its clip still loads and the time it is paused do not end it, "
+              "so its player is not pooled and replayed under it and its counts stay held.",
               P{"objKey", "path", "delay", "isCache", "isLoop", "cb", "attach"},
               "the player, or nil at the limit.")
         .Note("Play", "Plays the clip at path on a player, from the cache or after loading it.",

@@ -1,6 +1,6 @@
 #include "audio/playable_clip.h"
 
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 
 void PlayableClip::OnEnable() {
     m_nTime = 0;

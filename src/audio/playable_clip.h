@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/animation/playable_graph.h"
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 class PlayableClip : public engine::Behaviour {
   public:

@@ -92,12 +92,18 @@ struct SelfStore {
 struct Overload {
     // Reads the arguments of cs and runs the overload; pushes the results and returns their count.
     using InvokeFn = int (*)(lua_State*, const Overload&, const CallSite&);
-    // Calls fn with self and the arguments read into stores, and pushes its result.
-    using CallFn = void (*)(lua_State*, const void* fn, const SelfStore& self, void* stores);
+    // Calls fn with self and the arguments read into stores, pushes its result and returns how many values
+    // that was.
+    using CallFn = int (*)(lua_State*, const void* fn, const SelfStore& self, void* stores);
     using MatchFn = bool (*)(lua_State*, const CallSite&, bool strict);
     InvokeFn invoke = nullptr;
     CallFn call = nullptr;
     MatchFn match = nullptr;
+    // The overload as a Lua function of its own, for a member with only this signature (upvalue 1: the
+    // MemberFn): the arguments are read straight from the stack, with no dispatch. `entry` has them from 1
+    // (statics) or self at 1 (methods); `entryAfterType` from 2, after the type table (constructors).
+    lua_CFunction entry = nullptr;
+    lua_CFunction entryAfterType = nullptr;
     ErasedFn fn;
     const std::type_info* self = nullptr;  // the class of the object, for methods
     int minArgs = 0;

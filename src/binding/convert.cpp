@@ -43,8 +43,7 @@ const std::string* EnumInfo::NameOf(int64_t v) const {
     return nullptr;
 }
 
-// Message handler: the error text followed by a traceback.
-static int Traceback(lua_State* L) {
+int TracebackHandler(lua_State* L) {
     const char* msg = lua_tostring(L, 1);
     if (!msg) {
         if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
@@ -57,11 +56,14 @@ static int Traceback(lua_State* L) {
 }
 
 void PushTraceback(lua_State* L) {
-    lua_pushcfunction(L, Traceback);
+    lua_pushcfunction(L, TracebackHandler);
 }
 
 void ProtectedCallWith(lua_State* L, int nargs, int nresults, int handler) {
-    if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) return;
+    if (lua_pcall(L, nargs, nresults, handler) != LUA_OK) ThrowCallError(L, handler);
+}
+
+void ThrowCallError(lua_State* L, int handler) {
     size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);
     std::string full = s ? std::string(s, n) : std::string("(error object is not a string)");
@@ -77,7 +79,7 @@ void ProtectedCallWith(lua_State* L, int nargs, int nresults, int handler) {
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, Traceback);
+    lua_pushcfunction(L, TracebackHandler);
     lua_insert(L, fn);  // handler below the function
     ProtectedCallWith(L, nargs, nresults, fn);
     lua_remove(L, fn);

@@ -96,9 +96,12 @@ template <class T>
 struct ObjectKind {
     static constexpr bool kObject = true;
     static T* GetPtr(lua_State* L, int idx) {
-        if (lua_isnoneornil(L, idx)) return nullptr;
         Holder* h = ToHolder(L, idx);
-        void* p = h ? CastHolder(h, typeid(T)) : nullptr;
+        if (!h) {
+            if (lua_isnoneornil(L, idx)) return nullptr;
+            ThrowExpected(L, idx, NameIn(L));
+        }
+        void* p = h->ptr && h->cls->type == typeid(T) ? h->ptr : CastHolder(h, typeid(T));
         if (!p) ThrowExpected(L, idx, NameIn(L));
         return static_cast<T*>(p);
     }
@@ -186,10 +189,8 @@ struct Convert<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
     }
     static T Get(lua_State* L, int idx) {
         int ok = 0;
-        lua_Integer v = lua_type(L, idx) == LUA_TNUMBER || lua_type(L, idx) == LUA_TSTRING
-                            ? lua_tointegerx(L, idx, &ok)
-                            : 0;
-        if (!ok) {
+        lua_Integer v = lua_tointegerx(L, idx, &ok);  // numbers and numeric texts, as luaL_checkinteger
+        if (!ok) [[unlikely]] {
             if (lua_type(L, idx) == LUA_TNUMBER) throw ArgumentError("number has no integer representation");
             ThrowExpected(L, idx, "integer");
         }
@@ -265,8 +266,8 @@ struct Convert<std::string> {
     }
     static std::string Get(lua_State* L, int idx) {
         size_t n = 0;
-        if (!lua_isstring(L, idx)) ThrowExpected(L, idx, "string");
-        const char* s = lua_tolstring(L, idx, &n);
+        const char* s = lua_tolstring(L, idx, &n);  // texts and numbers, as luaL_checklstring
+        if (!s) ThrowExpected(L, idx, "string");
         return std::string(s, n);
     }
     static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
@@ -278,8 +279,8 @@ struct Convert<std::string_view> {
     static bool Is(lua_State* L, int idx, bool strict) { return Convert<std::string>::Is(L, idx, strict); }
     static std::string_view Get(lua_State* L, int idx) {
         size_t n = 0;
-        if (!lua_isstring(L, idx)) ThrowExpected(L, idx, "string");
         const char* s = lua_tolstring(L, idx, &n);
+        if (!s) ThrowExpected(L, idx, "string");
         return std::string_view(s, n);
     }
     static void Push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
@@ -481,6 +482,10 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 // stays on the stack after a successful call; an error unwinds the stack to below the handler and throws.
 void PushTraceback(lua_State* L);
 void ProtectedCallWith(lua_State* L, int nargs, int nresults, int handler);
+// The message handler PushTraceback pushes: the error text followed by a traceback.
+int TracebackHandler(lua_State* L);
+// After a failed lua_pcall with the handler at `handler`: unwinds the stack to below it and throws LuaError.
+[[noreturn]] void ThrowCallError(lua_State* L, int handler);
 
 // A Lua function held by C++ as a callback. Calling it after the environment was disposed throws LuaError.
 template <class Sig>
@@ -494,10 +499,11 @@ struct LuaCallback<R(A...)> {
         if (!L) throw LuaError("attempt to call a Lua function of a disposed environment", "");
         StackCheck chk(L);
         int base = lua_gettop(L);
-        PushTraceback(L);
-        fn.Push(L);
+        lua_pushcfunction(L, TracebackHandler);
+        fn.PushFromLive(L);
         (Convert<std::remove_cvref_t<A>>::Push(L, args), ...);
-        ProtectedCallWith(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, base + 1);
+        if (lua_pcall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, base + 1) != LUA_OK) [[unlikely]]
+            ThrowCallError(L, base + 1);
         if constexpr (std::is_void_v<R>) {
             lua_settop(L, base);
         } else {

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "binding/convert.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 #include "engine/math/vector3.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace binding {
 

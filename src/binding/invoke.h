@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "binding/convert.h"
+#include "binding/protect.h"
 
 namespace binding {
 
@@ -264,6 +265,14 @@ struct SelfParam {
 // [-0, +0] The object at idx as the class t (an argument error when it is not one); empty when it is dead.
 SelfStore ReadSelf(lua_State* L, int idx, const std::type_info& t);
 
+// ReadSelf with the common case inline: an object of exactly the class asked for.
+inline SelfStore ReadSelfFast(lua_State* L, int idx, const std::type_info& t) {
+    auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
+    if (h && lua_rawlen(L, idx) >= sizeof(Holder) && h->magic == kHolderMagic && h->ptr && h->cls->type == t)
+        return h->cls->alive(h->ptr) ? SelfStore{h->ptr, h} : SelfStore{};
+    return ReadSelf(L, idx, t);
+}
+
 template <class R>
 void PushResult(lua_State* L, R&& r, const Holder* self) {
     using D = std::remove_cvref_t<R>;
@@ -279,6 +288,20 @@ void PushResult(lua_State* L, R&& r, const Holder* self) {
     } else {
         Convert<D>::Push(L, r);
     }
+}
+
+// How many values PushResult pushes for an R: one, none for void, one per element of a tuple.
+template <class R>
+constexpr int ResultCount() {
+    using D = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<R>)
+        return 0;
+    else if constexpr (detail::kIsTuple<D>)
+        return []<class... E>(std::tuple<E...>*) {
+            return (0 + ... + ResultCount<E>());
+        }(static_cast<D*>(nullptr));
+    else
+        return 1;
 }
 
 template <class R>
@@ -348,6 +371,8 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
         if constexpr (Param<P<J>>::kOut) Param<P<J>>::PushOut(L, s);
     }
 
+    static constexpr int kOuts = (0 + ... + (Param<A>::kOut ? 1 : 0));
+
     // Reads self and the arguments, lets o.call run the callable and push its result, then pushes the out
     // parameters.
     static int Invoke(lua_State* L, const Overload& o, const CallSite& cs) {
@@ -356,29 +381,48 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
             SelfStore self;
             if constexpr (kSelf) {
                 argno = -1;
-                self = ReadSelf(L, cs.selfIdx, *o.self);
+                self = ReadSelfFast(L, cs.selfIdx, *o.self);
             }
             Stores st{GetOne<I>(L, cs, argno)...};
             argno = 0;
             if constexpr (kSelf) {
                 if (!self.p) return 0;  // dead object: nothing happens, nil comes back
             }
-            int top0 = lua_gettop(L);
-            o.call(L, o.fn.get(), self, &st);
+            int n = o.call(L, o.fn.get(), self, &st);
             (PushOut<I>(L, std::get<I>(st)), ...);
-            return lua_gettop(L) - top0;
+            return n + kOuts;
         } catch (const ArgumentError& e) {
             if (argno == 0) throw;
             throw ArgumentError(ArgErrorText(cs, argno, e.what()));
         }
     }
 
-    // Self is the callable's first parameter for methods, void for statics.
+    // A member with one signature as its own Lua function: arguments from kFirst (2 after self or a type
+    // table, else 1), an extra one refused, then Invoke.
+    template <int kFirst>
+    static int Entry(lua_State* L) {
+        const auto* m = static_cast<const MemberFn*>(lua_touserdata(L, lua_upvalueindex(1)));
+        return Protected(L, [&] {
+            StackCheck chk(L);
+            const Overload& o = m->overloads.front();
+            CallSite cs{m, kSelf ? 1 : 0, kFirst, lua_gettop(L) - (kFirst - 1)};
+            if constexpr (!kVariadic) {
+                if (cs.nargs > o.maxArgs && !m->takesExtra) [[unlikely]]
+                    throw ArgumentError(ArgErrorText(cs, o.maxArgs + 1, "no value expected"));
+            }
+            return chk.Return(Invoke(L, o, cs));
+        });
+    }
+
+    // Self is the callable's first parameter for methods, void for statics. Returns the values pushed: known
+    // from R, but for std::tuple<>, which a callable taking the lua_State returns after pushing by hand.
     template <class F, class R, class Self>
-    static void Call(lua_State* L, const void* fn, const SelfStore& self, void* stores) {
+    static int Call(lua_State* L, const void* fn, const SelfStore& self, void* stores) {
         const F& f = *static_cast<const F*>(fn);
         [[maybe_unused]] Stores& st = *static_cast<Stores*>(stores);
-        const Holder* h = self.h;
+        [[maybe_unused]] const Holder* h = self.h;
+        constexpr bool kByHand = std::is_same_v<std::remove_cvref_t<R>, std::tuple<>>;
+        [[maybe_unused]] int top0 = kByHand ? lua_gettop(L) : 0;
         if constexpr (std::is_void_v<Self>) {
             if constexpr (std::is_void_v<R>)
                 f(Param<A>::Pass(std::get<I>(st))...);
@@ -397,6 +441,10 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
                 binding::PushResult<R>(L, f(SelfParam<Self>::Pass(self), Param<A>::Pass(std::get<I>(st))...),
                                        h);
         }
+        if constexpr (kByHand)
+            return lua_gettop(L) - top0;
+        else
+            return ResultCount<R>();
     }
 
     template <size_t J>
@@ -436,6 +484,8 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
     static void Describe(Overload& o) {
         o.invoke = &Invoke;
         o.match = &Match;
+        o.entry = kSelf ? &Entry<2> : &Entry<1>;
+        o.entryAfterType = kSelf ? nullptr : &Entry<2>;
         int count = 0;
         o.minArgs = 0;
         (DescribeParam<Param<A>>(o, count), ...);

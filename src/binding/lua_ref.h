@@ -40,6 +40,8 @@ class LuaRef {
     int Type() const;
     // Pushes the value (nil when not valid). L must belong to the same environment.
     void Push(lua_State* L) const;
+    // Push for a caller that already has State(): no second liveness check (an empty reference gives nil).
+    void PushFromLive(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, ref_); }
     lua_State* State() const;
     const std::shared_ptr<EnvState>& Env() const { return env_; }
 

@@ -9,12 +9,6 @@
 
 namespace binding {
 
-Holder* ToHolder(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(Holder)) return nullptr;
-    auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
-    return h->magic == kHolderMagic ? h : nullptr;
-}
-
 void* CastTo(const ClassInfo* ci, void* p, std::type_index target) {
     if (ci->type == target) return p;
     for (const BaseLink& b : ci->bases) {

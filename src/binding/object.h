@@ -25,8 +25,12 @@ struct Liveness {
     }
 };
 
-// The holder at idx when it is one of ours, else nullptr.
-Holder* ToHolder(lua_State* L, int idx);
+// The holder at idx when it is one of ours, else nullptr. (lua_touserdata gives light userdata too, whose
+// length is 0.)
+inline Holder* ToHolder(lua_State* L, int idx) {
+    auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
+    return h && lua_rawlen(L, idx) >= sizeof(Holder) && h->magic == kHolderMagic ? h : nullptr;
+}
 // Pointer to the object as `target` (walking registered bases), nullptr when it is not one.
 void* CastHolder(const Holder* h, std::type_index target);
 // The same for an object of class ci at p.

@@ -282,7 +282,12 @@ static void RawSetField(lua_State* L, int idx, const std::string& name) {
     lua_rawset(L, idx - 1);
 }
 
+// A member with one signature is pushed as that overload's own entry: no dispatch on the way in.
 static void PushMember(lua_State* L, const MemberFn* m, lua_CFunction entry) {
+    if (m->overloads.size() == 1) {
+        const Overload& o = m->overloads.front();
+        if (lua_CFunction own = entry == CtorEntry ? o.entryAfterType : o.entry) entry = own;
+    }
     lua_pushlightuserdata(L, const_cast<MemberFn*>(m));
     lua_pushcclosure(L, entry, 1);
 }

@@ -14,7 +14,7 @@
 
 #include "binding/class_info.h"
 #include "binding/invoke.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace binding {
 

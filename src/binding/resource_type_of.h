@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "binding/convert.h"
-#include "engine/resources.h"
+#include "engine/assets/resources.h"
 
 namespace binding {
 

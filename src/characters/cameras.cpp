@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/logger.h"
-#include "engine/camera.h"
-#include "engine/game_object.h"
+#include "engine/frame/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "kit/input_reader/input.h"
 
 namespace mrv {

@@ -1,7 +1,7 @@
 #pragma once
 // The camera followers (late frame step) and the free inspection camera (frame step).
-#include "engine/behaviour.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class Camera;

@@ -1,9 +1,9 @@
 #include "characters/change_behaviour_script.h"
 
 #include "core/logger.h"
-#include "engine/game_object.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace mrv {
 

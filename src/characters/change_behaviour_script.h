@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class GameObject;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/logger.h"
-#include "engine/camera.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 
 namespace mrv {

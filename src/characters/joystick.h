@@ -3,9 +3,9 @@
 // inside maxRadius screen pixels and publishes it every frame, normalised to length at most 1.
 #include <climits>
 
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/ui_event.h"
 

@@ -13,7 +13,7 @@
 #include "characters/physics_layers.h"
 #include "characters/player_collider.h"
 #include "characters/player_controller.h"
-#include "engine/animator.h"
+#include "engine/animation/animator.h"
 #include "engine/physics2d/colliders2d.h"
 #include "engine/physics2d/rigidbody2d.h"
 #include "kit/skeleton/skeleton_animation.h"

@@ -4,9 +4,9 @@
 #include "characters/change_behaviour_script.h"
 #include "characters/joystick.h"
 #include "characters/lua_characters_parts.h"
-#include "engine/camera.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 namespace mrv::lua_characters {
 

@@ -2,11 +2,11 @@
 
 #include "characters/motion.h"
 #include "characters/motion_random.h"
-#include "engine/animator.h"
-#include "engine/game_object.h"
+#include "engine/animation/animator.h"
+#include "engine/frame/time.h"
 #include "engine/physics2d/layer_mask.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace mrv {
 

@@ -3,9 +3,9 @@
 // "Edge" colliders, falls and lands on "Map", and tells its animator "velocityX".
 #include "characters/land_state.h"
 #include "characters/motion.h"
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/raycast_hit2d.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class Animator;

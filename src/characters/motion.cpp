@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics2d/physics2d.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 namespace mrv {
 

@@ -1,11 +1,11 @@
 #include "characters/player_collider.h"
 
 #include "characters/motion.h"
-#include "engine/game_object.h"
+#include "engine/frame/time.h"
 #include "engine/physics2d/colliders2d.h"
 #include "engine/physics2d/layer_mask.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace mrv {
 

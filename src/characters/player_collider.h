@@ -3,9 +3,9 @@
 // landing on "GroundCollider", movement; the owner's state numbers 6 and 7 freeze it.
 #include "characters/land_state.h"
 #include "characters/motion.h"
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/raycast_hit2d.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class CapsuleCollider2D;

@@ -2,12 +2,12 @@
 
 #include "characters/motion.h"
 #include "core/logger.h"
-#include "engine/game_object.h"
+#include "engine/frame/time.h"
 #include "engine/physics2d/colliders2d.h"
 #include "engine/physics2d/layer_mask.h"
 #include "engine/physics2d/physics2d.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "kit/input_reader/input.h"
 #include "kit/skeleton/skeleton_animation.h"
 

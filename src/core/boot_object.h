@@ -1,6 +1,6 @@
 #pragma once
 // The shared scene object "Boot" under which every component singleton hangs.
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 
 namespace mrv {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace mrv {
 

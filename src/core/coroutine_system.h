@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/mono_singleton.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 class CoroutineSystem : public MonoSingleton<CoroutineSystem> {
   public:

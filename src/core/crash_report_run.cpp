@@ -2,7 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/logger.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "kit/crash_report/crash_reporter.h"
 
 std::string CrashReportRun::ReportFolder() {

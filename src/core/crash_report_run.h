@@ -1,7 +1,7 @@
 #pragma once
 // Starts the crash reporter when the component starts: the application's crash-report id (setting
 // "crash_report_id"), reports into "<data folder>/crash_reports", uncaught exceptions included.
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 class CrashReportRun : public engine::Behaviour {
   public:

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/application.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
 
 using engine::Color;
 using engine::GUI;

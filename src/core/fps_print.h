@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/debug.h"
-#include "engine/gui.h"
+#include "engine/base/debug.h"
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
+#include "engine/ui/gui.h"
 
 class fpsPrint : public engine::Behaviour {
   public:

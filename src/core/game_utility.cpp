@@ -7,7 +7,7 @@
 
 #include "core/game_utility_files.h"
 #include "core/logger.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 
 namespace fs = std::filesystem;
 

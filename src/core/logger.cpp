@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "core/build_settings.h"
-#include "engine/application.h"
-#include "engine/debug.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
 
 std::vector<std::string> Logger::m_errorList;
 std::string Logger::clientVerstion;

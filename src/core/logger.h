@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/string_format.h"
+#include "engine/base/string_format.h"
 
 class Logger {
   public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/logger.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/mono_singleton.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 class LoggerHelper : public MonoSingleton<LoggerHelper> {
   public:

@@ -4,9 +4,9 @@
 #include <typeinfo>
 
 #include "core/boot_object.h"
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 template <class T>
 class MonoSingleton : public engine::Behaviour {

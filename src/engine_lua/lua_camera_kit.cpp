@@ -1,6 +1,6 @@
 // CS.CameraKit.*: the 2-D camera, its shake (with presets) and its trigger boundaries.
 #include "binding/binding.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "engine_lua/lua_engine_parts.h"
 #include "kit/camera2d/camera2d.h"
 #include "kit/camera2d/camera_shake.h"

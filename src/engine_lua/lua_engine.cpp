@@ -1,9 +1,9 @@
 #include "engine_lua/lua_engine.h"
 
 #include "binding/binding.h"
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv {

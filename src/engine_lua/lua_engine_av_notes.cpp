@@ -8,7 +8,7 @@
 #include "engine/animation/avatar_mask.h"
 #include "engine/animation/playable_graph.h"
 #include "engine/audio/audio_output.h"
-#include "engine/audio_source.h"
+#include "engine/audio/audio_source.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/vertex_helper.h"
 

@@ -1,7 +1,7 @@
 // CS.Engine.Camera and CS.Engine.Ray: the view of the scene and the conversions between world and screen.
 #include "binding/binding.h"
-#include "engine/camera.h"
-#include "engine/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {

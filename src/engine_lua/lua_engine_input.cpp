@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "binding/binding.h"
-#include "engine/animator.h"
-#include "engine/camera.h"
+#include "engine/animation/animator.h"
+#include "engine/render/camera.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/execute_events.h"
 #include "engine_lua/lua_engine_parts.h"
@@ -27,10 +27,13 @@ struct InputStatics {};
 struct ExecuteEventsStatics {};
 
 // The handler kinds by the names the scripts pass (ExecuteEvents.pointerDownHandler and so on).
-constexpr const char* kHandlers[] = {"pointerEnterHandler", "pointerExitHandler",  "pointerDownHandler",
-                                     "pointerUpHandler",    "pointerClickHandler", "initializePotentialDrag",
-                                     "beginDragHandler",    "dragHandler",         "endDragHandler",
-                                     "dropHandler",         "scrollHandler"};
+constexpr const char* kHandlers[] = {
+    "pointerEnterHandler", "pointerExitHandler",    "pointerDownHandler",
+    "pointerUpHandler",    "pointerClickHandler",   "initializePotentialDrag",
+    "beginDragHandler",    "dragHandler",           "endDragHandler",
+    "dropHandler",         "scrollHandler",         "selectHandler",
+    "deselectHandler",     "updateSelectedHandler", "submitHandler",
+    "cancelHandler"};
 
 // The object that handled the event (with hierarchy, the nearest handler upwards); null when none did.
 template <class H, class F>
@@ -63,6 +66,16 @@ Ref<GameObject> Deliver(const Ref<GameObject>& go, PointerEventData& e, const st
     if (handler == "dropHandler") return Send<IDropHandler>(go, hierarchy, [&](auto& h) { h.OnDrop(e); });
     if (handler == "scrollHandler")
         return Send<IScrollHandler>(go, hierarchy, [&](auto& h) { h.OnScroll(e); });
+    if (handler == "selectHandler")
+        return Send<ISelectHandler>(go, hierarchy, [&](auto& h) { h.OnSelect(e); });
+    if (handler == "deselectHandler")
+        return Send<IDeselectHandler>(go, hierarchy, [&](auto& h) { h.OnDeselect(e); });
+    if (handler == "updateSelectedHandler")
+        return Send<IUpdateSelectedHandler>(go, hierarchy, [&](auto& h) { h.OnUpdateSelected(e); });
+    if (handler == "submitHandler")
+        return Send<ISubmitHandler>(go, hierarchy, [&](auto& h) { h.OnSubmit(e); });
+    if (handler == "cancelHandler")
+        return Send<ICancelHandler>(go, hierarchy, [&](auto& h) { h.OnCancel(e); });
     std::string known;
     for (const char* k : kHandlers) known += std::string(known.empty() ? "" : ", ") + k;
     throw binding::ArgumentError("unknown event handler '" + handler + "' (expected one of " + known + ")");
@@ -322,6 +335,7 @@ void RegisterInputAndEvents(binding::Registry& r) {
     RegisterInput(r);
     RegisterAnimation(r);
     RegisterPointerEvents(r);
+    RegisterEventSystem(r);
 }
 
 }  // namespace mrv::lua_engine

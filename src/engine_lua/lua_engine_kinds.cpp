@@ -7,13 +7,13 @@
 #include "binding/binding.h"
 #include "binding/resource_type_of.h"
 #include "engine/assets/animation_clip.h"
+#include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
-#include "engine/particle_system.h"
-#include "engine/resources.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/video_player.h"
 #include "engine/ui/graphic_raycaster.h"
-#include "engine/video_player.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {

@@ -14,6 +14,7 @@ void RegisterCamera(binding::Registry& r);     // Camera, Ray
 void RegisterPhysics2D(binding::Registry& r);  // layers, colliders, Rigidbody2D, Physics2D
 void RegisterPhysics(binding::Registry& r);    // Ray2D, 3D colliders, Physics, RaycastHit
 void RegisterInputAndEvents(binding::Registry& r);  // Input, SkeletalAnimation, Animator, pointer events
+void RegisterEventSystem(binding::Registry& r);     // the built-in UI's EventSystem
 void RegisterSkeletonParts(binding::Registry& r);   // skeleton slots, attachments, the parts renderer
 void RegisterRender(binding::Registry& r);          // renderers, sorting, meshes, materials, shaders, atlases
 void RegisterMeshes(binding::Registry& r);          // part of RegisterRender

@@ -7,7 +7,7 @@
 #include "engine/physics2d/layer_mask.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {
@@ -67,14 +67,17 @@ void RegisterColliders(binding::Registry& r) {
         .Property("attachedRigidbody", &engine::Collider2D::attachedRigidbody)
         .Method("OverlapPoint", [](const engine::Collider2D& c, Vector2 p) { return c.OverlapPoint(p); })
         .Method("OverlapPoint", [](const engine::Collider2D& c, Vector3 p) { return c.OverlapPoint(p); })
-        .Note("offset", "The shape's centre relative to the object, in the object's local units.")
+        .Note("offset",
+              "The shape's centre relative to the object, in the object's local units (within +-1e6). A "
+              "collider whose world shape reaches past +-1e6 (by its pose or scale) has no shape until it is "
+              "back in range, said once.")
         .Note("isTrigger",
               "A trigger takes part in no contact; casts still hit it while Physics2D.queriesHitTriggers is "
               "on.")
-        .Note(
-            "density",
-            "Mass per unit area given to the attached Rigidbody2D (1 by default; negative or NaN is taken as "
-            "0).")
+        .Note("density",
+              "Mass per unit area given to the attached Rigidbody2D (1 by default; negative is taken as 0; "
+              "NaN, "
+              "infinite or above 1e6 is refused with an error naming the object).")
         .Note("attachedRigidbody",
               "The Rigidbody2D on the object or a parent the collider moves with; nil when static.")
         .Note("OverlapPoint",
@@ -86,15 +89,19 @@ void RegisterColliders(binding::Registry& r) {
         .Creatable()
         .Property("size", &engine::BoxCollider2D::size, &engine::BoxCollider2D::SetSize)
         .Summary("A rectangle centred on offset, turned and scaled with its transform.")
-        .Note("size",
-              "Width and height in local units (1 x 1 by default; negatives count as their size, NaN as 0).");
+        .Note(
+            "size",
+            "Width and height in local units (1 x 1 by default; negatives count as their size; each must be "
+            "in (0, 100000], else it is refused with an error naming the object).");
     r.Class<engine::CircleCollider2D>("Engine.CircleCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
         .Property("radius", &engine::CircleCollider2D::radius, &engine::CircleCollider2D::SetRadius)
         .Summary(
             "A circle centred on offset; its radius scales with the larger of the transform's x and y scale.")
-        .Note("radius", "The radius in local units (0.5 by default; a negative radius counts as its size).");
+        .Note("radius",
+              "The radius in local units (0.5 by default; a negative radius counts as its size; outside (0, "
+              "100000] it is refused with an error naming the object).");
     r.Class<engine::CapsuleCollider2D>("Engine.CapsuleCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
@@ -176,10 +183,13 @@ void RegisterBodies(binding::Registry& r) {
               "does not move).")
         .Note("isKinematic", "Whether bodyType is Kinematic; setting false makes it Dynamic.")
         .Note("simulated", "Whether the body takes part in the physics at all (its colliders too).")
-        .Note("velocity",
-              "Linear velocity in world units per second (NaN is ignored); a static body does not move and "
-              "reads 0.")
-        .Note("angularVelocity", "Turning speed in degrees per second (anticlockwise positive).")
+        .Note(
+            "velocity",
+            "Linear velocity in world units per second (NaN or beyond +-1e9 is refused with an error naming "
+            "the object); a static body does not move and reads 0. A body whose transform is beyond +-1e6 "
+            "waits, out of the simulation, until it is back in range.")
+        .Note("angularVelocity",
+              "Turning speed in degrees per second (anticlockwise positive; NaN or beyond +-1e9 is refused).")
         .Note("gravityScale", "How much of Physics2D.gravity acts on the body (1 by default; 0 floats).")
         .Note("freezeRotation", "Whether contacts leave the body's rotation alone.")
         .Note("mass",
@@ -193,7 +203,7 @@ void RegisterBodies(binding::Registry& r) {
               P{"position"})
         .Note("AddForce",
               "Pushes the body's centre with a force (mass x units per second squared) during the next fixed "
-              "step; nothing before the body is in the physics scene.",
+              "step; nothing before the body is in the physics scene (NaN or beyond +-1e9 is refused).",
               P{"force"});
 }
 

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "binding/binding.h"
-#include "engine/camera.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics2d/ray2d.h"
-#include "engine/transform.h"
+#include "engine/render/camera.h"
+#include "engine/scene/transform.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {

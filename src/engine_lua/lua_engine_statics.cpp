@@ -1,10 +1,10 @@
 // Static services of the engine: time, application facts, screen, log, preferences, scenes.
 #include "binding/binding.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/player_prefs.h"
-#include "engine/scene_manager.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
+#include "engine/scene/scene_manager.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {

@@ -2,9 +2,9 @@
 // and the older one-call request with its form.
 #include "binding/binding.h"
 #include "engine/assets/texture2d.h"
-#include "engine/legacy_web_request.h"
-#include "engine/web_form.h"
-#include "engine/web_request.h"
+#include "engine/web/legacy_web_request.h"
+#include "engine/web/web_form.h"
+#include "engine/web/web_request.h"
 #include "engine_lua/lua_engine_parts.h"
 
 namespace mrv::lua_engine {

@@ -2,10 +2,10 @@
 // tween calls every engine object has (KillTweens, CompleteTweens, ...).
 #include "binding/binding.h"
 #include "engine/assets/material.h"
-#include "engine/audio_source.h"
-#include "engine/camera.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -3,7 +3,7 @@
 
 #include "binding/binding.h"
 #include "engine/animation/animation_curve.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 #include "engine_lua/lua_tweening_parts.h"
 #include "kit/tweening/sequence.h"
 #include "kit/tweening/tween_params.h"

@@ -1,6 +1,6 @@
 // CS.UI: events, display nodes, widgets and containers, the root, the stage's touch input, timers, tweens,
 // easings and layout links.
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/math/vector2.h"
 #include "engine_lua/lua_engine_parts.h"
 #include "engine_lua/lua_ui_toolkit_parts.h"

@@ -14,8 +14,8 @@
 #include "assetbundles/pack/pack_builder.h"
 #include "core/build_settings.h"
 #include "engine/audio/audio_output.h"
-#include "engine/debug.h"
-#include "engine/string_format.h"
+#include "engine/base/debug.h"
+#include "engine/base/string_format.h"
 #include "host/demo_shots.h"
 #include "host/host.h"
 #include "host/road_log.h"
@@ -212,6 +212,7 @@ DemoResult RunDemoRoad(const DemoOptions& options) {
         auto next = std::chrono::steady_clock::now();
         auto frame = [&] {
             host.world().Step();
+            if (options.afterFrame && !options.afterFrame(host.world())) host.world().Quit();
             if (shots) shots->AfterFrame(host.world());
             pace();
             if (!options.virtualClock && !options.uncapped) {

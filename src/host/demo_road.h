@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace mrv {
 
 struct DemoOptions {
@@ -22,6 +26,8 @@ struct DemoOptions {
     double lingerSeconds = 3;   // game time to keep running after the game started
     std::function<void(const std::string&)> say;  // progress lines of the demo itself (none when empty)
     std::filesystem::path audioOut;  // when set: what the road played, as a stereo float WAV file
+    // When set: called after each frame (a window draws and shows it there); false ends the road.
+    std::function<bool(engine::World&)> afterFrame;
     std::filesystem::path
         shotsDir;  // when set: the road's frames as PNG files (launcher, download, map, walked)
 };

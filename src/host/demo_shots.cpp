@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_target.h"
 #include "host/road_log.h"
@@ -37,9 +37,8 @@ DemoShots::DemoShots(std::filesystem::path dir, std::function<void(const std::st
     };
     moments_ = {
         {"1_login.png", launcherShown},
-        // The script bundle (nearly all of the download) holds at half-way until this shot is written: a
-        // quarter means its half is in, whichever small file finished first.
-        {"2_download.png", [] { return DownloadShare() >= 25 && DownloadShare() < 100; }},
+        // The script bundle pauses half-way (the road holds it there until this frame is written).
+        {"2_download.png", [] { return DownloadShare() >= 20 && DownloadShare() < 100; }},
         {"3_map.png", [] { return RoadLog::Has("view", "ready"); }},
         {"4_walked.png", [] { return RoadLog::Has("view", "walked"); }},
     };

@@ -7,11 +7,13 @@
 #include "audio/audio_manager.h"
 #include "core/game_utility.h"
 #include "core/logger_helper.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/string_format.h"
-#include "engine/time.h"
-#include "engine/web_request.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/base/string_format.h"
+#include "engine/frame/frame_trace.h"
+#include "engine/frame/time.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_request.h"
 #include "kit/ui_toolkit/object_factory.h"
 #include "kit/ui_toolkit/ui_config.h"
 #include "lua/lua_manager.h"
@@ -42,13 +44,22 @@ void GameLaunch::Awake() {
 
 void GameLaunch::RecordTimeStamp() {
     timeStamp_ = engine::Time::realtimeSinceStartupAsDouble();
+    if (engine::World* w = engine::World::current(); w && w->tracer() && !bootSpan_)
+        bootSpan_ = w->tracer()->AsyncBegin("boot step", "boot");
 }
 
-void GameLaunch::TimingLine(const char* format) const {
+void GameLaunch::TimingLine(const char* format) {
     double ms = (engine::Time::realtimeSinceStartupAsDouble() - timeStamp_) * 1000.0;
     // The virtual clock sums frame deltas: a hair of rounding must not drop a whole millisecond.
     long long whole = static_cast<long long>(std::floor(ms + 1e-6));
     engine::Debug::Log(engine::Format(format, whole));
+    // The span of the step, named as its line ("InitAppVersion"); a step measured from an earlier stamp
+    // has no span of its own.
+    if (engine::World* w = engine::World::current(); w && w->tracer() && bootSpan_) {
+        std::string_view name(format);
+        w->tracer()->AsyncEnd(bootSpan_, name.substr(0, name.find(" use ")));
+        bootSpan_ = 0;
+    }
 }
 
 // The waits are plain loops over NextFrame: no lambdas or other temporaries inside co_await (GCC 12

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 
 class BaseAssetBundleAsyncLoader;
 
@@ -28,8 +28,9 @@ class GameLaunch : public engine::Behaviour {
   private:
     void RecordTimeStamp();
     // Information line: `format` with {0} = whole milliseconds since the recorded time stamp.
-    void TimingLine(const char* format) const;
+    void TimingLine(const char* format);
 
     double timeStamp_ = 0;
+    uint64_t bootSpan_ = 0;  // the profiler's span of the step being timed
     std::shared_ptr<BaseAssetBundleAsyncLoader> loader_;
 };

@@ -1,11 +1,14 @@
 #include "host/host.h"
 
 #include <filesystem>
+#include <lua.hpp>
 
+#include "binding/lua_env.h"
 #include "core/logger.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "devtools/profiler.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
 #include "host/lua_exports.h"
 #include "host/update_host_default.h"
 #include "lua/lua_manager.h"
@@ -27,10 +30,43 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     LuaManager::SetExports(&RegisterAllExports);
     // New updaters reach Lua, the bundles and the channel through the host.
     SetUpdateHost(MakeDefaultUpdateHost());
+    if (!options_.profilePath.empty()) {
+        profiler_ = std::make_unique<devtools::Profiler>(options_.profilePath);
+        profileOk_ = profiler_->ok();
+        world_->SetTracer(profiler_.get());
+        world_->AddFrameHook(engine::FramePhase::EndOfFrame, [this] { AttachScriptTools(); });
+    }
 }
 
 Host::~Host() {
+    StopScriptTools();
     world_.reset();
+    // Environments retired by a restart may still call the sampling hook while the world closes them.
+    if (profiler_) profileOk_ = profiler_->Finish() && profileOk_;
+}
+
+void Host::AttachScriptTools() {
+    if (!profiler_) return;
+    profiler_->Counter("frame ms", world_->time().unscaledDeltaTime * 1000.0);
+    auto manager = LuaManager::mInstance;
+    auto env = manager ? manager->GetLuaEnv() : nullptr;
+    if (!env || env->IsDisposed()) return;
+    lua_State* L = env->L();
+    profiler_->SampleLua(L);
+    profiler_->Counter("Lua heap KB", lua_gc(L, LUA_GCCOUNT) + lua_gc(L, LUA_GCCOUNTB) / 1024.0);
+}
+
+void Host::StopScriptTools() {
+    if (!profiler_) return;
+    world_->SetTracer(nullptr);
+    auto manager = LuaManager::mInstance;
+    auto env = manager ? manager->GetLuaEnv() : nullptr;
+    // The last sampled state is the current environment's, alive until the world goes.
+    if (env && !env->IsDisposed()) profiler_->StopSampling(env->L());
+}
+
+bool Host::profileOk() const {
+    return profileOk_;
 }
 
 void Host::Start() {

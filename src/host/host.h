@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
+
+namespace devtools {
+class Profiler;
+}
 
 namespace mrv {
 
@@ -17,6 +21,8 @@ struct HostOptions {
     double frameDelta = 1.0 / 60.0;
     // Builds scene 0; empty: the launch scene (an object "GameLaunch" carrying the boot component).
     std::function<void()> sceneBuilder;
+    // --profile: the Chrome trace-event JSON file the frame profiler writes; empty: no profiler.
+    std::string profilePath;
 };
 
 class Host {
@@ -34,14 +40,25 @@ class Host {
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
 
     engine::World& world() { return *world_; }
+
+    // Points the script tools (the profiler's Lua samples) at the current Lua environment. Runs after
+    // every frame; a command that makes coroutines of its own before the first frame calls it first,
+    // as coroutines take the hook from the thread that makes them.
+    void AttachScriptTools();
+    // False when the profile could not be written.
+    bool profileOk() const;
     const HostOptions& options() const { return options_; }
 
     // The launch scene's builder: one object "GameLaunch" with the boot component.
     static void BuildLaunchScene();
 
   private:
+    void StopScriptTools();
+
     HostOptions options_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<devtools::Profiler> profiler_;
+    bool profileOk_ = true;
 };
 
 }  // namespace mrv

@@ -1,4 +1,4 @@
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/event_system.h"
 #include "host/game_launch.h"
 #include "host/host.h"

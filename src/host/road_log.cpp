@@ -1,7 +1,7 @@
 #include "host/road_log.h"
 
 #include "core/logger.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 
 namespace mrv {
 namespace {

@@ -1,17 +1,18 @@
 // The updaters' default services: the Lua launcher through LuaManager, the resource maps and clean-up of the
 // asset bundle manager, the channel's facts, and the restart (Lua, SDK bridge, UI toolkit, first scene).
+#include "host/update_host_default.h"
+
 #include "assetbundles/asset_bundle_manager.h"
 #include "binding/convert.h"
 #include "binding/lua_env.h"
 #include "binding/lua_error.h"
 #include "binding/lua_ref.h"
 #include "core/logger.h"
-#include "engine/scene_manager.h"
+#include "engine/scene/scene_manager.h"
 #include "kit/ui_toolkit/toolkit_reset.h"
 #include "lua/lua_manager.h"
 #include "platform/channel_manager.h"
 #include "platform/sdk_manager.h"
-#include "host/update_host_default.h"
 
 namespace mrv {
 
@@ -37,6 +38,9 @@ UpdateHost MakeDefaultUpdateHost() {
     };
     h.hostResMap = []() -> ResMap& { return AssetBundleManager::Instance()->host_res_map; };
     h.localResMap = []() -> ResMap& { return AssetBundleManager::Instance()->local_res_map; };
+    h.hostDeltaCatalogue = []() -> DeltaCatalogue& {
+        return AssetBundleManager::Instance()->host_delta_catalogue;
+    };
     h.cleanup = [] { return AssetBundleManager::Instance()->Cleanup(); };
     h.startGame = [] { LuaManager::Instance()->StartGame(); };
     h.restart = [] {

@@ -1,6 +1,6 @@
 #include "host/window_input.h"
 
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "kit/input_reader/input.h"

@@ -1,6 +1,6 @@
 #include "lua/lua_components.h"
 
-#include "engine/component_registry.h"
+#include "engine/scene/component_registry.h"
 #include "lua/lua_script.h"
 #include "lua/lua_script_parms.h"
 #include "lua/lua_updater.h"

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/camera.h"
+#include "engine/app/application.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/game_object.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 struct Ray;

@@ -1,7 +1,7 @@
 // The reference's sentences, parameter names and examples for LuaHelper and the types scripts use most.
 #include "binding/binding.h"
 #include "core/coroutine_system.h"
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "lua/lua_helper.h"
 #include "lua/lua_helper_calls.h"
 #include "lua/ui_event_listener.h"

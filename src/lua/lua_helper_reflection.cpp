@@ -206,6 +206,28 @@ int DelegateCall(lua_State* L) {
     return lua_gettop(L);
 }
 
+// Whether a parameter the binding names `have` ("integer", "Engine.GameObject?") is the reflected type
+// `want` (a Sys type's short name, or a class's full name).
+bool ParamIs(std::string have, const std::string& want) {
+    if (!have.empty() && have.back() == '?') have.pop_back();
+    if (IsNumberType(want)) return have == (want == "Single" || want == "Double" ? "number" : "integer");
+    if (want == "Boolean") return have == "boolean";
+    if (want == "String") return have == "string";
+    if (want == "Object") return have == "any";
+    return have == want;
+}
+
+bool ParamsMatch(lua_State* L, const binding::Overload& o, const std::vector<std::string>& want) {
+    if (o.params.size() != want.size()) return false;
+    const binding::EnvState* env = binding::StateOf(L);
+    for (size_t i = 0; i < want.size(); ++i) {
+        bool same = false;
+        for (const binding::Registry* r : env->registries) same = same || ParamIs(o.params[i](r), want[i]);
+        if (!same) return false;
+    }
+    return true;
+}
+
 const binding::MemberFn* FindMethod(const binding::ClassInfo* ci, const std::string& name, bool* isStatic) {
     for (const binding::ClassInfo* c = ci; c;) {
         if (auto it = c->statics.find(name); it != c->statics.end()) {
@@ -230,11 +252,9 @@ None MakeDelegate(lua_State* L, const binding::ClassInfo* ci, const LuaRef& hold
     const binding::MemberFn* m = FindMethod(ci, name, &isStatic);
     bool matched = m && params.empty();
     if (m && !params.empty())
-        for (const binding::Overload& o : m->overloads) {
-            // An instance method's own parameters: params[] of its overload list the Lua arguments.
-            int count = static_cast<int>(o.params.size());
-            if (count == static_cast<int>(params.size())) matched = true;
-        }
+        for (const binding::Overload& o : m->overloads)
+            matched =
+                matched || ParamsMatch(L, o, params);  // the Lua-visible parameters, self not among them
     if (!matched)
         throw ArgumentError("method '" + name + "'" +
                             (params.empty() ? "" : " with parameters (" + Join(params) + ")") +
@@ -440,19 +460,30 @@ void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& 
                     if (!ci) throw ArgumentError("CreateActionDelegate: a type or an object expected");
                     return MakeDelegate(L, ci, typeOrTarget, bound, method, paramTypes);
                 })
-        .Static("GetClass",
-                [](lua_State* L, const std::string& typeName) {
-                    const binding::ClassInfo* ci = binding::FindClassByName(L, typeName);
-                    if (!ci) throw ArgumentError("GetClass: type '" + typeName + "' not found");
-                    if (!ci->ctor) throw ArgumentError("GetClass: " + ci->fullName + " has no constructor");
-                    binding::PushTypeTable(L, ci);
-                    binding::ProtectedCall(L, 0, 1);
-                    return None();
-                })
+        .Static(
+            "GetClass",
+            [](lua_State* L, const std::string& typeName) {
+                const binding::ClassInfo* ci = binding::FindClassByName(L, typeName);
+                if (!ci) throw ArgumentError("GetClass: type '" + typeName + "' not found");
+                bool takesNone = false;
+                if (ci->ctor)
+                    for (const binding::Overload& o : ci->ctor->overloads)
+                        takesNone = takesNone || o.minArgs == 0;
+                if (!takesNone)
+                    throw ArgumentError("GetClass: " + ci->fullName + " has no parameterless constructor");
+                binding::PushTypeTable(L, ci);
+                binding::ProtectedCall(L, 0, 1);
+                return None();
+            })
         .Static("GetClass", [](lua_State* L, const std::string& typeName, const LuaRef& info) {
             const binding::ClassInfo* ci = binding::FindClassByName(L, typeName);
             if (!ci) throw ArgumentError("GetClass: type '" + typeName + "' not found");
-            if (!ci->ctor) throw ArgumentError("GetClass: " + ci->fullName + " has no constructor");
+            bool takesOne = false;
+            if (ci->ctor)
+                for (const binding::Overload& o : ci->ctor->overloads)
+                    takesOne = takesOne || (o.minArgs <= 1 && (o.maxArgs < 0 || o.maxArgs >= 1));
+            if (!takesOne)
+                throw ArgumentError("GetClass: " + ci->fullName + " has no constructor taking one argument");
             binding::PushTypeTable(L, ci);
             info.Push(L);
             binding::ProtectedCall(L, 1, 1);

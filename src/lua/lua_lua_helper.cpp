@@ -4,8 +4,8 @@
 #include "lua/lua_lua_helper.h"
 
 #include "binding/binding.h"
-#include "engine/camera.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "lua/lua_helper.h"
 #include "lua/lua_helper_calls.h"

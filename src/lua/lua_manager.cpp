@@ -6,9 +6,10 @@
 #include "binding/binding.h"
 #include "binding/lua_string.h"
 #include "core/logger.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/frame/frame_trace.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "lua/lua_updater.h"
 #include "luamods/luamods.h"
 
@@ -173,7 +174,11 @@ void LuaManager::OnInit() {
 }
 
 void LuaManager::Update() {
-    if (luaEnv) luaEnv->Tick();
+    if (luaEnv) {
+        engine::World* world = engine::World::current();
+        engine::TraceSpan gc(world ? world->tracer() : nullptr, "Lua GC step", "lua");
+        luaEnv->Tick();
+    }
     if (!retired_.empty()) DisposeReleased();
 }
 

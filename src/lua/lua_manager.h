@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/mono_singleton.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace binding {
 class LuaEnv;

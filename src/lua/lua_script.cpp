@@ -4,7 +4,7 @@
 
 #include "binding/binding.h"
 #include "core/logger.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "lua/lua_manager.h"
 
 namespace {
@@ -44,6 +44,7 @@ void LuaScript::Init() {
 
     std::optional<std::string> bytes = LuaManager::CustomLoader(LuaPath);
     engine::Debug::Log("LOAD luaScript:" + LuaPath);
+    SetTraceName(LuaPath);
     if (!bytes) throw std::runtime_error("LuaScript: no script for '" + LuaPath + "'");
     luaEnv->DoString(*bytes, "LuaScript", &env);
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "binding/lua_ref.h"
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
 
 namespace binding {
 class LuaEnv;
@@ -48,6 +48,12 @@ class LuaScript : public engine::Behaviour {
     void FixedUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+  protected:
+    // Destroyed before it woke (an inactive object): its table and functions go all the same.
+    void ReleaseCallbacks() override {
+        if (scriptEnv) Release();
+    }
 
   private:
     void Release();

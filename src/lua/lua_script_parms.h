@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 struct ParmInfo {
     std::string name;

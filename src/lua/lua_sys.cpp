@@ -2,7 +2,7 @@
 // readers and writers, a list of 32-bit integers, enumerators (also runnable as frame tasks), a list and
 // a dictionary of any values, and the binding flags of reflection calls.
 #include "binding/binding.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "lua/lua_helper_calls.h"
 #include "lua/script_containers.h"
 #include "lua/script_enumerator.h"

@@ -1,7 +1,7 @@
 #include "lua/lua_updater.h"
 
 #include "binding/binding.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 
 namespace {
 

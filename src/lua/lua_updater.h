@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 namespace binding {
 class LuaEnv;
@@ -12,6 +12,7 @@ class LuaEnv;
 
 class LuaUpdater : public engine::Behaviour {
   public:
+    LuaUpdater() { SetTraceName("Lua globals"); }
     std::function<void(float, float)> luaUpdate;
     std::function<void()> luaLateUpdate;
     std::function<void(float)> luaFixedUpdate;
@@ -26,4 +27,9 @@ class LuaUpdater : public engine::Behaviour {
     void LateUpdate() override;
     void FixedUpdate() override;
     void OnDestroy() override { OnDispose(); }
+
+  protected:
+    void ReleaseCallbacks() override { OnDispose(); }
+
+  public:
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 
 namespace sys {
 

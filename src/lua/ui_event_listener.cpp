@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 engine::Ref<UIEventListener> UIEventListener::Get(const engine::Ref<engine::GameObject>& go) {
     if (!go) return {};
@@ -64,4 +64,11 @@ void UIEventListener::OnBeginDrag(engine::PointerEventData& e) {
 }
 void UIEventListener::OnEndDrag(engine::PointerEventData& e) {
     Call(onEndDrag, e);
+}
+
+void UIEventListener::ReleaseCallbacks() {
+    EventTrigger::ReleaseCallbacks();
+    for (VoidDelegate* d : {&onClick, &onDown, &onEnter, &onExit, &onUp, &onSelect, &onUpdateSelect})
+        *d = nullptr;
+    for (DragDelegate* d : {&onDrag, &onDrop, &onBeginDrag, &onEndDrag}) *d = nullptr;
 }

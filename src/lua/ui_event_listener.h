@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/event_trigger.h"
 
 class UIEventListener : public engine::EventTrigger {
@@ -31,6 +31,9 @@ class UIEventListener : public engine::EventTrigger {
     void OnUpdateSelected(engine::BaseEventData& e) override;
     void OnBeginDrag(engine::PointerEventData& e) override;
     void OnEndDrag(engine::PointerEventData& e) override;
+
+  protected:
+    void ReleaseCallbacks() override;
 
   private:
     void Call(const VoidDelegate& d);

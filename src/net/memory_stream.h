@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 
 namespace mrv {
 

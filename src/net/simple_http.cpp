@@ -4,8 +4,8 @@
 #include <typeinfo>
 
 #include "core/logger.h"
-#include "engine/game_object.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
-#include "engine/web_request.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
+#include "engine/web/web_request.h"
 
 enum class HTTP_TYPE : int32_t { GET = 0, POST = 1 };
 

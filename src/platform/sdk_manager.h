@@ -7,7 +7,7 @@
 
 #include "binding/lua_ref.h"
 #include "core/mono_singleton.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 namespace SDK {
 

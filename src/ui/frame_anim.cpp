@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "core/logger.h"
-#include "engine/game_object.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
 
 void FrameAnim::Awake() {
     img = GetComponent<engine::SpriteRenderer>();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/assets/sprite.h"
-#include "engine/behaviour.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/behaviour.h"
 
 class FrameAnim : public engine::Behaviour {
   public:
@@ -28,6 +28,9 @@ class FrameAnim : public engine::Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+
+  protected:
+    void ReleaseCallbacks() override { end_func = nullptr; }
 
   private:
     void Show();

@@ -127,6 +127,7 @@ void RegisterScrollLists(binding::Registry& r) {
         .Field("contentRenderStartPos", &BaseScrollList::contentRenderStartPos)
         .Field("lastStartIndex", &BaseScrollList::lastStartIndex)
         .Field("viewportSize", &BaseScrollList::viewportSize)
+        .Field("scrollPos", &BaseScrollList::scrollPos)
         .Field("itemDefaultfSize", &BaseScrollList::itemDefaultfSize)
         .Field("scrollRect", &BaseScrollList::scrollRect)
         .Field("content", &BaseScrollList::content)
@@ -281,6 +282,7 @@ void RegisterAnimations(binding::Registry& r) {
             }
             a.AddSpriteFrames(objs);
         });
+    r.Ensure<std::queue<Ref<engine::GameObject>>>();  // named Queue<Engine.GameObject> in the pools' type
     r.Class<TrailingEffect>("TrailingEffect")
         .Base<engine::Behaviour>()
         .Creatable()
@@ -294,6 +296,7 @@ void RegisterAnimations(binding::Registry& r) {
         .Field("blackcolor", &TrailingEffect::blackcolor)
         .Field("meshrenderers", &TrailingEffect::meshrenderers)
         .Field("SnapPool", &TrailingEffect::SnapPool)
+        .ReadOnlyField("SnapGameObjectPools", &TrailingEffect::SnapGameObjectPools)
         .Property("poolCount",
                   [](const TrailingEffect& t) { return static_cast<int>(t.SnapGameObjectPools.size()); })
         .Method("HasPool",

@@ -60,6 +60,7 @@ void NoteBaseList(binding::Registry& r) {
         .Note("viewportSize",
               "The viewport's size, read at every frame step; (0, 0) until the UI is laid out, and while it "
               "is so the list lays out nothing.")
+        .Note("scrollPos", "(0, 1) once bound; kept for scripts, the layouts do not read it.")
         .Note("itemDefaultfSize",
               "The template's rectangle size when the list was made; every new entry starts at this size.")
         .Note("scrollRect", "The scroll view the list is bound to.")
@@ -79,8 +80,11 @@ void NoteBaseList(binding::Registry& r) {
               "index clamped to the entries; a grid scrolls to the entry's cell, paddings not counted.",
               P{"index"})
         .Note("ScrollToPosition",
-              "Moves the content to (-x, y) with x = min(position.x, content width - viewport width) and y = "
-              "min(position.y, content height - viewport height), and asks for a layout.",
+              "Moves the content's anchored position to (-x, y) with x = min(position.x, content width - "
+              "viewport width) and y = min(position.y, content height - viewport height), and asks for a "
+              "layout. The anchored position, not the local one: the layouts read the scroll offset from it, "
+              "and it places the content the same whatever the viewport's pivot (with a top-left pivot both "
+              "are the same; with a centred one the local position is off by half the viewport).",
               P{"position"})
         .Note("AddRange", "Appends each element of the array as an entry (laid out in the next frame step).",
               P{"datas"})
@@ -236,8 +240,8 @@ void NoteEffects(binding::Registry& r) {
             "every mesh rebuild.")
         .Note("txt", "The text whose alpha the colours follow; nil leaves the colours' own alpha.")
         .Note("SetColor",
-              "Parses each text that is not nil as an HTML colour (\"#RGB\", \"#RGBA\", \"#RRGGBB\", "
-              "\"#RRGGBBAA\" or a name such as \"red\") into the left or right colour, (0, 0, 0, 0) when it "
+              "Parses each text that is not nil as an HTML colour (\"#RRGGBB\", \"#RRGGBBAA\" or a name "
+              "such as \"red\") into the left or right colour, (0, 0, 0, 0) when it "
               "does not parse, and redraws the text.",
               P{"myleftColor", "myrightColor"});
     r.Class<GradientTextV>("GradientTextV")
@@ -249,8 +253,8 @@ void NoteEffects(binding::Registry& r) {
             "every mesh rebuild.")
         .Note("txt", "The text whose alpha the colours follow; nil leaves the colours' own alpha.")
         .Note("SetColor",
-              "Parses each text that is not nil as an HTML colour (\"#RGB\", \"#RGBA\", \"#RRGGBB\", "
-              "\"#RRGGBBAA\" or a name such as \"red\") into the top or bottom colour, (0, 0, 0, 0) when it "
+              "Parses each text that is not nil as an HTML colour (\"#RRGGBB\", \"#RRGGBBAA\" or a name "
+              "such as \"red\") into the top or bottom colour, (0, 0, 0, 0) when it "
               "does not parse, and redraws the text.",
               P{"mytopColor", "mybottomColor"});
 
@@ -359,6 +363,9 @@ assert(renderer.sprite == a))");
         .Note("SnapPool",
               "The scene object \"SnapPool\" that holds every snapshot (found or made by InitTrail or the "
               "first snapshot).")
+        .Note("SnapGameObjectPools",
+              "The idle snapshots per direction: a live dictionary from direction to a queue, oldest first "
+              "(pools[dir] and pairs give copies of the queues).")
         .Note("poolCount", "How many direction pools exist (empty ones included).")
         .Note("HasPool", "Whether a pool for dir exists (made by the first snapshot of that direction).",
               P{"dir"})

@@ -7,7 +7,7 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "core/logger.h"
 #include "engine/assets/texture2d.h"
-#include "engine/web_request.h"
+#include "engine/web/web_request.h"
 #include "kit/ui_toolkit/texture_object.h"
 #include "kit/ui_toolkit/timers.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 #include "engine/math/rect.h"
 #include "kit/ui_toolkit/loader.h"
 

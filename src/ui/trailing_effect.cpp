@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/assets/material.h"
+#include "engine/frame/time.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "kit/skeleton/skeleton_animation.h"
 #include "kit/skeleton/skeleton_parts_renderer.h"
 #include "kit/tweening/tween_manager.h"
@@ -58,7 +58,7 @@ void TrailingEffect::InitTrail(float offsettime, float showtime) {
 
 void TrailingEffect::ClearSnapPools() {
     for (auto& [_, q] : SnapGameObjectPools)
-        for (auto& s : q) engine::Object::Destroy(s);
+        for (; !q.empty(); q.pop()) engine::Object::Destroy(q.front());
     SnapGameObjectPools.clear();
 }
 
@@ -109,7 +109,7 @@ void TrailingEffect::StartTimer(const Ref<engine::GameObject>& snap, int dir) {
         if (!s || s->IsDestroyed()) return;
         auto owner = self.lock();
         if (owner && !owner->IsDestroyed()) {
-            owner->SnapGameObjectPools[dir].push_back(Ref<engine::GameObject>(s));
+            owner->SnapGameObjectPools[dir].push(Ref<engine::GameObject>(s));
         } else {
             engine::Object::Destroy(Ref<engine::GameObject>(s));
         }
@@ -125,7 +125,7 @@ Ref<engine::GameObject> TrailingEffect::SnapShotMesh(int dir, bool IsDestory) {
     auto& queue = SnapGameObjectPools[dir];
     while (!snap && !queue.empty()) {
         snap = queue.front();
-        queue.pop_front();
+        queue.pop();
         if (snap && snap->IsDestroyed()) snap = {};
     }
     engine::MaterialPropertyBlock block;

@@ -3,15 +3,15 @@
 // every offsetTime seconds. Each part fades from `color` to transparent over showTime on a tween of its
 // own (the fade goes on when the character stops trailing or goes away); a timer of the same length puts
 // the snapshot back in the idle pool of its direction for reuse.
-#include <deque>
 #include <map>
+#include <queue>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
 #include "engine/math/color.h"
 #include "engine/render/material_property_block.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
 
 class TrailingEffect : public engine::Behaviour {
   public:
@@ -26,7 +26,7 @@ class TrailingEffect : public engine::Behaviour {
     engine::Color blackcolor{0, 0, 0, 1};
     std::vector<engine::Ref<engine::Renderer>> meshrenderers;
     engine::Ref<engine::GameObject> SnapPool;
-    std::map<int, std::deque<engine::Ref<engine::GameObject>>> SnapGameObjectPools;
+    std::map<int, std::queue<engine::Ref<engine::GameObject>>> SnapGameObjectPools;
 
     void InitTrail(float offsettime, float showtime);
     // Destroys the idle snapshots of every direction; fading ones are left alone.

@@ -10,10 +10,11 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
 #include "update/content_check.h"
+#include "update/delta_stage.h"
 #include "update/update_files.h"
 
 void AssetbundleBackgroundUpdater::Awake() {
@@ -80,8 +81,12 @@ engine::Task AssetbundleBackgroundUpdater::CheckBackgroundUpdateOrDownloadGame()
                 needDownloadList.erase(needDownloadList.begin() + static_cast<long>(i));
                 continue;
             }
-            if (const DownloadItem* item = server.Find(needDownloadList[i]))
-                m_downloadSize += static_cast<float>(item->size);
+            if (const DownloadItem* item = server.Find(needDownloadList[i])) {
+                auto forms = host.hostDeltaCatalogue ? mrv::PlanForms(&host.hostDeltaCatalogue(), *item,
+                                                                      host.localResMap(), pref_map)
+                                                     : nullptr;
+                m_downloadSize += static_cast<float>(forms ? forms->plannedBytes() : item->size);
+            }
         }
         m_downloadSize /= 1024;
         IsEndRead = true;
@@ -157,7 +162,9 @@ void AssetbundleBackgroundUpdater::Finished(const std::string& name) {
             curLoadStr.clear();
             curLoadCount = 0;
         }
-        downloadedSize += static_cast<float>(item->size / 1024);
+        auto fetched = fetchedKiB_.find(name);
+        downloadedSize +=
+            fetched != fetchedKiB_.end() ? fetched->second : static_cast<float>(item->size / 1024);
     }
 }
 
@@ -180,16 +187,21 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
     const std::string root = AssetBundleUtility::GetPersistentDataPath();
     if (!commit_) commit_ = std::make_unique<mrv::GroupCommit>(root, syncFiles);
     TakeDurable();
-    const std::vector<std::string> failed =
-        mrv::PollDownloads(downloadingRequest, map, root, *commit_, verifyDownloads, Time_OUT,
-                           [this](mrv::UpdateDownload& r, const mrv::DownloadFailure& f) {
-                               if (f.refusal)
-                                   errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
-                                                 mrv::QuoteShort(f.refusal->why) + ")");
-                               errorCode = f.code;
-                               hasError = true;
-                               return !f.refusal || (r.www && r.www->refused());
-                           });
+    const std::vector<std::string> failed = mrv::PollDownloads(
+        downloadingRequest, map, root, *commit_, verifyDownloads, Time_OUT,
+        [this](mrv::UpdateDownload& r, const mrv::DownloadFailure& f) {
+            if (f.refusal)
+                errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +
+                              mrv::QuoteShort(f.refusal->why) + ")");
+            errorCode = f.code;
+            hasError = true;
+            return !f.refusal || (r.www && r.www->refused());
+        },
+        [this](mrv::UpdateDownload& r) {
+            if (!r.delta) return;
+            fetchedKiB_[r.assetbundleName] = static_cast<float>(r.FetchedKiB());
+            m_downloadSize += static_cast<float>(r.FetchedKiB() - r.plannedKiB);
+        });
     if (hasError) mrv::ReturnWaiting(downloadingRequest, needDownloadList);
     for (const std::string& name : failed) mrv::GiveBack(needDownloadList, failedTimes_, name);
 
@@ -211,6 +223,9 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                 mrv::PlanFileDownload(spec, root, name, *target, verifyDownloads ? item : nullptr);
                 spec.group = group_;
                 spec.kib = item ? item->size / 1024 : 0;
+                if (item && host.hostDeltaCatalogue)
+                    spec.delta =
+                        mrv::PlanForms(&host.hostDeltaCatalogue(), *item, host.localResMap(), pref_map);
                 downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
             } catch (const std::exception&) {
                 Logger::Log("后台下载文件错误：{0}", name);
@@ -224,7 +239,9 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
     if (++recalNum >= 31 || passOver) {
         recalNum = 0;
         float inflight = 0;
-        for (const auto& r : downloadingRequest) inflight += static_cast<float>(r->kib) * r->progress();
+        for (const auto& r : downloadingRequest)
+            inflight +=
+                r->delta ? static_cast<float>(r->ProgressKiB()) : static_cast<float>(r->kib) * r->progress();
         // Within a pass the figure never goes back (a failed download's part leaves the sum).
         m_totalsize = std::max(downloadedSize + inflight, passTotal_);
         passTotal_ = m_totalsize;

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 #include "update/assetbundle_updater.h"
 #include "update/group_commit.h"
 #include "update/update_download.h"
@@ -77,6 +77,7 @@ class AssetbundleBackgroundUpdater : public engine::Behaviour {
     std::shared_ptr<engine::WebRequestGroup> group_;
     std::unique_ptr<mrv::GroupCommit> commit_;
     std::unordered_map<std::string, int> failedTimes_;
+    std::unordered_map<std::string, float> fetchedKiB_;  // KiB a smaller form's download fetched in all
     mrv::RepeatedLines errors_;
     int failedPasses_ = 0;  // passes in a row that ended with files left
     float passTotal_ = 0;   // m_totalsize shown in this pass

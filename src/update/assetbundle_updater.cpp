@@ -9,11 +9,11 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/object.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
 #include "update/build_utils.h"
 #include "update/content_check.h"
 #include "update/language_manager.h"
@@ -126,7 +126,7 @@ engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
                 needDownloadList.erase(needDownloadList.begin() + static_cast<long>(i));
                 continue;
             }
-            if (const DownloadItem* item = map.Find(needDownloadList[i])) downloadSize += item->size;
+            if (const DownloadItem* item = map.Find(needDownloadList[i])) downloadSize += PlannedBytes(*item);
         }
         downloadSize /= 1024;
         IsEndRead = true;
@@ -155,8 +155,10 @@ engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 
 engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     co_await GetHostManifest("res_map.txt", isInternal);
+    co_await GetDeltaCatalogue();
     pref_str = ReadFromFile();
-    auto record = mrv::ReadRecordText(pref_str);
+    record_ = mrv::ReadRecordText(pref_str);
+    const auto& record = record_;
     int backgroundDone = engine::PlayerPrefs::GetInt("backgroundDownloaded", 0);
     const mrv::ResMap& server = host.hostResMap();
     const mrv::ResMap& local = host.localResMap();
@@ -227,8 +229,11 @@ engine::Task AssetbundleUpdater::UpdateFinish(bool restart) {
         if (host.setAppVersion) host.setAppVersion(serverResVersion_);
         clientResVersion = serverResVersion_;
         if (!host_map.empty()) {
-            if (!GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath("res_map.txt"),
-                                                host_map)) {
+            const std::string installed = mrv::LeaveOutRemovedDownloads(
+                std::string_view(reinterpret_cast<const char*>(host_map.data()), host_map.size()),
+                DownLoadedList, AssetBundleUtility::GetPersistentDataPath());
+            if (!GameUtility::SafeWriteAllText(AssetBundleUtility::GetPersistentDataPath("res_map.txt"),
+                                               installed)) {
                 // Tried again in the next frame, not at once: a disk that keeps failing must not hang the
                 // frame.
                 co_await engine::NextFrame{};

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 #include "update/group_commit.h"
 #include "update/update_download.h"
 #include "update/update_files.h"
@@ -60,6 +60,8 @@ class AssetbundleUpdater : public engine::Behaviour {
     engine::Task CheckGameUpdate(bool isInternal);
     engine::Task CheckIfNeededUpdate(bool isInternal);
     engine::Task GetHostManifest(std::string downloadManifestUrl, bool isInternal);
+    // The server's catalogue of smaller forms into the host's (emptied when there is none or it is refused).
+    engine::Task GetDeltaCatalogue();
     engine::Task StartUpdate();
     engine::Task UpdateFinish(bool restart);
     engine::Task coClearAssetBundles();
@@ -123,6 +125,9 @@ class AssetbundleUpdater : public engine::Behaviour {
     void TakeDurable(const mrv::ResMap& map);
     void Refill(const mrv::ResMap& map, const std::string& root);
     void ShowDownloadProgress();
+    const mrv::DeltaCatalogue* Catalogue() const;
+    // Bytes the download of `item` fetches: its first form's.
+    double PlannedBytes(const DownloadItem& item) const;
     engine::Task RetryPause();
     // The callbacks hear of a value only when it differs from the last one they were told.
     void ShowText(const std::string& s);
@@ -138,6 +143,8 @@ class AssetbundleUpdater : public engine::Behaviour {
     std::shared_ptr<engine::WebRequestGroup> group_;
     std::unique_ptr<mrv::GroupCommit> commit_;
     std::unordered_map<std::string, int> failedTimes_;
+    std::unordered_map<std::string, std::string> record_;  // the downloaded-files record as read by the check
+    std::unordered_map<std::string, double> fetchedKiB_;   // KiB a smaller form's download fetched in all
     mrv::RepeatedLines errors_;
     int fetchFailures_ = 0;  // fetches in a row that failed, for the pause before the next
     std::optional<std::string> shownText_;

@@ -10,9 +10,10 @@
 #include "core/game_utility.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "update/assetbundle_updater.h"
 #include "update/content_check.h"
+#include "update/delta_stage.h"
 #include "update/language_manager.h"
 #include "update/update_files.h"
 
@@ -30,6 +31,17 @@ int KiB(const DownloadItem* item) {
 
 }  // namespace
 
+const mrv::DeltaCatalogue* AssetbundleUpdater::Catalogue() const {
+    return host.hostDeltaCatalogue ? &host.hostDeltaCatalogue() : nullptr;
+}
+
+double AssetbundleUpdater::PlannedBytes(const DownloadItem& item) const {
+    const mrv::DeltaCatalogue* catalogue = Catalogue();
+    if (!catalogue || catalogue->Empty()) return item.size;
+    auto forms = mrv::PlanForms(catalogue, item, host.localResMap(), record_);
+    return forms ? static_cast<double>(forms->plannedBytes()) : item.size;
+}
+
 void AssetbundleUpdater::TakeDurable(const mrv::ResMap& map) {
     if (!commit_) return;
     std::string record;
@@ -45,7 +57,8 @@ void AssetbundleUpdater::TakeDurable(const mrv::ResMap& map) {
             continue;
         }
         DownLoadedList.push_back(d.name);
-        downloadedKiB += KiB(item);
+        auto fetched = fetchedKiB_.find(d.name);
+        downloadedKiB += fetched != fetchedKiB_.end() ? fetched->second : KiB(item);
         failedTimes_.erase(d.name);
         if (item && !item->name.empty()) record += mrv::RecordEntry(d.name, item->md5);
     }
@@ -67,6 +80,8 @@ void AssetbundleUpdater::Refill(const mrv::ResMap& map, const std::string& root)
         spec.group = group_;
         spec.kib = KiB(item);
         if (target) mrv::PlanFileDownload(spec, root, name, *target, verifyDownloads ? item : nullptr);
+        if (target && item && Catalogue() && !Catalogue()->Empty())
+            spec.delta = mrv::PlanForms(Catalogue(), *item, host.localResMap(), record_);
         downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
     }
 }
@@ -94,6 +109,12 @@ void AssetbundleUpdater::DownloadFrame() {
             errorCode = f.code;
             hasError = true;
             return true;
+        },
+        [this](mrv::UpdateDownload& r) {
+            if (!r.delta) return;
+            // The total grows by what forms given up cost.
+            fetchedKiB_[r.assetbundleName] = r.FetchedKiB();
+            downloadSize += r.FetchedKiB() - r.plannedKiB;
         });
     // After a failure the pass starts nothing new: what still waits for a slot goes back on the list, and the
     // failed files after it, so they are taken first.
@@ -106,7 +127,8 @@ void AssetbundleUpdater::DownloadFrame() {
 
 void AssetbundleUpdater::ShowDownloadProgress() {
     double sum = downloadedKiB;
-    for (const auto& r : downloadingRequest) sum += static_cast<int>(r->progress() * r->kib);
+    for (const auto& r : downloadingRequest)
+        sum += r->delta ? r->ProgressKiB() : static_cast<int>(r->progress() * r->kib);
     sum = std::max(sum, passShownKiB_);
     passShownKiB_ = sum;
     float value = downloadSize > 0 ? static_cast<float>(sum / downloadSize) : 0.0f;

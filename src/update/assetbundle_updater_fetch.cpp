@@ -3,12 +3,13 @@
 // answer.
 #include <memory>
 
+#include "assetbundles/delta_catalogue.h"
 #include "assetbundles/res_map.h"
 #include "core/build_settings.h"
 #include "core/logger.h"
 #include "core/setting.h"
-#include "engine/time.h"
-#include "engine/web_request.h"
+#include "engine/frame/time.h"
+#include "engine/web/web_request.h"
 #include "update/assetbundle_updater.h"
 #include "update/build_utils.h"
 #include "update/content_check.h"
@@ -194,6 +195,52 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
                                   LanguageManager::get("temp4"), "IEnumeratorResMap");
         co_await RetryPause();
     }
+}
+
+namespace {
+
+// Why the fetched delta catalogue is not used; "" when it is.
+std::string JudgeDelta(const engine::WebRequest& req, const engine::WebRequest* sig, const std::string& key,
+                       const std::vector<uint8_t>& resMap, mrv::DeltaCatalogue& out) {
+    if (!Succeeded(req)) return "none on the server (" + req.error() + ")";
+    if (!key.empty()) {
+        if (!sig || !Succeeded(*sig))
+            return std::string("signature ") + mrv::kDeltaSignatureName + ": " +
+                   (sig ? sig->error() : "not fetched");
+        if (auto bad = mrv::VerifyCatalogue(req.data(), sig->data(), key)) return "signature: " + *bad;
+    }
+    std::string err;
+    if (!mrv::ReadDeltaCatalogue(req.text(), out, &err)) return "unreadable: " + err;
+    if (out.resMapMd5 != mrv::Md5Hex(resMap)) {
+        out.Clear();
+        return "it was made for another res_map.txt";
+    }
+    return {};
+}
+
+}  // namespace
+
+engine::Task AssetbundleUpdater::GetDeltaCatalogue() {
+    if (!host.hostDeltaCatalogue) co_return;
+    host.hostDeltaCatalogue().Clear();
+    if (host_map.empty()) co_return;
+    // Both at once: the signature is small and its absence only matters when a key is set.
+    const std::string key = mrv::CataloguePublicKey();
+    auto req = SendGet(VersionFolderUrl() + mrv::kDeltaCatalogueName, MaxCatalogue());
+    std::shared_ptr<engine::WebRequest> sig;
+    if (!key.empty()) sig = SendGet(VersionFolderUrl() + mrv::kDeltaSignatureName, kMaxSignature);
+    while (!req->isDone() || (sig && !sig->isDone())) co_await engine::NextFrame{};
+    mrv::DeltaCatalogue fetched;
+    std::string why = JudgeDelta(*req, sig.get(), key, host_map, fetched);
+    req->Dispose();
+    if (sig) sig->Dispose();
+    // Without the catalogue every file comes whole, as from any server: nothing the player needs to know.
+    if (!why.empty()) {
+        Logger::Log("smaller forms not used: {0}", mrv::QuoteShort(why));
+        co_return;
+    }
+    Logger::Log("smaller forms listed for {0} files", fetched.Count());
+    host.hostDeltaCatalogue() = std::move(fetched);
 }
 
 engine::Task AssetbundleUpdater::GetDownloadAssetBundlesSize() {

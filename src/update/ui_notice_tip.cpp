@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/logger.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 int UINoticeTip::LastClickIndex = -1;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/mono_singleton.h"
-#include "engine/frame_task.h"
-#include "engine/game_object.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 

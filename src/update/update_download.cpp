@@ -8,8 +8,10 @@
 
 #include "assetbundles/download_item.h"
 #include "assetbundles/res_map.h"
-#include "engine/time.h"
+#include "core/logger.h"
+#include "engine/frame/time.h"
 #include "update/content_check.h"
+#include "update/delta_stage.h"
 #include "update/group_commit.h"
 #include "update/update_files.h"
 
@@ -19,29 +21,94 @@ std::shared_ptr<UpdateDownload> UpdateDownload::Start(const std::string& name, c
                                                       const DownloadSpec& spec) {
     auto d = std::make_shared<UpdateDownload>();
     d->assetbundleName = name;
-    d->url = baseUrl + name;
     d->kib = spec.kib;
-    d->www = engine::WebRequest::Get(d->url);
-    if (!spec.file.empty()) {
-        d->file = spec.file;
-        d->www->SetDownloadFileDirect(spec.file);
-    }
-    d->www->maxBytes = spec.maxBytes;
-    d->www->computeMd5 = spec.hashBody;
-    d->www->group = spec.group;
-    if (!spec.file.empty() && !spec.target.empty()) {
-        d->installs = true;
-        d->www->installPath = spec.target;
-        d->www->resume = spec.resume;
-        if (spec.check) {
-            d->www->verifyBody = [item = *spec.check](uint64_t size, const std::string& md5) {
-                return CheckDownloadedDigest(size, md5, item).value_or(std::string());
-            };
+    d->file = spec.file;
+    d->delta = spec.delta;
+    d->baseUrl_ = baseUrl;
+    d->spec_ = spec;
+    d->spec_.delta.reset();
+    d->plannedKiB = d->delta ? static_cast<double>(d->delta->plannedBytes()) / 1024 : spec.kib;
+    d->Send();
+    return d;
+}
+
+void UpdateDownload::Send() {
+    url = baseUrl_ + (delta ? delta->FormName() : assetbundleName);
+    www = engine::WebRequest::Get(url);
+    installs = false;
+    if (!delta || !delta->Configure(*www, file)) {
+        if (!file.empty()) www->SetDownloadFileDirect(file);
+        www->maxBytes = spec_.maxBytes;
+        www->computeMd5 = spec_.hashBody;
+        // The whole file: the thread that writes it checks it and moves it into place, and a part left by
+        // a broken-off transfer is continued.
+        if (!file.empty() && !spec_.target.empty()) {
+            installs = true;
+            www->installPath = spec_.target;
+            www->resume = spec_.resume;
+            if (spec_.check) {
+                www->verifyBody = [item = *spec_.check](uint64_t size, const std::string& md5) {
+                    return CheckDownloadedDigest(size, md5, item).value_or(std::string());
+                };
+            }
         }
     }
-    d->timeout = engine::Time::time();
-    d->www->SendWebRequest();
-    return d;
+    www->group = spec_.group;
+    timeout = engine::Time::time();
+    dprogress = 0;
+    www->SendWebRequest();
+}
+
+bool UpdateDownload::Settled() {
+    if (!delta || !www || delta->form() == DeltaForm::Plain) return true;
+    switch (delta->Settle(*www)) {
+        case DeltaStage::Step::Ready:
+            return true;
+        case DeltaStage::Step::Working:
+            return false;
+        case DeltaStage::Step::Retry:
+            break;
+    }
+    NextForm();
+    return false;
+}
+
+void UpdateDownload::NextForm() {
+    Logger::Log("{0}; fetching the {1}", delta->why(),
+                delta->form() == DeltaForm::Plain ? "whole file" : "compressed file");
+    www->Dispose();
+    Send();
+}
+
+bool UpdateDownload::GiveUpStalledForm(float timeOut) {
+    if (!delta || !www || delta->form() == DeltaForm::Plain) return false;
+    www->Abort();
+    delta->Abandon(*www, "no progress for " + std::to_string(static_cast<int>(timeOut)) + " s");
+    NextForm();
+    return true;
+}
+
+uint64_t UpdateDownload::bodySize() const {
+    if (delta && delta->form() != DeltaForm::Plain) return delta->size();
+    return www ? www->downloadedBytes() : 0;
+}
+
+std::string UpdateDownload::bodyMd5() const {
+    if (delta && delta->form() != DeltaForm::Plain) return delta->md5();
+    return www ? www->md5Hex() : std::string();
+}
+
+double UpdateDownload::ProgressKiB() const {
+    if (!delta) return progress() * kib;
+    double got =
+        (static_cast<double>(delta->wastedBytes()) + progress() * static_cast<double>(delta->FormBytes())) /
+        1024;
+    return std::min(got, plannedKiB);
+}
+
+double UpdateDownload::FetchedKiB() const {
+    if (!delta) return kib;
+    return static_cast<double>(delta->wastedBytes() + delta->FormBytes()) / 1024;
 }
 
 std::optional<std::string> UpdateDownload::error() const {
@@ -95,8 +162,7 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
         return std::nullopt;
     } else if (!item) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, "not in the resource map"};
-    } else if (auto bad = verify ? CheckDownloadedDigest(r.www->downloadedBytes(), r.www->md5Hex(), *item)
-                                 : std::nullopt) {
+    } else if (auto bad = verify ? CheckDownloadedDigest(r.bodySize(), r.bodyMd5(), *item) : std::nullopt) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, *bad};
     } else if (!target) {
         failure = InstallFailure{UpdateErrorCode::WRITE_FAILED, 0, "refused file name"};
@@ -114,7 +180,8 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
 
 std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownload>>& inFlight,
                                        const ResMap& map, const std::string& root, GroupCommit& commit,
-                                       bool verify, float timeOut, const OnDownloadFailure& onFailure) {
+                                       bool verify, float timeOut, const OnDownloadFailure& onFailure,
+                                       const std::function<void(UpdateDownload&)>& onInstalled) {
     const float now = engine::Time::time();
     std::vector<std::string> failed;
     for (size_t i = inFlight.size(); i-- > 0;) {
@@ -122,10 +189,12 @@ std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownloa
         DownloadFailure failure;
         std::optional<InstallFailure> bad;
         if (r->IsDone() && r->www) {
+            if (!r->Settled()) continue;
             failure.target = SafeDownloadPath(root, r->assetbundleName);
             bad = InstallDownload(*r, map.Find(r->assetbundleName), failure.target, verify);
             if (!bad) {
                 commit.Add(*failure.target, r->assetbundleName);
+                if (onInstalled) onInstalled(*r);
                 inFlight.erase(inFlight.begin() + static_cast<long>(i));
                 r->Dispose();
                 continue;
@@ -134,7 +203,7 @@ std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownloa
             failure.refusal = &*bad;
         } else if (!r->www) {
             failure.code = UpdateErrorCode::DOWNLOAD_FAILED;
-        } else if (!r->Stalled(now, timeOut)) {
+        } else if (!r->Stalled(now, timeOut) || r->GiveUpStalledForm(timeOut)) {
             continue;
         } else {
             failure.code = UpdateErrorCode::TIME_OUT;
@@ -214,7 +283,7 @@ void PlanFileDownload(DownloadSpec& spec, const std::string& root, const std::st
     if (item) {
         spec.maxBytes = item->size;
         spec.hashBody = true;
-        spec.check = item;
+        spec.check = *item;
         spec.resume = resumable;
     }
 }

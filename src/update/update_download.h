@@ -13,14 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/web_request.h"
-
-class DownloadItem;
+#include "assetbundles/download_item.h"
+#include "engine/web/web_request.h"
 
 enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
 
 namespace mrv {
 
+class DeltaStage;
 class GroupCommit;
 class ResMap;
 
@@ -29,17 +29,19 @@ inline constexpr const char* kPartSuffix = ".mrvpart";
 // The folder of the download root that holds the part files. Apart from the installed files, so that it
 // stays small (a part leaves it when done) and moving a part into place adds one name to the root, as
 // creating the file there would.
-inline constexpr const char* kPartFolder = ".mrvparts";
+inline constexpr const char* kPartFolder = ".partial";
 
 struct DownloadSpec {
     std::string file;       // where the body is streamed (the part file), or empty for memory
     int64_t maxBytes = -1;  // the map's size: the transfer stops once the body is larger
     bool hashBody = false;  // MD5 of the body as it arrives
     std::string target;     // with `file`: where the finished body goes (checked first when `check` is set)
-    const DownloadItem* check = nullptr;  // the map line the body must match (copied)
-    bool resume = false;                  // continue a part already at `file`; keep it when broken off
+    std::optional<DownloadItem> check;  // the map line the body must match
+    bool resume = false;                // continue a part already at `file`; keep it when broken off
     std::shared_ptr<engine::WebRequestGroup> group;
     int kib = 0;  // the map's size in whole KiB, for progress
+    // The smaller forms to try first (none: the plain file only).
+    std::shared_ptr<DeltaStage> delta;
 };
 
 class UpdateDownload {
@@ -49,6 +51,18 @@ class UpdateDownload {
                                                  const DownloadSpec& spec = {});
 
     bool IsDone() const { return !www || www->isDone(); }
+    // Once the request is done: true when the part file is ready to be checked and installed; false while
+    // a patch is applied, or when a smaller form failed and the next form has been requested.
+    bool Settled();
+    // A smaller form that stalled is given up for the next form (true); the plain file's stall is a failure.
+    bool GiveUpStalledForm(float timeOut);
+    // Size and MD5 of the file the download produced (for a smaller form, after decoding).
+    uint64_t bodySize() const;
+    std::string bodyMd5() const;
+    // KiB fetched so far over all forms tried (at most the first form's size while in flight), and in all.
+    double ProgressKiB() const;
+    double FetchedKiB() const;
+    double plannedKiB = 0;  // of the first form
     // None while running and on success.
     std::optional<std::string> error() const;
     float progress() const { return www ? www->downloadProgress() : 0.0f; }
@@ -70,6 +84,13 @@ class UpdateDownload {
     std::shared_ptr<engine::WebRequest> www;
     float timeout = 0;
     float dprogress = 0;
+    std::shared_ptr<DeltaStage> delta;
+
+  private:
+    void Send();
+    void NextForm();  // after the current form was given up
+    std::string baseUrl_;
+    DownloadSpec spec_;
 };
 
 // Why a finished download was not installed.
@@ -99,9 +120,11 @@ using OnDownloadFailure = std::function<bool(UpdateDownload&, const DownloadFail
 // installed under `root` and handed to `commit`; a refused one, one without a request and one that made no
 // progress for more than `timeOut` seconds go to `onFailure`. Both leave `inFlight`. Returns the names of
 // the failed ones in the order met.
+// `onInstalled`, when given, is told of each download handed to `commit`.
 std::vector<std::string> PollDownloads(std::vector<std::shared_ptr<UpdateDownload>>& inFlight,
                                        const ResMap& map, const std::string& root, GroupCommit& commit,
-                                       bool verify, float timeOut, const OnDownloadFailure& onFailure);
+                                       bool verify, float timeOut, const OnDownloadFailure& onFailure,
+                                       const std::function<void(UpdateDownload&)>& onInstalled = {});
 
 // A failed file goes back on the list so it is taken first in the next pass; once it has failed
 // `kRetriesPerFile` times in a row it goes to the front instead and gives its slot to the files behind it.

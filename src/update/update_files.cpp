@@ -11,8 +11,10 @@
 #include <set>
 #include <vector>
 
+#include "assetbundles/res_map.h"
 #include "binding/lua_string.h"
 #include "core/logger.h"
+#include "core/safe_name.h"
 
 namespace mrv {
 
@@ -44,14 +46,9 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 bool IsSafeDownloadName(std::string_view name) {
-    if (name.empty() || name.size() > 255) return false;
-    if (name.front() == '/') return false;
-    if (name.find("..") != std::string_view::npos) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f || c == '\\' || c == ':' || c == ',' || c == '|') return false;
-    for (std::string_view part : Split(name, '/'))
-        if (part.empty() || part == ".") return false;
-    return true;
+    if (name.size() > 255 || name.find("..") != std::string_view::npos) return false;
+    if (name.find_first_of(",|") != std::string_view::npos) return false;
+    return IsSafeRelativeName(name);
 }
 
 std::optional<std::string> SafeDownloadPath(std::string_view root, std::string_view name) {
@@ -65,6 +62,25 @@ std::optional<std::string> SafeDownloadPath(std::string_view root, std::string_v
     if (out.back() != '/') out += '/';
     out += name;
     return out;
+}
+
+std::string LeaveOutRemovedDownloads(std::string_view mapText, const std::vector<std::string>& downloaded,
+                                     std::string_view root) {
+    ResMap map;
+    if (!ReadResMap(mapText, map)) return std::string(mapText);
+    bool changed = false;
+    for (const std::string& name : downloaded) {
+        auto path = SafeDownloadPath(root, name);
+        std::error_code ec;
+        if (path && !std::filesystem::exists(*path, ec) && map.Remove(name)) {
+            Logger::Log(
+                "{0} was removed after its download: left out of the installed map, fetched at the next "
+                "check",
+                name);
+            changed = true;
+        }
+    }
+    return changed ? WriteResMap(map) : std::string(mapText);
 }
 
 std::string RecordEntry(std::string_view name, std::string_view md5) {

@@ -5,16 +5,23 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace mrv {
 
-// A name from the server may only name a file below the download root: relative, no "..", no backslash, no
-// drive letter or other colon, no empty or "." parts, no control characters, and none of the record's own
-// separators ("," and "|").
+// A name from the server may only name a file below the download root: a safe relative name
+// (core/safe_name.h) of at most 255 bytes, without ".." anywhere and without the record's own separators
+// ("," and "|").
 bool IsSafeDownloadName(std::string_view name);
 
 // `root` + "/" + `name` when the name is safe and the result stays under `root`; none otherwise.
 std::optional<std::string> SafeDownloadPath(std::string_view root, std::string_view name);
+
+// The server's map text as the update installs it, leaving out the files this update downloaded that are no
+// longer under `root` (a repair removed them since, see installed_file_check.h): listed as installed, they
+// would never be fetched again. The text is returned unchanged when nothing is left out.
+std::string LeaveOutRemovedDownloads(std::string_view mapText, const std::vector<std::string>& downloaded,
+                                     std::string_view root);
 
 // Record text: "name,md5|" per finished file, no line ends.
 std::string RecordEntry(std::string_view name, std::string_view md5);

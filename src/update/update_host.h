@@ -6,8 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "assetbundles/delta_catalogue.h"
 #include "assetbundles/res_map.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
 
 namespace mrv {
 
@@ -21,6 +22,8 @@ struct UpdateHost {
     // The server's resource map (shared by both updaters) and the installed one.
     std::function<ResMap&()> hostResMap;
     std::function<ResMap&()> localResMap;
+    // The server's catalogue of smaller forms (shared by both updaters); none: plain downloads only.
+    std::function<DeltaCatalogue&()> hostDeltaCatalogue;
     // Unloads every bundle (a frame task).
     std::function<engine::Task()> cleanup;
     // Rebuilds the Lua environment, restarts the SDK bridge, clears the UI and reloads the first scene.

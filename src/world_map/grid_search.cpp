@@ -1,7 +1,9 @@
 #include "world_map/grid_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace mrv {
 
@@ -10,66 +12,58 @@ namespace {
 constexpr int kDm[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int kDn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int kCost[8] = {14, 10, 14, 10, 10, 14, 10, 14};
+
+// The open neighbours as bits in visiting order, from the closed bits of the row above, the cell's own
+// row and the row below (3 bits each: columns m - 1, m, m + 1).
+constexpr std::array<uint8_t, 512> kFresh = [] {
+    std::array<uint8_t, 512> t{};
+    for (unsigned rows = 0; rows < 512; ++rows)
+        for (int d = 0; d < 8; ++d) {
+            const unsigned row = unsigned(kDn[d] + 1), column = unsigned(kDm[d] + 1);
+            if (!(rows >> (row * 3 + column) & 1)) t[rows] |= uint8_t(1u << d);
+        }
+    return t;
+}();
+
+void SetBit(std::vector<uint8_t>& bits, int32_t i, bool on) {
+    if (on)
+        bits[size_t(i) >> 3] |= uint8_t(1u << (i & 7));
+    else
+        bits[size_t(i) >> 3] &= uint8_t(~(1u << (i & 7)));
+}
 }  // namespace
 
 void GridSearch::Reset(int width, int height) {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     m_stride = m_width + 2;
-    m_mark.assign(size_t(m_stride) * size_t(m_height + 2), kBlocked);
-    for (int n = 0; n < m_height; ++n) std::fill_n(m_mark.begin() + Cell(0, n), m_width, 0u);
-    m_generation = 0;
+    m_strideInverse = UINT64_MAX / uint64_t(m_stride) + 1;
+    const size_t cells = size_t(m_stride) * size_t(m_height + 2);
+    m_blocked.assign(cells / 8 + 9, 0xFF);
+    for (int n = 0; n < m_height; ++n)
+        for (int m = 0; m < m_width; ++m) SetBit(m_blocked, Cell(m, n), false);
+    m_closed = m_blocked;
 }
 
 void GridSearch::SetBlocked(int m, int n, bool blocked) {
     if (m < 0 || m >= m_width || n < 0 || n >= m_height) return;
-    uint32_t& mark = m_mark[Cell(m, n)];
-    if (blocked)
-        mark = kBlocked;
-    else if (mark == kBlocked)
-        mark = 0;
+    SetBit(m_blocked, Cell(m, n), blocked);
+    SetBit(m_closed, Cell(m, n), blocked);
 }
 
-uint32_t GridSearch::NextGeneration() {
-    if (m_generation >= kBlocked - 1) {
-        for (uint32_t& mark : m_mark)
-            if (mark != kBlocked) mark = 0;
-        m_generation = 0;
-    }
-    return ++m_generation;
-}
-
-void GridSearch::Push(int32_t node, uint32_t key) {
-    if (key >= m_buckets.size()) m_buckets.resize(std::max<size_t>(size_t(key) + 1, m_buckets.size() * 2));
-    Bucket& b = m_buckets[key];
-    m_nodes[node].next = -1;
-    if (b.head < 0)
-        b.head = node;
-    else
-        m_nodes[b.tail].next = node;
-    b.tail = node;
-    if (key < m_minBucket) m_minBucket = key;
-    m_lowBucket = std::min(m_lowBucket, key);
-    m_highBucket = std::max(m_highBucket, key);
-    ++m_open;
-}
-
-int32_t GridSearch::PopMin() {
-    while (m_buckets[m_minBucket].head < 0) ++m_minBucket;
-    Bucket& b = m_buckets[m_minBucket];
-    int32_t node = b.head;
-    b.head = m_nodes[node].next;
-    if (b.head < 0) b.tail = -1;
-    --m_open;
-    return node;
+unsigned GridSearch::Three(int32_t cell) const {
+    const uint32_t first = uint32_t(cell - 1);
+    uint64_t word;
+    std::memcpy(&word, m_closed.data() + (first >> 3), sizeof word);
+    return unsigned(word >> (first & 7)) & 7;
 }
 
 void GridSearch::ClearBuckets() {
-    if (m_open > 0 && m_lowBucket <= m_highBucket)
-        std::fill(m_buckets.begin() + m_lowBucket, m_buckets.begin() + m_highBucket + 1, Bucket{});
+    // Buckets below the lowest key taken are empty: a push below it lowers it.
+    if (m_open > 0)
+        std::fill(m_buckets.begin() + m_minBucket, m_buckets.begin() + m_highBucket + 1, Bucket{});
     m_open = 0;
     m_minBucket = UINT32_MAX;
-    m_lowBucket = UINT32_MAX;
     m_highBucket = 0;
 }
 
@@ -79,49 +73,93 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
     // The start is closed before any cell could be generated on it: a search for itself finds nothing.
     if (sm == tm && sn == tn) return false;
     if (sm < 0 || sm >= m_width || sn < 0 || sn >= m_height) return false;
-    const uint32_t gen = NextGeneration();
-    int offset[8];
+    int32_t offset[8];
     for (int d = 0; d < 8; ++d) offset[d] = kDn[d] * m_stride + kDm[d];
-
-    m_nodes.clear();
+    uint8_t* const closed = m_closed.data();
     ClearBuckets();
-    // Keys are f / 2: f = g + h where h is a multiple of 10 and g a sum of 10s and 14s.
-    m_nodes.push_back({Cell(sm, sn), 0, -1, -1});
-    Push(0, uint32_t(10 * (std::abs(tm - sm) + std::abs(tn - sn))) / 2);
+
+    // No neighbour of the start is the start, so closing it now is closing it after its expansion.
+    const int32_t startCell = Cell(sm, sn);
+    closed[startCell >> 3] |= uint8_t(1u << (startCell & 7));
+    const uint32_t startKey = uint32_t(10 * (std::abs(tm - sm) + std::abs(tn - sn))) / 2;
+    // Room for the keys of the start's neighbours; each expansion makes room for its own (at most
+    // kMaxRise above its key) before pushing.
+    if (m_buckets.size() < startKey + kMaxRise + 1) m_buckets.resize(startKey + kMaxRise + 1);
+    Bucket* buckets = m_buckets.data();
+    if (m_nodes.empty()) m_nodes.resize(64);
+    m_nodes[0] = {startCell, -1, -1};
+    size_t used = 1;
+    buckets[startKey] = {0, 0};
+    uint32_t minKey = startKey, highKey = startKey;
+    int64_t open = 1, expansions = 0;
 
     int32_t found = -1;
-    while (m_open > 0) {
-        const int32_t cur = PopMin();
-        ++m_expansions;
-        const int32_t cell = m_nodes[cur].cell;
-        const int32_t g = m_nodes[cur].g;
-        const int cn = cell / m_stride - 1;
-        const int cm = cell % m_stride - 1;
-        for (int d = 0; d < 8; ++d) {
-            const int32_t k = cell + offset[d];
-            if (m_mark[k] >= gen) continue;  // blocked, opened or closed
-            const int nm = cm + kDm[d];
-            const int nn = cn + kDn[d];
-            const int32_t ng = g + kCost[d];
-            if (nm == tm && nn == tn) {
-                found = cur;
+    while (open > 0) {
+        while (buckets[minKey].head < 0) ++minKey;
+        const uint32_t key = minKey;
+        Bucket& top = buckets[key];
+        const int32_t current = top.head;
+        const int32_t cell = m_nodes[size_t(current)].cell;
+        top.head = m_nodes[size_t(current)].next;
+        --open;
+        ++expansions;
+        const int cn = int(Row(uint32_t(cell))) - 1;
+        const int cm = cell - (cn + 1) * m_stride - 1;
+        const int dx = tm - cm, dy = tn - cn;
+        // Blocked and visited cells fall at random: one table read instead of a branch per neighbour.
+        unsigned fresh = kFresh[Three(cell - m_stride) | Three(cell) << 3 | Three(cell + m_stride) << 6];
+        if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+            // The target is a neighbour: the search ends when the visit reaches it.
+            const int targetDir = (dx + 1) * 3 + (dy + 1) - (dx > 0 || (dx == 0 && dy > 0));
+            if (fresh >> targetDir & 1) {
+                found = current;
                 break;
             }
-            const int32_t h = 10 * (std::abs(tm - nm) + std::abs(tn - nn));
-            m_mark[k] = gen;
-            const int32_t node = int32_t(m_nodes.size());
-            m_nodes.push_back({k, ng, cur, -1});
-            Push(node, uint32_t(ng + h) / 2);
         }
-        if (m_mark[cell] != kBlocked) m_mark[cell] = gen;  // a blocked start stays blocked
-        if (found >= 0) break;
+        // A neighbour's f is this cell's f plus its step cost plus the change of h along each axis.
+        const int hx[3] = {10 * (std::abs(dx + 1) - std::abs(dx)), 0, 10 * (std::abs(dx - 1) - std::abs(dx))};
+        const int hy[3] = {10 * (std::abs(dy + 1) - std::abs(dy)), 0, 10 * (std::abs(dy - 1) - std::abs(dy))};
+        if (m_buckets.size() <= key + kMaxRise) {
+            m_buckets.resize(std::max<size_t>(key + kMaxRise + 1, m_buckets.size() * 2));
+            buckets = m_buckets.data();
+        }
+        if (m_nodes.size() < used + 8) m_nodes.resize(std::max<size_t>(used + 8, m_nodes.size() * 2));
+        Node* const pool = m_nodes.data();
+        for (; fresh; fresh &= fresh - 1) {
+            const int d = __builtin_ctz(fresh);
+            const int32_t k = cell + offset[d];
+            closed[k >> 3] |= uint8_t(1u << (k & 7));
+            const uint32_t to = uint32_t(int(key) + (kCost[d] + hx[kDm[d] + 1] + hy[kDn[d] + 1]) / 2);
+            const int32_t node = int32_t(used++);
+            pool[node] = {k, -1, current};
+            Bucket& b = buckets[to];
+            if (b.head < 0)
+                b.head = node;
+            else
+                pool[b.tail].next = node;
+            b.tail = node;
+            ++open;
+            minKey = std::min(minKey, to);
+            highKey = std::max(highKey, to);
+        }
     }
+    m_minBucket = minKey;
+    m_highBucket = highKey;
+    m_open = open;
+    m_expansions = expansions;
     ClearBuckets();
+    // Every cell this search closed has a node: put their bytes back as the blocked set has them.
+    const uint8_t* blocked = m_blocked.data();
+    for (size_t i = 0; i < used; ++i) {
+        const size_t byte = size_t(m_nodes[i].cell) >> 3;
+        closed[byte] = blocked[byte];
+    }
     if (found < 0) return false;
     path.push_back({tm, tn});
-    for (int32_t i = found; m_nodes[i].parent >= 0; i = m_nodes[i].parent) {
-        const int32_t c = m_nodes[i].cell;
-        path.push_back({c % m_stride - 1, c / m_stride - 1});
+    for (int32_t i = found; m_nodes[size_t(i)].parent >= 0; i = m_nodes[size_t(i)].parent) {
+        const int32_t c = m_nodes[size_t(i)].cell;
+        const int n = int(Row(uint32_t(c))) - 1;
+        path.push_back({c - (n + 1) * m_stride - 1, n});
     }
     return true;
 }

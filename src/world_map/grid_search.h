@@ -1,8 +1,9 @@
 #pragma once
-// The fast form of the block grid's A* search. Cell states live in one flat array with a generation
-// stamp per search (no clearing between searches), nodes in a reused pool, and the open set in buckets
-// keyed by f, each a first-in first-out list, so the order of expansion is exactly that of an ordered
-// map from f to lists.
+// The fast form of the block grid's A* search. The grid is two bit sets: blocked cells, and closed cells
+// (the blocked ones plus those the running search opened; put back from the node list after each search).
+// A cell's eight neighbours are three 3-bit reads. Open nodes are 12 bytes in a reused pool: g follows
+// from the node's f bucket less its h. The open set is buckets keyed by f, each a first-in first-out list,
+// so the order of expansion is exactly that of an ordered map from f to lists.
 #include <cstdint>
 #include <vector>
 
@@ -21,39 +22,43 @@ class GridSearch {
     bool Search(int sm, int sn, int tm, int tn, MRV::PointArray& path);
 
     int64_t LastExpansions() const { return m_expansions; }
+    // A search refused before it began expanded nothing.
+    void ForgetExpansions() { m_expansions = 0; }
     size_t MemoryUse() const {
-        return m_mark.capacity() * sizeof(uint32_t) + m_nodes.capacity() * sizeof(Node) +
+        return m_blocked.capacity() + m_closed.capacity() + m_nodes.capacity() * sizeof(Node) +
                m_buckets.capacity() * sizeof(Bucket);
     }
 
   private:
-    static constexpr uint32_t kBlocked = UINT32_MAX;
+    // Most a neighbour's f key (f / 2) lies above its parent's: a diagonal step away from the target.
+    static constexpr uint32_t kMaxRise = 17;
     struct Node {
         int32_t cell;
-        int32_t g;
-        int32_t parent;
-        int32_t next;
+        int32_t next;    // the next node of its bucket
+        int32_t parent;  // the node it was reached from
     };
     struct Bucket {
         int32_t head = -1;
         int32_t tail = -1;
     };
 
-    uint32_t NextGeneration();
+    // Cells are numbered row by row with a border of blocked cells around the grid.
     int32_t Cell(int m, int n) const { return (n + 1) * m_stride + (m + 1); }
-    void Push(int32_t node, uint32_t key);
-    int32_t PopMin();
+    // Row of a cell number: a multiply by the stride's reciprocal, exact for every 32-bit number.
+    uint32_t Row(uint32_t cell) const { return uint32_t((__uint128_t(m_strideInverse) * cell) >> 64); }
+    // Closed bits of cell - 1, cell, cell + 1 (bits 0, 1, 2).
+    unsigned Three(int32_t cell) const;
     void ClearBuckets();
 
     int m_width = 0;
     int m_height = 0;
     int m_stride = 2;
-    std::vector<uint32_t> m_mark;  // kBlocked, or the generation that opened or closed the cell
-    uint32_t m_generation = 0;
-    std::vector<Node> m_nodes;
-    std::vector<Bucket> m_buckets;  // index f / 2: every f of one search has the parity of the start's
+    uint64_t m_strideInverse = 0;
+    std::vector<uint8_t> m_blocked;  // one bit per cell, and 8 spare bytes for whole-word reads
+    std::vector<uint8_t> m_closed;
+    std::vector<Node> m_nodes;      // the nodes of a search; only grows
+    std::vector<Bucket> m_buckets;  // index f / 2: every f is even (h is a multiple of 10, g of 10s and 14s)
     uint32_t m_minBucket = 0;
-    uint32_t m_lowBucket = UINT32_MAX;
     uint32_t m_highBucket = 0;
     int64_t m_open = 0;
     int64_t m_expansions = 0;

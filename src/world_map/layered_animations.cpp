@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/logger.h"
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 
 namespace MRV {
 

@@ -7,7 +7,7 @@
 
 #include "engine/animation/avatar_mask.h"
 #include "engine/assets/animation_clip.h"
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "kit/layered_playback/layered_playback.h"
 
 namespace MRV {

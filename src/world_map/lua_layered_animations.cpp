@@ -156,7 +156,10 @@ void RegisterLayeredAnimations(binding::Registry& r) {
             "PlayMix",
             "Fades the running action out over the old fade-out time (its callback hears false) and mixes "
             "clip in on the action layer over fadeDuration; at its end the layer fades out, ActionEnd(true) "
-            "runs and the layer stops. A nil clip only ends the running action.",
+            "runs and then the layer stops. So a PlayMix made inside ActionEnd is stopped at once and does "
+            "not play (its callback hears false from the next PlayMix): start the next action on the next "
+            "frame (set a flag in ActionEnd and call PlayMix from Update or a frame task). A nil clip only "
+            "ends the running action.",
             P{"clip", "ActionEnd", "fadeDuration"})
         .Note("GetBaseAction", "The base clip.", {}, "_baseAction.")
         .Note("GetAction", "The action clip.", {}, "_Action.")

@@ -140,7 +140,12 @@ void NoteSearch(binding::Registry& r) {
         .Note("Routerx", "The same path as Router, as a stack with the first step on top.",
               P{"startm", "startn", "targetm", "targetn"}, "a stack, or nil.")
         .Note("GetRouterDataArr", "A stack's items in pop order, without consuming it.", P{"stack"},
-              "a sequence, or nil for nil.");
+              "a sequence, or nil for nil.")
+        .Note(
+            "LastExpansions",
+            "How many cells the last Router expanded; 0 when it returned at once (a start or target outside "
+            "the grid, a blocked target, the start itself).",
+            {}, "the count.");
 
     r.Class<SFinderPointer>("MRV.SFinderPointer")
         .Note("new", "A spot at (0, 0).")

@@ -76,6 +76,7 @@ void RegisterBlock(binding::Registry& r) {
         .Method("Router", [](MapBlock& b, const std::shared_ptr<MapBlock::Cell>& s,
                              const std::shared_ptr<MapBlock::Cell>& t) { return b.Router(s, t); })
         .Method("Routerx", &MapBlock::Routerx)
+        .Method("LastExpansions", &MapBlock::LastExpansions)
         .Method("GetRouterDataArr",
                 [](const MapBlock&, const PointStack* s) { return MapBlock::GetRouterDataArr(s); });
 }

@@ -2,7 +2,7 @@
 // Scene components of the map that carry no behaviour of their own.
 #include <string>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 namespace MRV {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/logger.h"
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 #include "world_map/grid_point.h"
 
 namespace MRV {

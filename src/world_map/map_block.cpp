@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/logger.h"
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 
 namespace MRV {
 
@@ -157,9 +157,11 @@ std::optional<PointArray> MapBlock::Router(int startm, int startn, int targetm, 
 }
 
 std::optional<PointArray> MapBlock::Router(const std::shared_ptr<Cell>& s, const std::shared_ptr<Cell>& t) {
-    if (!s || !t) return std::nullopt;
-    if (!CheckValidateIndex(s->m, s->n) || !CheckValidateIndex(t->m, t->n) || IsBlocked(t->m, t->n))
+    if (!s || !t || !CheckValidateIndex(s->m, s->n) || !CheckValidateIndex(t->m, t->n) ||
+        IsBlocked(t->m, t->n)) {
+        m_search.ForgetExpansions();
         return std::nullopt;
+    }
     start = s;
     target = t;
     start->SetHVal(FACTOR * (std::abs(t->m - s->m) + std::abs(t->n - s->n)));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "assetbundles/asset_bundle_manager.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace MapData {
 

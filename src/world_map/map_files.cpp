@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 
 namespace MRV::files {
 

@@ -3,7 +3,7 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "core/logger.h"
 #include "engine/assets/text_asset.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace MRV {
 

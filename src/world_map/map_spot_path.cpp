@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/logger.h"
-#include "engine/little_endian.h"
+#include "engine/base/little_endian.h"
 #include "world_map/map_block.h"
 
 namespace MRV {

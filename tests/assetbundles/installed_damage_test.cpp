@@ -8,6 +8,7 @@
 
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/res_map.h"
+#include "engine/app/application.h"
 #include "engine/assets/text_asset.h"
 #include "engine/bundle/hash128.h"
 #include "manager_fixture.h"
@@ -79,7 +80,17 @@ struct DamageCase {
 TEST_F(InstalledDamageTest, DamagedFileIsReportedAndLeavesTheInstalledContent) {
     const DamageCase cases[] = {
         {"cut short", [](std::string& f) { f.resize(f.size() / 2); }, "bytes, the resource map lists"},
+        // What a power cut leaves: it was taken for a missing file and never reached the size check.
+        {"empty", [](std::string& f) { f.clear(); }, "it holds 0 bytes, the resource map lists"},
         {"header bytes changed", [](std::string& f) { f[1] ^= 0x40; }, "its MD5 is"},
+        // The same size and a bundle that still opens: the altered text was served.
+        {"a byte of the text changed",
+         [](std::string& f) {
+             size_t at = f.find("version 2");
+             ASSERT_NE(at, std::string::npos);
+             f[at + 8] = '3';
+         },
+         "its MD5 is"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,18 +98,20 @@ TEST_F(InstalledDamageTest, DamagedFileIsReportedAndLeavesTheInstalledContent) {
         SetUp();
         Install(c.damage);
         ASSERT_TRUE(mgr().local_res_map.ContainsKey(Md5(kA)));
-        LoadA();
+        // The update that installed it left its record; a repair must take it out too.
+        const std::string record = engine::Application::persistentDataPath() + "/load_localversion_map.txt";
+        mrv::test::TempRoots::Write(record, "other,1|" + Md5(kA) + ",2|");
+        // Until the next update fetches it again, the package's copy serves, in the same load.
+        EXPECT_EQ(LoadA(), "version 1");
         EXPECT_TRUE(Logged("Installed bundle file " + InstalledFile() + " is damaged")) << c.name;
         EXPECT_TRUE(Logged(c.why));
-        EXPECT_FALSE(mgr().IsAssetBundleLoaded(Md5(kA)));
-        // Gone from the installed map (in memory and on disk) and from the download root: the updaters'
-        // comparison with the server's map now lists it for download.
+        // Gone from the installed map (in memory and on disk), the record and the download root: the
+        // updaters' comparison with the server's map now lists it for download.
         EXPECT_FALSE(mgr().local_res_map.ContainsKey(Md5(kA)));
         EXPECT_FALSE(InstalledMapLists(Md5(kA)));
         EXPECT_TRUE(InstalledMapLists(mgr().assetsPathMapping->AssetbundleName));  // the rest stays
+        EXPECT_EQ(ReadAll(record), "other,1|");
         EXPECT_FALSE(std::filesystem::exists(InstalledFile()));
-        // Until then the package's copy serves.
-        EXPECT_EQ(LoadA(), "version 1");
     }
 }
 
@@ -106,6 +119,12 @@ TEST_F(InstalledDamageTest, SoundFileLoadsAndAFileAsPublishedStaysEvenWhenItDoes
     Install([](std::string&) {});
     EXPECT_EQ(LoadA(), "version 2");
     EXPECT_TRUE(mgr().local_res_map.ContainsKey(Md5(kA)));
+    // Its first read checked the MD5 and recorded the XXH3, in the host's own file.
+    auto digest = mgr().installedDigests.Find(Md5(kA));
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(digest->md5, mgr().local_res_map.Find(Md5(kA))->md5);
+    EXPECT_NE(ReadAll(roots->download + "/installed_digests.txt").find(Md5(kA) + " " + digest->md5),
+              std::string::npos);
 
     TearDown();
     SetUp();
@@ -116,6 +135,28 @@ TEST_F(InstalledDamageTest, SoundFileLoadsAndAFileAsPublishedStaysEvenWhenItDoes
     EXPECT_FALSE(Logged("is damaged"));
     EXPECT_TRUE(mgr().local_res_map.ContainsKey(Md5(kA)));
     EXPECT_TRUE(std::filesystem::exists(InstalledFile()));
+}
+
+TEST_F(InstalledDamageTest, LaterReadsCheckTheRecordedDigest) {
+    Install([](std::string&) {});
+    EXPECT_EQ(LoadA(), "version 2");
+    ASSERT_TRUE(mgr().installedDigests.Find(Md5(kA)));
+    // Changed on disk after its first read, with the same size: the next start checks it by the XXH3
+    // recorded at that read (not by MD5 again) and repairs it.
+    std::string file = ReadAll(InstalledFile());
+    size_t at = file.find("version 2");
+    ASSERT_NE(at, std::string::npos);
+    file[at + 8] = '4';
+    roots->WriteDownload(Md5(kA), file);
+    world.reset();
+    world = std::make_unique<engine::World>();
+    pollHook = world->AddFrameHook(engine::FramePhase::FrameStart, [] { engine::BackgroundPoll::PollAll(); });
+    Boot();
+    EXPECT_EQ(LoadA(), "version 1");
+    EXPECT_TRUE(Logged("was recorded when it was installed"));
+    EXPECT_FALSE(mgr().local_res_map.ContainsKey(Md5(kA)));
+    EXPECT_FALSE(mgr().installedDigests.Find(Md5(kA)));
+    EXPECT_FALSE(std::filesystem::exists(InstalledFile()));
 }
 
 }  // namespace

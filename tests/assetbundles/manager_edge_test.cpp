@@ -7,6 +7,7 @@
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/manifest.h"
 #include "core/setting.h"
+#include "engine/bundle/hash128.h"
 #include "manager_fixture.h"
 
 using mrv::test::kA;
@@ -25,9 +26,14 @@ std::string Scrambled(std::vector<uint8_t> b) {
 TEST_F(ManagerTest, BundleInTheDownloadRootWinsOverThePackageCopy) {
     mrv::test::WriteContent(*roots, "testpkg", TwoBundles());
     Boot();
-    roots->WriteDownload(
-        Md5(kA),
-        Scrambled(mrv::test::MakeTextBundle({{"Assets/AssetsPackage/Common/a.bytes", "updated a"}})));
+    const std::string updated =
+        Scrambled(mrv::test::MakeTextBundle({{"Assets/AssetsPackage/Common/a.bytes", "updated a"}}));
+    roots->WriteDownload(Md5(kA), updated);
+    // As an update installs it: the installed map lists the new file.
+    const std::vector<uint8_t> bytes(updated.begin(), updated.end());
+    mgr().local_res_map.Remove(Md5(kA));
+    mgr().local_res_map.Add(DownloadItem(Md5(kA), engine::Hash128::Compute(bytes).ToString(),
+                                         static_cast<int32_t>(bytes.size()), 0));
     std::string got;
     auto loader = mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "",
                                                    [&](engine::Ref<engine::Object> a) { got = TextOf(a); });

@@ -11,10 +11,10 @@
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle_manifest.h"
-#include "engine/debug.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 #include "temp_roots.h"
 
 namespace mrv::test {

@@ -6,7 +6,7 @@
 #include "assetbundles/bundle_scramble.h"
 #include "core/coroutine_system.h"
 #include "core/setting.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "manager_fixture.h"
 
 using mrv::test::BundleSpec;

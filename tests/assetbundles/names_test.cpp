@@ -6,7 +6,7 @@
 #include "assetbundles/asset_bundle_config.h"
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/assets_path_mapping.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "temp_roots.h"
 
 namespace fs = std::filesystem;

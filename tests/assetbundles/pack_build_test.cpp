@@ -14,9 +14,9 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle_test_assets.h"
-#include "engine/debug.h"
 #include "temp_roots.h"
 #include "util/signature.h"
 
@@ -271,6 +271,11 @@ TEST_F(PackBuild, BadArgumentsAndSourcesStopTheBuildWithAReason) {
         {"broken png", [](PackBuild& t, PackOptions&) { t.Add("Common/bg.png", "\x89PNG broken"); },
          "Common/bg.png"},
         {"broken wav", [](PackBuild& t, PackOptions&) { t.Add("Common/hit.wav", "RIFF"); }, "Common/hit.wav"},
+        {"ogg with a wrapping comment count",
+         [](PackBuild& t, PackOptions&) {
+             t.AddBytes("Common/bgm.ogg", mrv::test::FuzzSeed("fuzz_audio_clip", "comment_count_wrap.ogg"));
+         },
+         "Common/bgm.ogg: not an Ogg Vorbis file"},
         {"anim unsorted",
          [](PackBuild& t, PackOptions&) {
              t.Add("Anim/walk.anim", R"({"curves": [{"property": "x", "keys": [[1, 0], [0, 1]]}]})");

@@ -9,7 +9,7 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "assetbundles/pack/pack_files.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "temp_roots.h"
 
 namespace fs = std::filesystem;

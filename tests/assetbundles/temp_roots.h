@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assetbundles/asset_bundle_config.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 
 namespace mrv::test {
 

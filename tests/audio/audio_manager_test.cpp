@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "engine/application.h"
-#include "engine/player_prefs.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -1,11 +1,11 @@
 // The audio source's playback clock: start delay, pause, end of clip, loop.
-#include "engine/audio_source.h"
+#include "engine/audio/audio_source.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/assets/audio_clip.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 // The camera followers and the joystick through their Lua names; pointer events delivered with
 // CS.Engine.ExecuteEvents as the UI's event system delivers them.
 #include "characters_fixture.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/screen_capture.h"
 
 namespace {

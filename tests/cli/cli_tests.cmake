@@ -61,6 +61,19 @@ mrv_cli_test(test_failures EXIT 1 SETUP ${MRV_CLI}/starter_game.cmake DEFS -DEXT
   CMD ${M} test --src game game/tests --max-frames 120 --junit results.xml)
 mrv_cli_test(test_tap EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake EXPECT "TAP version 13.*ok 1 - .*1\\.\\.2"
   CMD ${M} test --src game game/tests --tap --filter Route)
+# A spec file in busted's style runs unchanged: blocks and hooks in order, pending, luassert's assertions,
+# spies and stubs, and a failure showing what was expected and what came, with its file and line.
+mrv_cli_test(test_busted_style EXIT 1
+  EXPECT "ok .*compares tables.*ok .*spies and stubs.*ok .*nested sees both before_each \\(2 frames\\).*pend .*is not written yet.*FAIL .*fails with expected and actual +[^ ]*style_spec.lua:42: Expected objects to be the same.*Passed in:.*\\*\\[2\\] = 3 }.*Expected:.*\\*\\[2\\] = 2 }.*ok .*ran the hooks in order.*4 passed, 1 failed, 1 pending"
+  CMD ${M} test ${F}/busted/style_spec.lua)
+mrv_cli_test(test_busted_tap EXIT 1 EXPECT "ok 4 - .*is not written yet # SKIP pending.*not ok 5 - .*1\\.\\.6"
+  CMD ${M} test ${F}/busted --tap)
+add_test(NAME cli.test_coverage
+  COMMAND bash ${MRV_CLI}/coverage_check.sh $<TARGET_FILE:mrv> ${F}/coverage ${MRV_CLI_WORK}/coverage)
+set_tests_properties(cli.test_coverage PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "coverage ok")
+add_test(NAME cli.profile
+  COMMAND bash ${MRV_CLI}/profile_check.sh $<TARGET_FILE:mrv> ${F}/profile_heavy.lua ${MRV_CLI_WORK}/profile)
+set_tests_properties(cli.profile PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "profile ok")
 
 # Map building: the image header is checked before decoding; a fault writes nothing.
 mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"
@@ -108,3 +121,19 @@ mrv_cli_test(run_watch_reloads EXIT 0 SETUP ${MRV_CLI}/watch_game.cmake
 mrv_cli_test(run_watch_repacks_assets EXIT 0 SETUP ${MRV_CLI}/watch_asset_game.cmake
   EXPECT "note: first text.*watch: 1 changed, repacked.*watch: repacked Data/note.txt \\(bundle [0-9a-f]+\\.assetbundle\\).*note: second text"
   CMD ${M} run --src game --watch --frames 300)
+
+# The first hour: --settings after the command word; the address of an update server that does not
+# answer, named once; mrv play --script as a frame task (SDL's window-less video driver stands in for a
+# display); mrv demo --quiet prints its summary only.
+mrv_cli_test(settings_after_command EXIT 0 EXPECT "launcher_res_url += \"http://127.0.0.1:1/\""
+  CMD ${M} settings --settings ${F}/settings_good.json)
+mrv_cli_test(run_names_the_unreachable_update_server EXIT 0
+  EXPECT "mrv run: the update server http://127.0.0.1:1/Android/version.txt does not answer.*--settings FILE"
+  REJECT "does not answer.*does not answer"
+  CMD ${M} run --src ${PROJECT_SOURCE_DIR}/content/starter --frames 150 --settings ${F}/settings_good.json)
+mrv_cli_test(play_script_yields_then_fails EXIT 1
+  EXPECT "play_yields: after 3 frames.*play_yields: raised on purpose"
+  CMD ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${M} play --script ${F}/play_yields.lua --width 160 --height 120)
+mrv_cli_test(demo_quiet_prints_the_summary EXIT 0 EXPECT "^ *demo road: .*game: started"
+  REJECT "ALSA|AvDemo:|\\[view\\]|InitAppVersion"
+  CMD ${M} demo --quiet --uncapped --linger 0.5)

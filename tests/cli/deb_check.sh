@@ -8,7 +8,7 @@ cpack -G DEB -B "$work/cpack" --config "$build/CPackConfig.cmake" > "$work/cpack
 deb=$(ls "$work"/cpack/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libcurl libssl liblua5.4 zlib1g; do
+for lib in libcurl libssl liblua5.4 zlib1g libfontconfig fonts-dejavu-core fonts-wqy-microhei; do
   case "$depends" in *"$lib"*) ;; *) echo "the package does not name $lib"; exit 1 ;; esac
 done
 dpkg -x "$deb" "$work/root"

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "test_game_utility_fixture.h"
 
 namespace fs = std::filesystem;

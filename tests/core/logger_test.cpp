@@ -13,12 +13,12 @@
 
 #include "core/fps_print.h"
 #include "core/logger_helper.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/gui.h"
-#include "engine/player_prefs.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
+#include "engine/scene/world.h"
+#include "engine/ui/gui.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "core/logger.h"
 #include "core/lua_exports_fixture.h"
 #include "core/setting.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace {
 

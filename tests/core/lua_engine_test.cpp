@@ -1,9 +1,9 @@
 // CS.Engine as the scripts use it.
 #include "core/lua_exports_fixture.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/player_prefs.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 

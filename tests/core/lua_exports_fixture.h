@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/lua_core.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "support/lua_world_test.h"
 
 // Collects the engine's log lines while it lives.

@@ -9,8 +9,8 @@
 #include "core/coroutine_system.h"
 #include "core/fps_print.h"
 #include "core/mono_singleton.h"
-#include "engine/scene_manager.h"
-#include "engine/world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "support/temp_folder.h"
 
 class GameUtilityTest : public ::testing::Test {

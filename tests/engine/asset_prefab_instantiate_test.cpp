@@ -4,10 +4,10 @@
 
 #include "engine/assets/prefab.h"
 #include "engine/assets/text_asset.h"
-#include "engine/behaviour.h"
-#include "engine/component_registry.h"
-#include "engine/debug.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/world.h"
 
 using namespace engine;
 

@@ -9,10 +9,10 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/byte_io.h"
-#include "engine/debug.h"
-#include "engine/web_poll.h"
+#include "engine/web/web_poll.h"
 
 using namespace engine;
 using mrv::test::Bytes;
@@ -389,6 +389,26 @@ TEST_F(BundleBroken, EveryMalformedBundleIsRefusedWithAReason) {
              return OneAsset(AssetType::AudioClip, "Assets/x.wav", w);
          },
          "block size"},
+        // Counts past what the file holds once wrapped an allocation size in the old Ogg decoder.
+        {"ogg claiming 0x20000001 comments",
+         [] {
+             return OneAsset(AssetType::AudioClip, "Assets/x.ogg",
+                             mrv::test::FuzzSeed("fuzz_audio_clip", "comment_count_wrap.ogg"));
+         },
+         "Ogg"},
+        {"ogg vendor text longer than the file",
+         [] {
+             return OneAsset(AssetType::AudioClip, "Assets/x.ogg",
+                             mrv::test::FuzzSeed("fuzz_audio_clip", "vendor_length_wrap.ogg"));
+         },
+         "Ogg"},
+        {"ogg cut after its first page",
+         [] {
+             auto o = mrv::test::FuzzSeed("fuzz_audio_clip", "bgm_head.ogg");
+             o.resize(58);
+             return OneAsset(AssetType::AudioClip, "Assets/x.ogg", o);
+         },
+         "Ogg"},
         {"prefab truncated",
          [] {
              auto r = Record(TwoNodePrefab());

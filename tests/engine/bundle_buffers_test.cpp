@@ -10,10 +10,10 @@
 #include <future>
 
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/asset_bundle.h"
-#include "engine/debug.h"
-#include "engine/web_request.h"
-#include "engine/web_worker.h"
+#include "engine/web/web_request.h"
+#include "engine/web/web_worker.h"
 #include "test_web_server.h"
 
 using namespace engine;

@@ -2,6 +2,8 @@
 // Small real source files for bundle tests: PNG images (stb_image_write) and PCM WAV files.
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,12 @@ inline std::vector<uint8_t> MakeWav(int channels, int rate, int frames) {
 
 inline std::vector<uint8_t> Bytes(const std::string& s) {
     return {s.begin(), s.end()};
+}
+
+// A committed fuzz seed (fuzz/corpus/<target>/<name>): the damaged inputs the fuzzers found stay tests.
+inline std::vector<uint8_t> FuzzSeed(const std::string& target, const std::string& name) {
+    std::ifstream in(std::string(MRV_SOURCE_DIR) + "/fuzz/corpus/" + target + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace mrv::test

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 using namespace engine;
 

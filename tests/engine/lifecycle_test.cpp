@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 using namespace engine;
 

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/gui.h"
-#include "engine/player_prefs.h"
-#include "engine/scene_manager.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/app/player_prefs.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
+#include "engine/ui/gui.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/app/application.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
-#include "engine/world.h"
 
 namespace uitest {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/web_poll.h"
-#include "engine/web_request.h"
+#include "engine/web/web_poll.h"
+#include "engine/web/web_request.h"
 #include "support/loopback_http_server.h"
 
 namespace webtest {

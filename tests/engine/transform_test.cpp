@@ -1,8 +1,8 @@
 // Transform math and hierarchy.
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <future>
 
-#include "engine/web_request.h"
-#include "engine/web_worker.h"
+#include "engine/web/web_request.h"
+#include "engine/web/web_worker.h"
 #include "support/temp_folder.h"
 #include "test_web_server.h"
 

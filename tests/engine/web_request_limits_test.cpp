@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/web_request.h"
+#include "engine/web/web_request.h"
 #include "test_web_server.h"
 
 using engine::WebRequest;

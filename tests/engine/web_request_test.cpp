@@ -1,4 +1,4 @@
-#include "engine/web_request.h"
+#include "engine/web/web_request.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,5 +1,5 @@
 // CS.Engine.Camera as the scripts use it: the main camera, orthographic view size and the conversions.
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "lua_fixture.h"
 
 namespace {

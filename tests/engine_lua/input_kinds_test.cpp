@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "lua_fixture.h"
 
 namespace {

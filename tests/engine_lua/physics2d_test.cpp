@@ -1,5 +1,9 @@
 // CS.Engine 2D physics as the scripts use it: layers, colliders following their transforms, casts with
 // hit records that are nil when nothing was hit, the layer collision matrix, and bodies in the fixed steps.
+#include <string>
+#include <vector>
+
+#include "engine/base/debug.h"
 #include "engine/physics2d/layer_mask.h"
 #include "lua_fixture.h"
 
@@ -180,7 +184,7 @@ TEST_F(Physics2DLua, ColliderKinds) {
         -- degenerate paths give no shape and no crash
         poly.points = { E.Vector2(0, 0), E.Vector2(1, 1), E.Vector2(2, 2) }
         assert(Down(21, 5, 10) == nil)
-        poly:SetPath(1, { E.Vector2(0, 0), E.Vector2(0, 0), E.Vector2(0, 0), E.Vector2(0 / 0, 1) })
+        poly:SetPath(1, { E.Vector2(0, 0), E.Vector2(0, 0), E.Vector2(0, 0) })
         assert(poly.pathCount == 2 and Down(21, 5, 10) == nil)
 
         local circle = Make('CircleCollider2D', 30)
@@ -245,6 +249,97 @@ TEST_F(Physics2DLua, MovePositionEndsOnTheTarget) {
     EXPECT_EQ(Eval("string.format('%.3f %.3f %.3f', drifting.position.x, drifting.position.y, "
                    "drifting.velocity.y)"),
               "2.000 0.200 1.000");
+}
+
+// What Box2D would assert on or turn into NaN never reaches it: each refused value logs one error naming
+// the object and keeps the old value, and the bodies beside a refused one stay finite.
+class Physics2DRange : public Physics2DLua {
+  protected:
+    Physics2DRange() {
+        listener = engine::Debug::AddLogListener(
+            [this](const std::string& text, const std::string&, engine::LogType) { errors.push_back(text); });
+    }
+    ~Physics2DRange() override { engine::Debug::RemoveLogListener(listener); }
+    int Logged(const std::string& part) const {
+        int n = 0;
+        for (const auto& e : errors) n += e.find(part) != std::string::npos;
+        return n;
+    }
+    uint64_t listener = 0;
+    std::vector<std::string> errors;
+};
+
+TEST_F(Physics2DRange, OutOfRangeValuesAreRefusedWithTheObjectNamed) {
+    Run(R"(
+        Box('ground', 0, -0.5, 40, 1)
+        function Body(name, x)
+            local go = E.GameObject(name)
+            go.transform.position = E.Vector3(x, 2, 0)
+            return go:AddComponent(E.Rigidbody2D), go
+        end
+        rb, boss = Body('Boss', 0)
+        circle = boss:AddComponent(E.CircleCollider2D)
+        neighbours, boxes = {}, {}
+        for i = 1, 3 do
+            local b, go = Body('Crate' .. i, i * 2)
+            boxes[i] = go:AddComponent(E.BoxCollider2D)
+            neighbours[i] = b
+        end
+    )");
+    const struct {
+        const char* statement;
+        const char* check;   // true after the statement: the old value kept
+        const char* logged;  // part of the one error line
+    } cases[] = {
+        {"circle.radius = 1e20", "circle.radius == 0.5", "CircleCollider2D on \"Boss\": radius 1e+20"},
+        {"circle.radius = 0/0", "circle.radius == 0.5", "CircleCollider2D on \"Boss\": radius"},
+        {"circle.radius = 0", "circle.radius == 0.5", "outside (0, 100000]"},
+        {"circle.offset = E.Vector2(1e30, 0)", "circle.offset.x == 0",
+         "CircleCollider2D on \"Boss\": offset"},
+        {"circle.density = 1/0", "circle.density == 1", "CircleCollider2D on \"Boss\": density inf"},
+        {"rb.velocity = E.Vector2(1e10, 0)", "rb.velocity.x == 0", "Rigidbody2D on \"Boss\": velocity"},
+        {"rb.velocity = E.Vector2(0/0, 0)", "rb.velocity.x == 0", "Rigidbody2D on \"Boss\": velocity"},
+        {"rb.angularVelocity = 1/0", "rb.angularVelocity == 0", "Rigidbody2D on \"Boss\": angularVelocity"},
+        {"rb:AddForce(E.Vector2(0, -1e30))", "rb.velocity.y == 0", "Rigidbody2D on \"Boss\": AddForce"},
+        {"rb:MovePosition(E.Vector2(2e6, 0))", "rb.position.x == 0", "Rigidbody2D on \"Boss\": MovePosition"},
+        {"boxes[1].size = E.Vector2(1, 1e30)", "boxes[1].size.y == 1",
+         "BoxCollider2D on \"Crate1\": size (1, 1e+30)"},
+        {"poly = E.GameObject('Wall'):AddComponent(E.PolygonCollider2D); "
+         "poly:SetPath(0, {E.Vector2(-1e30, -1e30), E.Vector2(1e30, -1e30), E.Vector2(0, 1e30)})",
+         "poly:GetPath(0)[1].x == -0.5", "PolygonCollider2D on \"Wall\": SetPath: point (-1e+30, -1e+30)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        errors.clear();
+        Run(c.statement);
+        EXPECT_EQ(Eval(c.check), "true");
+        EXPECT_EQ(Logged(c.logged), 1) << (errors.empty() ? "(nothing logged)" : errors.back());
+        EXPECT_EQ(errors.size(), 1u);
+    }
+
+    // A pose or scale beyond the range (from a script or a map) leaves the shape out and the body waiting,
+    // said once however many steps it stays there.
+    errors.clear();
+    Run("boss.transform.localScale = E.Vector3(1e25, 1e25, 1)");
+    world.RunFrames(5);
+    EXPECT_EQ(Logged("CircleCollider2D on \"Boss\": its position (0, 2) or scale"), 1);
+    Run("boss.transform.localScale = E.Vector3(1, 1, 1); boss.transform.position = E.Vector3(1e30, 2, 0)");
+    world.RunFrames(5);
+    EXPECT_EQ(Logged("Rigidbody2D on \"Boss\": its position (1e+30, 2)"), 1);
+    EXPECT_EQ(Eval("boss.transform.position.x > 9e29"), "true");  // the step does not move it
+    Run("boss.transform.position = E.Vector3(0, 2, 0)");
+    world.RunFrames(100);
+    // Back in range, it falls and lands (on the wall's unit square, which kept its default path) like its
+    // neighbours on the ground; nothing anywhere turned NaN.
+    EXPECT_EQ(Eval("math.abs(boss.transform.position.y - 1) < 0.05"), "true")
+        << Eval("boss.transform.position");
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        std::string b = "neighbours[" + std::to_string(i) + "]";
+        EXPECT_EQ(Eval("math.abs(" + b + ".position.y - 0.5) < 0.05 and " + b + ".velocity.y == " + b +
+                       ".velocity.y"),
+                  "true");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Tweens, sequences and their settings as the scripts use them, on the virtual clock (0.02 s a frame).
 #include <string>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "lua_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The built-in UI controls as the scripts drive them: input fields focused and validated from Lua, scroll
 // positions set by script, and the canvas scale a scaler gives. Typing, clicks and the wheel come from the
 // event system, as the host's input reader sends them.
-#include "engine/application.h"
-#include "engine/game_object.h"
+#include "engine/app/application.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/event_system.h"
 #include "lua_fixture.h"
 

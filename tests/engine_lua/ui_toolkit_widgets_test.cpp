@@ -102,12 +102,13 @@ TEST_F(UiToolkitLua, TextEntryRules) {
       assert(t.displayText == "name?", "the prompt shows while empty")
       t.editable = false; t:InsertText("x")
       assert(t.text == "")
-      -- text views size themselves to their text on the engine's fixed advance
+      -- text views size themselves to their text as it is drawn: "ab" at 20 px is wider than "中" (20 px)
       local v = UI.TextView(); local f = v.textFormat; f.size = 20; v.textFormat = f
       v.text = "ab\n中"
-      assert(v.width == 20 and v.height == 43, v.width .. "x" .. v.height)
+      assert(v.width > 20 and v.width < 30 and v.height == 43, v.width .. "x" .. v.height)
+      local w = v.width
       v.autoSize = UI.AutoSizeType.None; v.text = "abcdefgh"
-      assert(v.width == 20, "no auto-size")
+      assert(v.width == w, "no auto-size")
       local r = UI.RichTextView()
       r.text = "[b]Hi[/b] [color=#ff0000]there[/color] [url=shop]buy[/url] [x]"
       assert(r.displayText == "Hi there buy [x]", r.displayText)

@@ -14,13 +14,13 @@
 #include "assetbundles/map_assets_async.h"
 #include "assetbundles/pack/pack_builder.h"
 #include "core/coroutine_system.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture2d.h"
-#include "engine/debug.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 
 namespace {
 

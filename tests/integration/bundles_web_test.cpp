@@ -12,12 +12,12 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/bundle_scramble.h"
 #include "core/setting.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/container.h"
-#include "engine/debug.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 #include "update/content_server.h"
 
 namespace {

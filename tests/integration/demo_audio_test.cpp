@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "engine/assets/audio_clip.h"
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "host/demo_road.h"
 #include "host/road_log.h"
 

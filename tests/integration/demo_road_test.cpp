@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "engine/render/render_target.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/binding.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "host/lua_exports.h"
 #include "luamods/luamods.h"
 

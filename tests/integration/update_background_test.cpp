@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/player_prefs.h"
+#include "engine/app/player_prefs.h"
 #include "integration/update_fixture.h"
 #include "update/update_files.h"
 

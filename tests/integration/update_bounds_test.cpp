@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/player_prefs.h"
-#include "engine/time.h"
+#include "engine/app/player_prefs.h"
+#include "engine/frame/time.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
 #include "update/language_manager.h"

@@ -3,9 +3,10 @@
 // steps; progress texts.
 #include <filesystem>
 
+#include "assetbundles/installed_file_check.h"
 #include "core/build_settings.h"
 #include "core/setting.h"
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "integration/update_fixture.h"
 #include "update/language_manager.h"
 
@@ -31,6 +32,44 @@ TEST_F(UpdateFaults, ConnectionDroppedMidBodyIsRetriedAndNeverInstalledTorn) {
     EXPECT_EQ(u->errorCode, UpdateErrorCode::DOWNLOAD_FAILED);
     EXPECT_EQ(server->AwaitRequests("/v1.0.1/b.assetbundle", 2), 2);
     EXPECT_EQ(ReadDownloaded("b.assetbundle"), kFiles.at("b.assetbundle"));
+}
+
+// The host finds a file this update installed damaged as it reads it, between two passes: the repair takes
+// it out of the record, and the update must not list it as installed when it finishes; the next check
+// fetches it.
+TEST_F(UpdateFaults, AFileRepairedMidUpdateIsLeftOutAndFetchedAtTheNextCheck) {
+    Publish("1.0.1", kFiles);
+    srv().SetFault("/v1.0.1/b.assetbundle", ContentServer::Fault::NotFound, 1);  // so there is a second pass
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(world->RunUntil([&] { return u->retry >= 1; }, 3000));
+    ASSERT_NE(u->ReadFromFile().find("a.assetbundle,"), std::string::npos);
+    ResMap installedNow;
+    InstalledDigests digests;
+    ForgetDamagedFile(installedNow, digests, "a.assetbundle", DownloadRoot() + "/a.assetbundle",
+                      "changed on disk");
+    EXPECT_EQ(u->ReadFromFile().find("a.assetbundle"), std::string::npos);
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    EXPECT_EQ(Finished(), "true");
+    ResMap written;
+    ASSERT_TRUE(ReadResMap(ReadDownloaded("res_map.txt"), written));
+    EXPECT_FALSE(written.ContainsKey("a.assetbundle"));
+    EXPECT_TRUE(written.ContainsKey("b.assetbundle"));
+    EXPECT_EQ(ReadDownloaded("a.assetbundle"), "<missing>");
+
+    // The next start's check: the record, the installed map and the files agree that a is missing.
+    localMap.Clear();
+    ASSERT_TRUE(ReadResMap(ReadDownloaded("res_map.txt"), localMap));
+    lua->DoString("LauncherMain.finished = nil");
+    auto next = MakeUpdater("1.0.1");
+    next->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(3));
+    EXPECT_EQ(Finished(), "true");
+    EXPECT_EQ(server->AwaitRequests("/v1.0.1/a.assetbundle", 2), 2);
+    EXPECT_EQ(ReadDownloaded("a.assetbundle"), kFiles.at("a.assetbundle"));
+    written.Clear();
+    ASSERT_TRUE(ReadResMap(ReadDownloaded("res_map.txt"), written));
+    EXPECT_TRUE(written.ContainsKey("a.assetbundle"));
 }
 
 TEST_F(UpdateFaults, StalledTransferTimesOutOnEngineTime) {

@@ -10,15 +10,16 @@
 #include <thread>
 
 #include "assetbundles/asset_bundle_utility.h"
+#include "assetbundles/pack/pack_delta.h"
 #include "binding/convert.h"
 #include "binding/lua_error.h"
 #include "binding/lua_ref.h"
 #include "core/build_settings.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/web_poll.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
+#include "engine/web/web_poll.h"
 #include "update/content_check.h"
 #include "util/base64.h"
 
@@ -125,6 +126,37 @@ ResMap UpdateFixture::Publish(const std::string& version, const Files& files,
     return map;
 }
 
+DeltaCatalogue UpdateFixture::PublishForms(const std::string& version, int sign) {
+    const fs::path folder = fs::path(serverRoot) / ("v" + version);
+    std::ifstream mapIn(folder / "res_map.txt", std::ios::binary);
+    std::string resMap((std::istreambuf_iterator<char>(mapIn)), std::istreambuf_iterator<char>());
+    ResMap map;
+    ReadResMap(resMap, map);
+    std::map<std::string, std::vector<uint8_t>> bytes;
+    std::map<std::string, const std::vector<uint8_t>*> files;
+    for (const auto& item : map) {
+        std::ifstream in(folder / item.name, std::ios::binary);
+        bytes[item.name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files[item.name] = &bytes[item.name];
+    }
+    pack::DeltaOptions o;
+    o.previous = serverRoot;
+    o.level = 3;
+    std::map<std::string, std::vector<uint8_t>> out;
+    pack::DeltaSummary summary;
+    std::string error;
+    EXPECT_TRUE(pack::BuildDeltaForms(o, version, files, resMap, {}, out, summary, error)) << error;
+    for (const auto& [name, b] : out) WriteFile((folder / name).string(), std::string(b.begin(), b.end()));
+    if (sign) {
+        auto sig = Sign(out[kDeltaCatalogueName], sign == 2);
+        WriteFile((folder / kDeltaSignatureName).string(), std::string(sig.begin(), sig.end()));
+    }
+    DeltaCatalogue c;
+    const auto& text = out[kDeltaCatalogueName];
+    EXPECT_TRUE(ReadDeltaCatalogue(std::string(text.begin(), text.end()), c));
+    return c;
+}
+
 void UpdateFixture::Install(const Files& files) {
     for (const auto& [name, bytes] : files) {
         WriteFile(DownloadRoot() + "/" + name, bytes);
@@ -167,6 +199,7 @@ UpdateHost UpdateFixture::Host() {
     };
     h.hostResMap = [this]() -> ResMap& { return hostMap; };
     h.localResMap = [this]() -> ResMap& { return localMap; };
+    h.hostDeltaCatalogue = [this]() -> DeltaCatalogue& { return deltaCatalogue; };
     h.setAppVersion = [](const std::string&) {};
     return h;
 }

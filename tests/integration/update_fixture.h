@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "assetbundles/delta_catalogue.h"
 #include "assetbundles/res_map.h"
 #include "binding/lua_env.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "integration/update_servers.h"
 #include "update/assetbundle_background_updater.h"
 #include "update/assetbundle_updater.h"
@@ -30,6 +31,10 @@ class UpdateFixture : public ::testing::TestWithParam<ServerKind> {
     // `flags` gives flag 1 to the named files. With `sign`, res_map.txt.sig is written with the fixture key.
     ResMap Publish(const std::string& version, const Files& files,
                    const std::vector<std::string>& background = {}, bool sign = false);
+    // The smaller forms of a published version against the versions published before it (as
+    // `mrv pack --previous` makes them), with the catalogue signed by the fixture key (`sign` 1), by
+    // another key (2) or not at all (0). Returns the catalogue.
+    DeltaCatalogue PublishForms(const std::string& version, int sign = 0);
     // Installs files as a finished earlier update would have left them (download root + installed map).
     void Install(const Files& files);
     // The public key of the fixture's signing key (Base64), and a signature by another key.
@@ -57,6 +62,7 @@ class UpdateFixture : public ::testing::TestWithParam<ServerKind> {
     std::unique_ptr<binding::LuaEnv> lua;
     std::unique_ptr<UpdateServer> server;
     ResMap hostMap, localMap;
+    DeltaCatalogue deltaCatalogue;
     std::vector<std::string> log;
     uint64_t logListener = 0;
     EVP_PKEY* key = nullptr;

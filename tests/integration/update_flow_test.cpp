@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "core/build_settings.h"
-#include "engine/player_prefs.h"
-#include "engine/string_format.h"
+#include "engine/app/player_prefs.h"
+#include "engine/base/string_format.h"
 #include "integration/update_fixture.h"
 #include "update/language_manager.h"
 

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/web_poll.h"
-#include "engine/web_request.h"
+#include "engine/web/web_poll.h"
+#include "engine/web/web_request.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
 #include "update/update_download.h"

@@ -1,7 +1,7 @@
 // The launcher's two restarts (wipe the downloaded content / back to login) and the size list.
 #include <filesystem>
 
-#include "engine/player_prefs.h"
+#include "engine/app/player_prefs.h"
 #include "integration/update_fixture.h"
 #include "update/update_files.h"
 

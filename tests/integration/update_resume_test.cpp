@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "core/setting.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
 #include "update/update_download.h"

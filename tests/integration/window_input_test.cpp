@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/app/application.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
-#include "engine/world.h"
 #include "kit/input_reader/input.h"
 
 namespace {

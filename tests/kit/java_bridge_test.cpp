@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "kit/java_bridge/java_stand_in.h"
 
 using kit::JavaBridge;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/component_registry.h"
+#include "engine/scene/component_registry.h"
 #include "lua/lua_script.h"
 #include "lua/lua_script_parms.h"
 #include "lua_fixture.h"

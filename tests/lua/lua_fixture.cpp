@@ -1,7 +1,7 @@
 #include "lua_fixture.h"
 
 #include "engine/assets/text_asset.h"
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "lua/lua_lua.h"
 
 namespace luatest {

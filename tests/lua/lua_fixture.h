@@ -9,8 +9,8 @@
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "binding/binding.h"
-#include "engine/debug.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
 #include "lua/lua_manager.h"
 
 namespace luatest {

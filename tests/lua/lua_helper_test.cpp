@@ -9,10 +9,10 @@
 #include "binding/binding.h"
 #include "core/lua_core.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/debug.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
-#include "engine/world.h"
 #include "engine_lua/lua_engine.h"
 #include "lua/lua_lua.h"
 
@@ -293,11 +293,26 @@ TEST_F(LuaHelperTest, ComponentsByTypeAndReflection) {
         assert(go.activeSelf, "unbound instance method takes its target first")
         assert(not pcall(H.CreateActionDelegate, CS.LuaHelper, "NoSuchMethod", nil), "missing method")
         assert(not pcall(H.CreateActionDelegate, CS.LuaHelper, "BitOr", four), "more than three")
+        -- The parameter types must match, not only their number: a wrong list fails when made.
+        local ok, err = pcall(H.CreateActionDelegate, CS.LuaHelper, "SetGameObjectActive", { CS.Sys.Int32, CS.Sys.Int32 })
+        assert(not ok and tostring(err):find("SetGameObjectActive' with parameters %(Int32, Int32%) not found"), err)
+        local show = H.CreateActionDelegate(CS.LuaHelper, "SetGameObjectActive", { CS.Engine.GameObject, CS.Sys.Boolean })
+        show(go, false)
+        assert(not go.activeSelf, "matched by type")
+        show(go, true)
+        assert(not pcall(H.CreateActionDelegate, CS.LuaHelper, "BitOr", { CS.Sys.Int32, CS.Sys.Single }), "a float for an int")
+        assert(not pcall(H.CreateActionDelegate, go, "SetActive", { CS.Sys.String }), "a text for a boolean")
         -- Instances by type name.
         local info = H.GetClass("ParmInfo")
         info.name = "n"
         assert(info.name == "n")
         assert(not pcall(H.GetClass, "No.Such.Type"), "unknown type")
+        -- With info: a constructor taking one argument, passed info; none that matches raises.
+        local named = H.GetClass("Engine.GameObject", "made by name")
+        assert(named.name == "made by name", "info reached the constructor")
+        local ok2, err2 = pcall(H.GetClass, "ParmInfo", "x")
+        assert(not ok2 and tostring(err2):find("no constructor taking one argument"), err2)
+        assert(not pcall(H.GetClass, "Engine.Vector3", 1), "Vector3 has no one-argument constructor")
     )");
 }
 
@@ -369,3 +384,33 @@ TEST_F(LuaHelperTest, ScreenProjectionPlacesToolkitWidgetsAndFindsPointsOnRectan
 }
 
 }  // namespace
+
+// A binding whose function refers to its own object must not keep either alive once the object is gone:
+// the host drops the functions when it destroys the objects that hold them.
+TEST_F(LuaHelperTest, CallbacksDieWithTheirObjects) {
+    Run(R"(
+        H = CS.LuaHelper
+        E = CS.Engine
+        function Heap() collectgarbage('collect') collectgarbage('collect') return collectgarbage('count') end
+        function Make(kind, i)
+            local go = E.GameObject(kind .. i)
+            local payload = string.rep(kind, 10000) .. i   -- 10 KB the callback keeps
+            local f = function() return go, payload end
+            if kind == 'click' then H.AddButtonOnClick(go, f)
+            elseif kind == 'down' then H.OnPointerDown(go, function(name) return f() end)
+            else H.BeginDrag(go, f) end
+            return go
+        end
+        base = Heap()
+    )");
+    for (const char* kind : {"click", "down", "drag"}) {
+        SCOPED_TRACE(kind);
+        Run(std::string("kind = '") + kind + "'" + R"(
+            for i = 1, 1000 do E.Object.Destroy(Make(kind, i)) end
+        )");
+        world.RunFrames(2);
+        Run("grown = Heap() - base");
+        EXPECT_LT(env.DoString("return grown")[0].As<double>(), 1000.0)
+            << "KB kept after 1000 destroyed objects";
+    }
+}

@@ -1,7 +1,7 @@
 // LuaManager: statements, script loading, game and hotfix start, pause/resume, ticking and restarts.
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "lua/lua_updater.h"
 #include "lua_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "lua/lua_updater.h"
 #include "lua_fixture.h"
 

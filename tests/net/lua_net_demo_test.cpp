@@ -10,7 +10,7 @@
 #include "binding/binding.h"
 #include "core/lua_core.h"
 #include "demo_game.pb.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "engine_lua/lua_engine.h"
 #include "loopback_server.h"
 #include "luamods/luamods.h"

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "binding/binding.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 #include "engine_lua/lua_engine.h"
 #include "http_echo_server.h"
 #include "net/lua_net.h"

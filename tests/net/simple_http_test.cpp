@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "engine/debug.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
 #include "http_echo_server.h"
 #include "support/web_world_test.h"
 

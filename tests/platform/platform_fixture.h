@@ -11,9 +11,9 @@
 
 #include "binding/binding.h"
 #include "core/build_settings.h"
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
 #include "kit/java_bridge/java_bridge.h"
 #include "kit/java_bridge/java_stand_in.h"
 #include "lua/lua_manager.h"

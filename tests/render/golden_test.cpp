@@ -2,9 +2,10 @@
 // value so that a wrong stored frame cannot hide a wrong place.
 #include "render/golden.h"
 
+#include <algorithm>
 #include <filesystem>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/screen_capture.h"
 #include "render/render_lua_fixture.h"
 
@@ -110,6 +111,58 @@ TEST_F(GoldenTest, UiTextOverTheWorld) {
     for (int x = 20; x < 140; ++x) bright += golden::Pixel(f, x, 60)[0] > 200;
     EXPECT_GT(bright, 5) << "no text drawn";
     golden::Expect(f, "ui_text.png", 0.02);
+}
+
+// Latin and CJK in one text, each glyph from the first face of the chain that has it; a character no face
+// has draws as the replacement character, which a CJK glyph must not look like (an empty box would).
+TEST_F(GoldenTest, LatinAndCjkTextDrawThroughTheFallbackChain) {
+    Run(kSolidTextures);
+    Run(R"lua(
+      local canvas = E.GameObject("Canvas")
+      canvas:AddComponent(E.Canvas)
+      local function label(name, text, x, y, w)
+        local go = E.GameObject(name)
+        go.transform:SetParent(canvas.transform, false)
+        local t = go:AddComponent(E.Text)
+        t.text = text
+        t.fontSize = 20
+        t.color = E.Color.white
+        t.alignment = E.TextAnchor.UpperLeft
+        local rt = go:GetComponent(E.RectTransform)
+        rt.anchorMin = E.Vector2(0, 1); rt.anchorMax = E.Vector2(0, 1); rt.pivot = E.Vector2(0, 1)
+        rt.anchoredPosition = E.Vector2(x, -y); rt.sizeDelta = E.Vector2(w, 30)
+      end
+      label("mixed", "Hi 关闭日志", 4, 4, 150)
+      label("cjk", "关", 4, 40, 30)
+      label("missing", "\u{0378}", 40, 40, 30)      -- unassigned: no face has it
+      label("replacement", "\u{FFFD}", 76, 40, 30)
+      label("wrapped", "关闭日志关闭日志", 4, 70, 50)  -- CJK breaks between characters
+    )lua");
+    auto f = Frame();
+    // The ink of a 30 x 30 cell as a bit pattern.
+    auto cell = [&](int x0, int y0) {
+        std::string bits;
+        for (int y = y0; y < y0 + 30; ++y)
+            for (int x = x0; x < x0 + 30; ++x) bits += golden::Pixel(f, x, y)[0] > 140 ? '#' : '.';
+        return bits;
+    };
+    auto ink = [](const std::string& bits) { return std::count(bits.begin(), bits.end(), '#'); };
+    std::string cjk = cell(4, 40), missing = cell(40, 40), replacement = cell(76, 40);
+    EXPECT_GT(ink(cjk), 20) << "no CJK glyph drawn";
+    EXPECT_GT(ink(missing), 10) << "the missing character drew nothing";
+    EXPECT_EQ(missing, replacement) << "a character no face has must draw as the replacement character";
+    EXPECT_NE(cjk, replacement) << "the CJK glyph draws as the replacement character";
+    // The wrapped text: 50 px hold two characters of 20 px; the rest goes onto the lines below.
+    int beside = 0, below = 0;
+    for (int y = 70; y < 118; ++y)
+        for (int x = 4; x < 150; ++x) {
+            bool lit = golden::Pixel(f, x, y)[0] > 140;
+            beside += lit && x >= 60;
+            below += lit && x < 54 && y >= 96;
+        }
+    EXPECT_EQ(beside, 0) << "the CJK text ran past its width";
+    EXPECT_GT(below, 20) << "the CJK text did not wrap between characters";
+    golden::Expect(f, "text_cjk.png", 0.02);
 }
 
 TEST_F(GoldenTest, ScrollViewClipsItsContent) {

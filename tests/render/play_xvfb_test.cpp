@@ -106,4 +106,32 @@ TEST(PlayWindow, TypedTextGoesToTheFieldWithTheKeyboardAndNotToTheHero) {
     EXPECT_NE(text.find("type_scene: typed 'dad' then 'aa', moved false"), std::string::npos) << text;
 }
 
+// mrv demo --window: the whole road (serve, boot, update, restart, game) in a window of its own, with no
+// other flag needed; --linger ends it once the game has run a second.
+TEST(PlayWindow, DemoWindowRunsTheRoadToTheGame) {
+    if (!OnPath("xvfb-run") || !OnPath("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    std::filesystem::path out = std::filesystem::path(MRV_BINARY_DIR) / "demo_xvfb";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::string mrv = std::string(MRV_BINARY_DIR) + "/bin/mrv";
+    std::string log = (out / "demo.log").string();
+    std::ofstream(out / "run.sh") << "set -e\n"
+                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv
+                                  << "' demo --window --width 400 --height 240 --linger 1 --quiet > '" << log
+                                  << "' 2>&1 &\n"
+                                  << "pid=$!\n"
+                                  << "xdotool search --sync --name 'mrv demo' > '"
+                                  << (out / "window.txt").string() << "'\n"
+                                  << "wait $pid\n";
+    std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh '" + (out / "run.sh").string() + "' > '" +
+                      (out / "xvfb.log").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string text = ReadText(log);
+    ASSERT_EQ(rc, 0) << text << ReadText(out / "xvfb.log");
+    EXPECT_FALSE(ReadText(out / "window.txt").empty()) << "no window named mrv demo";
+    EXPECT_NE(text.find("[x] GameMain.Start on 1.0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("game: started"), std::string::npos) << text;
+}
+
 }  // namespace

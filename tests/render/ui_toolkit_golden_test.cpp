@@ -1,7 +1,7 @@
 // A small toolkit screen built from Lua and drawn through the engine's UI pass: a panel background, a
 // picture from a package, a text, a button, an outlined rectangle, an ellipse and a mirrored picture, with
 // pixels checked by value.
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/screen_capture.h"
 #include "kit/ui_toolkit/ui_toolkit.h"
 #include "render/golden.h"

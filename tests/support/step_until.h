@@ -4,8 +4,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 
 namespace mrv::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 // World options for tests: no stored preferences read from the machine, and the frame length when given.
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace mrv::test {
 

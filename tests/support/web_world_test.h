@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/debug.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 #include "support/test_world.h"
 
 namespace mrv::test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "binding/binding.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "update/assetbundle_background_updater.h"
 #include "update/assetbundle_updater.h"
 

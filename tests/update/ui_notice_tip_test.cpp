@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/transform.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
-#include "engine/world.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "binding/binding.h"
 #include "core/setting.h"
-#include "engine/application.h"
-#include "engine/web_poll.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/scene/world.h"
+#include "engine/web/web_poll.h"
 #include "host/lua_exports.h"
 
 namespace {

@@ -83,9 +83,15 @@ TEST_F(LuaWorldMapTest, ScriptsLoadAndQueryAMap) {
         assert(fwd[#fwd].x == 4 and fwd[1].x == back[#back].x)
 
         -- Overrides: a wall closes the gap, the indexer writes the stored value.
+        assert(b:LastExpansions() > 0, "the search expanded cells")
         b:SetBlocked(2, 3, true)
         assert(b.dyblocks:ContainsKey(2 + 3 * 6))
         assert(b:Router(0, 0, 4, 0) == nil)
+        assert(b:LastExpansions() > 0, "an unreachable target: the whole reachable region")
+        assert(b:Router(0, 0, 2, 0) == nil, "a blocked target")
+        assert(b:LastExpansions() == 0, "returned at once: nothing expanded, not the last search's count")
+        assert(b:Router(0, 0, 4, 0) == nil and b:LastExpansions() > 0)
+        assert(b:Router(0, 0, 99, 0) == nil and b:LastExpansions() == 0, "a target outside the grid")
         b:SetBlocked(2, 3, false)
         b[2] = 0
         assert(#b:Router(0, 0, 4, 0) == 4 and b:QueryBlockMN(2, 0) == 0)

@@ -220,6 +220,26 @@ TEST(MapBlockRouter, MatchesTheReferenceOnRandomGrids) {
     EXPECT_GT(found, compared / 4);  // the table is not all misses
 }
 
+// One grid searched many times, overrides changing between searches: what a search closes must be put
+// back exactly, or a later one would see cells as visited or free.
+TEST(MapBlockRouter, RepeatedSearchesOnOneGridMatchTheReference) {
+    std::mt19937 rng(77);
+    const int w = 40, h = 30;
+    MapBlock grid;
+    LoadGrid(grid, w, h, mrv::test::RandomCells(rng, w, h, 0.3), 100);
+    std::uniform_int_distribution<int> mx(0, w - 1), ny(0, h - 1);
+    std::bernoulli_distribution coin(0.5);
+    int found = 0;
+    for (int q = 0; q < 400; ++q) {
+        grid.SetBlocked(mx(rng), ny(rng), coin(rng));
+        const int sm = mx(rng), sn = ny(rng), tm = mx(rng), tn = ny(rng);
+        auto fast = grid.Router(sm, sn, tm, tn);
+        ASSERT_EQ(fast, mrv::reference::BlockRouter(grid, sm, sn, tm, tn)) << "search " << q;
+        found += fast.has_value();
+    }
+    EXPECT_GT(found, 100);
+}
+
 TEST(MapBlockRouter, ScriptSetSizePastTheStorageStaysInsideItsArrays) {
     MapBlock grid;
     LoadGrid(grid, 4, 4, std::vector<uint8_t>(16, 0), 4);

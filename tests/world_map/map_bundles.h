@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/bundle/container.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace mrv::test {
 

@@ -2,7 +2,7 @@
 // newest ones, grid routes green and spot routes magenta), and a new map starts without them.
 #include "binding/binding.h"
 #include "core/lua_core.h"
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine_lua/lua_engine.h"

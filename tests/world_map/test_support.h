@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "world_map/map_block.h"
 #include "world_map/map_files.h"
 

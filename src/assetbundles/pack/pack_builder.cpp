@@ -311,6 +311,16 @@ bool BuildPack(const PackOptions& o, PackSummary& summary, std::string& error, c
         serverOnly[std::string(kResMap) + ".sig"] = textFile(*sig);
         summary.signedMap = true;
     }
+    if (!o.delta.previous.empty()) {
+        std::map<std::string, const std::vector<uint8_t>*> listed;
+        for (const auto& [name, f] : files)
+            if (f.listed) listed[name] = &f.bytes;
+        std::map<std::string, std::vector<uint8_t>> forms;
+        if (!BuildDeltaForms(o.delta, o.version, listed, resMap, privateKey, forms, summary.delta, error))
+            return false;
+        for (auto& [name, bytes] : forms) serverOnly[name] = OutFile{std::move(bytes), 0, false};
+        summary.deltaBuilt = true;
+    }
 
     fs::path packageRoot = o.packageOut / AssetBundleConfig::AssetBundlesFolderName;
     if (!WriteTree(packageRoot, files, &summary.outputBytes, error)) return false;

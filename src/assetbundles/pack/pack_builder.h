@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assetbundles/pack/pack_delta.h"
+
 namespace mrv::pack {
 
 struct PackOptions {
@@ -17,6 +19,8 @@ struct PackOptions {
     std::string packageName;           // names the manifest bundle
     std::filesystem::path signKey;     // Ed25519 private key (PEM); empty = no "res_map.txt.sig"
     bool allowDowngrade = false;       // pack a version older than the server's target version
+    // With `delta.previous` set: compressed forms and patches from earlier versions, and their catalogue.
+    DeltaOptions delta;
     // Checks the package name beyond its shape (the host takes it as a channel kind); empty: not checked.
     std::function<bool(const std::string& name, std::string& why)> checkPackageName;
     // Whether a prefab's component type name is one the host can make; empty: not checked.
@@ -37,7 +41,9 @@ struct PackSummary {
     uint64_t sourceBytes = 0;
     uint64_t outputBytes = 0;  // bytes of every file written to the package folder
     double seconds = 0;
-    bool signedMap = false;            // "res_map.txt.sig" written
+    bool signedMap = false;   // "res_map.txt.sig" written
+    bool deltaBuilt = false;  // the delta catalogue and its forms written
+    DeltaSummary delta;
     std::vector<std::string> removed;  // files of an earlier build no longer part of this one
     std::vector<BundleReport> report;  // content bundles in logical-name order
 };

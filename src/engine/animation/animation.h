@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/assets/animation_clip.h"
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/animation/avatar_mask.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "engine/animation/animation_pose.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/frame/time.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {

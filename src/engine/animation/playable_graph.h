@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/assets/animation_clip.h"
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include "engine/assets/texture2d.h"
 #include "engine/math/color.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

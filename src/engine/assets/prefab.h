@@ -1,8 +1,8 @@
 #pragma once
 // A prefab asset: the stored object tree. Instantiate builds live objects from it through the component
-// registry (engine/component_registry.h).
+// registry (engine/scene/component_registry.h).
 #include "engine/assets/prefab_data.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

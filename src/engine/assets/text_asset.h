@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/color32.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

@@ -6,16 +6,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/assets/audio_clip.h"
-#include "engine/audio_source.h"
-#include "engine/debug.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/debug.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {
+
+// Whether a sound server or card is there to open. Without one, opening the default device only makes the
+// audio libraries print their failures (a page of ALSA lines on a machine without a card).
+bool SoundDeviceReachable() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        std::filesystem::path dir(run);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return std::filesystem::exists("/dev/dsp", ec);
+}
 
 void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -105,6 +122,10 @@ bool AudioOutput::Open() {
     bool wantDevice = mode_ == AudioOutputMode::Device ||
                       (mode_ == AudioOutputMode::Auto && !world_->options().virtualClock);
     ALCdevice* dev = nullptr;
+    if (wantDevice && !SoundDeviceReachable()) {
+        wantDevice = false;
+        Debug::Log("audio: no sound device here; sounds are mixed on the loopback device");
+    }
     if (wantDevice) dev = alcOpenDevice(nullptr);
     if (dev) {
         ALCcontext* ctx = alcCreateContext(dev, nullptr);

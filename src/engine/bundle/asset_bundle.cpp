@@ -5,9 +5,9 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/text_asset.h"
+#include "engine/base/debug.h"
 #include "engine/bundle/bundle_buffers.h"
-#include "engine/debug.h"
-#include "engine/web_worker.h"
+#include "engine/web/web_worker.h"
 
 namespace engine {
 
@@ -82,25 +82,39 @@ struct AssetBundleCreateRequest::Shared {
     bool ok = false;
     DecodedBundle contents;
     std::string error;
+    bool refused = false;
 };
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes,
+                                                                           Prepare prepare) {
     auto req = std::make_shared<AssetBundleCreateRequest>();
     req->shared_ = std::make_shared<AssetBundleCreateRequest::Shared>();
-    // The bytes become the bundle's buffer: its text assets are parts of it. Its memory serves a later read
-    // once the bundle and its text assets are gone.
-    auto buffer = BundleBuffers::Share(std::move(bytes));
-    WebWorker::PostParallel([shared = req->shared_, buffer = std::move(buffer)]() mutable {
-        DecodedBundle d;
-        std::string error;
-        bool ok = DecodeBundle(buffer, d, error);
-        buffer.reset();  // kept by the text assets only (dropped here when there are none)
-        std::lock_guard lock(shared->mutex);
-        shared->ok = ok;
-        shared->contents = std::move(d);
-        shared->error = std::move(error);
-        shared->finished = true;
-    });
+    WebWorker::PostParallel(
+        [shared = req->shared_, bytes = std::move(bytes), prepare = std::move(prepare)]() mutable {
+            if (prepare) {
+                std::string refusal = prepare(bytes);
+                if (!refusal.empty()) {
+                    BundleBuffers::Give(std::move(bytes));
+                    std::lock_guard lock(shared->mutex);
+                    shared->error = std::move(refusal);
+                    shared->refused = true;
+                    shared->finished = true;
+                    return;
+                }
+            }
+            // The bytes become the bundle's buffer: its text assets are parts of it. Its memory serves a
+            // later read once the bundle and its text assets are gone.
+            auto buffer = BundleBuffers::Share(std::move(bytes));
+            DecodedBundle d;
+            std::string error;
+            bool ok = DecodeBundle(buffer, d, error);
+            buffer.reset();  // kept by the text assets only (dropped here when there are none)
+            std::lock_guard lock(shared->mutex);
+            shared->ok = ok;
+            shared->contents = std::move(d);
+            shared->error = std::move(error);
+            shared->finished = true;
+        });
     BackgroundPoll::Register(req->weak_from_this());
     return req;
 }
@@ -121,10 +135,11 @@ bool AssetBundleCreateRequest::PollOnce() {
         if (shared_->ok)
             bundle_ = Ref<AssetBundle>(std::make_shared<AssetBundle>(std::move(shared_->contents)));
         error_ = std::move(shared_->error);
+        refused_ = shared_->refused;
     }
     shared_.reset();
     done_ = true;
-    if (!bundle_) Debug::LogError("AssetBundle.LoadFromMemoryAsync: " + error_);
+    if (!bundle_ && !refused_) Debug::LogError("AssetBundle.LoadFromMemoryAsync: " + error_);
     if (auto cb = std::move(completed_)) cb(*this);
     return true;
 }

@@ -18,8 +18,8 @@
 #include "engine/bundle/asset_bundle_manifest.h"
 #include "engine/bundle/asset_payload.h"
 #include "engine/bundle/container.h"
-#include "engine/object.h"
-#include "engine/web_poll.h"
+#include "engine/scene/object.h"
+#include "engine/web/web_poll.h"
 
 namespace engine {
 
@@ -51,8 +51,12 @@ class AssetBundle : public Object {
     // Null (and the reason logged as an error) for bytes that are not a well-formed bundle.
     static Ref<AssetBundle> LoadFromMemory(std::span<const uint8_t> bytes);
     static Ref<AssetBundle> LoadFromMemory(std::span<const uint8_t> bytes, std::string& error);
+    // A caller's check and preparation of the bytes (a digest, unscrambling), run on the worker before they
+    // are opened; a non-empty text refuses them: the request fails with that reason and refused() is true.
+    using Prepare = std::function<std::string(std::vector<uint8_t>& bytes)>;
     // Never null; the request's assetBundle() is null (with error()) when the bytes do not open.
-    static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
+    static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes,
+                                                                         Prepare prepare = {});
 
     // By asset path or object name; the first match in table order (a PNG's texture comes before its
     // sprite). Null when nothing matches, the bundle is unloaded, or the asset cannot be made.
@@ -101,6 +105,8 @@ class AssetBundleCreateRequest : public Polled,
     float progress() const { return done_ ? 1.0f : 0.0f; }
     Ref<AssetBundle> assetBundle() const { return bundle_; }
     const std::string& error() const { return error_; }
+    // The caller's Prepare refused the bytes (error() says why; not logged here, the caller reports it).
+    bool refused() const { return refused_; }
     // Called on the main thread when the request completes (at once when it already has).
     void OnCompleted(std::function<void(AssetBundleCreateRequest&)> cb);
 
@@ -114,6 +120,7 @@ class AssetBundleCreateRequest : public Polled,
     bool done_ = false;
     Ref<AssetBundle> bundle_;
     std::string error_;
+    bool refused_ = false;
     std::function<void(AssetBundleCreateRequest&)> completed_;
 };
 

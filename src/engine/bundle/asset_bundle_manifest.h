@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/bundle/hash128.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

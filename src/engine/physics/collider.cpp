@@ -1,9 +1,9 @@
 #include "engine/physics/collider.h"
 
-#include "engine/camera.h"
-#include "engine/game_object.h"
 #include "engine/physics/physics_scene.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // takes part in the world's ray casts while it is enabled on an active object; its layer is its object's.
 #include <memory>
 
-#include "engine/behaviour.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 

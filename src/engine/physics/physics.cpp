@@ -1,8 +1,8 @@
 #include "engine/physics/physics.h"
 
-#include "engine/camera.h"
 #include "engine/physics/physics_scene.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

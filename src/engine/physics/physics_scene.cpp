@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/camera.h"
-#include "engine/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/raycast_hit.h"
 
-#include "engine/game_object.h"
 #include "engine/physics/collider.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/game_object.h"
+#include "engine/physics2d/physics_limits.h"
 #include "engine/physics2d/physics_scene2d.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -23,6 +24,12 @@ void Collider2D::MarkShapeDirty() {
 }
 
 void Collider2D::SetOffset(Vector2 o) {
+    if (!InPhysicsRange(o, kMaxPhysicsPosition)) {
+        RefusePhysicsValue(*this, "offset " + PhysicsText(o) + " is not finite or beyond +-" +
+                                      PhysicsText(kMaxPhysicsPosition) + "; it keeps " +
+                                      PhysicsText(offset_));
+        return;
+    }
     offset_ = o;
     MarkShapeDirty();
 }
@@ -31,7 +38,13 @@ void Collider2D::SetIsTrigger(bool t) {
     MarkShapeDirty();
 }
 void Collider2D::SetDensity(float d) {
-    density_ = std::isfinite(d) && d >= 0 ? d : 0;
+    if (!std::isfinite(d) || d > kMaxPhysicsDensity) {
+        RefusePhysicsValue(*this, "density " + PhysicsText(d) + " is outside [0, " +
+                                      PhysicsText(kMaxPhysicsDensity) + "]; it keeps " +
+                                      PhysicsText(density_));
+        return;
+    }
+    density_ = d >= 0 ? d : 0;
     MarkShapeDirty();
 }
 

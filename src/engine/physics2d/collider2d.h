@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/behaviour.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/transform.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -78,6 +78,7 @@ class Collider2D : public Behaviour, public TransformListener {
     Transform* watched_ = nullptr;  // the transform whose changes put it on that list
     uint32_t syncedVersion_ = 0;
     bool shapeDirty_ = true;
+    bool outOfRange_ = false;  // its last build was refused (logged once until it is in range again)
     // The pose the shapes were built for: world rotation and scale (static), or the pose relative to the
     // rigidbody's transform.
     Vector3 keyPosition_, keyScale_;

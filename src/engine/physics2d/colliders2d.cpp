@@ -2,12 +2,31 @@
 
 #include <cmath>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
+#include "engine/physics2d/physics_limits.h"
 
 namespace engine {
 namespace {
-Vector2 Sane(Vector2 v) {
-    return {std::isfinite(v.x) ? std::fabs(v.x) : 0.0f, std::isfinite(v.y) ? std::fabs(v.y) : 0.0f};
+// A size from a script or content: a negative one counts as its size; each axis in (0, 100000].
+bool SizeOk(const Collider2D& c, Vector2 s, Vector2 kept) {
+    if (PhysicsSizeOk(std::fabs(s.x)) && PhysicsSizeOk(std::fabs(s.y))) return true;
+    RefusePhysicsValue(c, "size " + PhysicsText(s) + " is outside (0, " + PhysicsText(kMaxPhysicsSize) +
+                              "]; it keeps " + PhysicsText(kept));
+    return false;
+}
+Vector2 Abs(Vector2 v) {
+    return {std::fabs(v.x), std::fabs(v.y)};
+}
+// Points of edges and polygons, in local units: within the positions the physics takes.
+bool PointsOk(const Collider2D& c, const std::vector<Vector2>& points, const char* what) {
+    for (Vector2 p : points)
+        if (!InPhysicsRange(p, kMaxPhysicsPosition)) {
+            RefusePhysicsValue(c, std::string(what) + ": point " + PhysicsText(p) +
+                                      " is not finite or beyond +-" + PhysicsText(kMaxPhysicsPosition) +
+                                      "; the points stay");
+            return false;
+        }
+    return true;
 }
 void Box(ColliderGeometry& out, Vector2 center, Vector2 size) {
     Vector2 h = size * 0.5f;
@@ -19,7 +38,8 @@ void Box(ColliderGeometry& out, Vector2 center, Vector2 size) {
 }  // namespace
 
 void BoxCollider2D::SetSize(Vector2 s) {
-    size_ = Sane(s);
+    if (!SizeOk(*this, s, size_)) return;
+    size_ = Abs(s);
     MarkShapeDirty();
 }
 void BoxCollider2D::LocalGeometry(ColliderGeometry& out) const {
@@ -27,7 +47,12 @@ void BoxCollider2D::LocalGeometry(ColliderGeometry& out) const {
 }
 
 void CircleCollider2D::SetRadius(float r) {
-    radius_ = std::isfinite(r) ? std::fabs(r) : 0.0f;
+    if (!PhysicsSizeOk(std::fabs(r))) {
+        RefusePhysicsValue(*this, "radius " + PhysicsText(r) + " is outside (0, " +
+                                      PhysicsText(kMaxPhysicsSize) + "]; it keeps " + PhysicsText(radius_));
+        return;
+    }
+    radius_ = std::fabs(r);
     MarkShapeDirty();
 }
 void CircleCollider2D::LocalGeometry(ColliderGeometry& out) const {
@@ -35,7 +60,8 @@ void CircleCollider2D::LocalGeometry(ColliderGeometry& out) const {
 }
 
 void CapsuleCollider2D::SetSize(Vector2 s) {
-    size_ = Sane(s);
+    if (!SizeOk(*this, s, size_)) return;
+    size_ = Abs(s);
     MarkShapeDirty();
 }
 void CapsuleCollider2D::SetDirection(CapsuleDirection2D d) {
@@ -67,6 +93,7 @@ bool EdgeCollider2D::SetPoints(std::vector<Vector2> points) {
                         std::to_string(points.size()) + ")");
         return false;
     }
+    if (!PointsOk(*this, points, "points")) return false;
     points_ = std::move(points);
     MarkShapeDirty();
     return true;
@@ -94,6 +121,7 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
                         " is out of range");
         return;
     }
+    if (!PointsOk(*this, points, "SetPath")) return;
     if (index >= pathCount()) paths_.resize(static_cast<size_t>(index) + 1);
     paths_[static_cast<size_t>(index)] = std::move(points);
     MarkShapeDirty();

@@ -2,7 +2,7 @@
 
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/physics_scene2d.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {

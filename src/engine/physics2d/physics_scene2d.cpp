@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/base/debug.h"
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/convex_pieces.h"
+#include "engine/physics2d/physics_limits.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 namespace {
@@ -21,9 +22,6 @@ constexpr float kMaxCastLength = 1e6f;
 // Pending proxy moves past which a removal first lets Box2D empty its move buffer.
 constexpr int kFlushMovesAt = 1024;
 
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 bool Finite(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -49,6 +47,31 @@ Collider2D* ColliderOf(b2Fixture* f) {
 int LayerOf(const Collider2D* c) {
     return c->gameObjectPtr() ? c->gameObjectPtr()->layer() : 0;
 }
+// Whether a collider's world geometry lies inside what the physics takes: every point within the position
+// range and every radius a size. What fails is named in `why`.
+bool GeometryInRange(const ColliderGeometry& g, std::string& why) {
+    auto far = [&why](Vector2 p) {
+        if (InPhysicsRange(p, kMaxPhysicsPosition)) return false;
+        why = "a point of its shape, " + PhysicsText(p) + ", is not finite or beyond +-" +
+              PhysicsText(kMaxPhysicsPosition);
+        return true;
+    };
+    for (const auto& poly : g.polygons)
+        for (Vector2 p : poly)
+            if (far(p)) return false;
+    for (const auto& c : g.circles) {
+        if (far(c.center)) return false;
+        if (!(c.radius <= kMaxPhysicsSize) || !std::isfinite(c.radius)) {
+            why = "its radius in the world, " + PhysicsText(c.radius) + ", is not finite or above " +
+                  PhysicsText(kMaxPhysicsSize);
+            return false;
+        }
+    }
+    for (const auto& [a, b] : g.edges)
+        if (far(a) || far(b)) return false;
+    return true;
+}
+
 Transform* TransformOf(const Component* c) {
     return c->gameObjectPtr() ? c->gameObjectPtr()->transformPtr() : nullptr;
 }
@@ -291,7 +314,18 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
     Vector3 pos = t->position();
     c->keyRotation_ = t->rotation();
     c->keyScale_ = t->lossyScale();
-    if (!Finite(pos) || !Finite(c->keyScale_)) return;  // no shapes until the transform is sane again
+    // No shapes until the transform is sane again; said once per stretch out of range.
+    auto refuse = [c](const std::string& why) {
+        if (!c->outOfRange_) RefusePhysicsValue(*c, why + "; it has no shape until that changes");
+        c->outOfRange_ = true;
+    };
+    if (!InPhysicsRange(pos, kMaxPhysicsPosition) || !InPhysicsRange(c->keyScale_, kMaxPhysicsPosition))
+        return refuse("its position " + PhysicsText(Vector2(pos)) + " or scale is not finite or beyond +-" +
+                      PhysicsText(kMaxPhysicsPosition));
+    ColliderGeometry g;
+    c->BuildGeometry(g);
+    if (std::string why; !GeometryInRange(g, why)) return refuse(why);
+    c->outOfRange_ = false;
 
     b2Body* body = nullptr;
     Rigidbody2D* rb = c->rigidbody_;
@@ -309,8 +343,6 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
     }
     c->body_ = body;
 
-    ColliderGeometry g;
-    c->BuildGeometry(g);
     const b2Transform frame = body->GetTransform();
     auto local = [&](Vector2 w) { return b2MulT(frame, B2(w)); };
     b2FixtureDef fd;
@@ -363,7 +395,7 @@ void PhysicsScene2D::SyncCollider(Collider2D* c) {
     if (!c->shapeDirty_ && t->changeVersion() == c->syncedVersion_) return;
     if (c->shapeDirty_ || !c->body_) return Rebuild(c);
     Vector3 pos = t->position();
-    if (!Finite(pos)) return Rebuild(c);
+    if (!InPhysicsRange(pos, kMaxPhysicsPosition)) return Rebuild(c);
     if (c->rigidbody_ && !c->ownsBody_) {
         Transform* rt = TransformOf(c->rigidbody_);
         if (!Same(rt->InverseTransformPoint(pos), c->keyPosition_) ||
@@ -378,15 +410,25 @@ void PhysicsScene2D::SyncCollider(Collider2D* c) {
     c->syncedVersion_ = t->changeVersion();
 }
 
+// A body's pose from its transform or the step: refused (logged) when not finite or beyond the range.
+bool PhysicsScene2D::PoseInRange(const Rigidbody2D& rb, Vector3 pos, float angle) {
+    if (InPhysicsRange(Vector2(pos), kMaxPhysicsPosition) && std::isfinite(angle)) return true;
+    if (!rb.outOfRange_)
+        RefusePhysicsValue(rb, "its position " + PhysicsText(Vector2(pos)) + " is not finite or beyond +-" +
+                                   PhysicsText(kMaxPhysicsPosition) +
+                                   "; the body waits until it is back in range");
+    return false;
+}
+
 void PhysicsScene2D::Add(Rigidbody2D* rb) {
     if (rb->slot_ >= 0) return;
     Transform* t = TransformOf(rb);
     if (!t) return;
     Vector3 pos = t->position();
     b2BodyDef def;
-    def.position = Finite(pos) ? b2Vec2(pos.x, pos.y) : b2Vec2(0, 0);
-    def.angle = AngleOf(t);
-    if (!std::isfinite(def.angle)) def.angle = 0;
+    rb->outOfRange_ = !PoseInRange(*rb, pos, AngleOf(t));
+    def.position = rb->outOfRange_ ? b2Vec2(0, 0) : b2Vec2(pos.x, pos.y);
+    def.angle = rb->outOfRange_ ? 0 : AngleOf(t);
     rb->body_ = world_->CreateBody(&def);
     rb->scene_ = weak_from_this();
     rb->slot_ = static_cast<int>(bodies_.size());
@@ -451,7 +493,7 @@ void PhysicsScene2D::ApplyBodySettings(Rigidbody2D* rb) {
     }
     b->SetGravityScale(std::isfinite(rb->gravityScale_) ? rb->gravityScale_ : 1);
     b->SetFixedRotation(rb->freezeRotation_);
-    b->SetEnabled(rb->simulated_);
+    b->SetEnabled(rb->simulated_ && !rb->outOfRange_);
     if (rb->bodyType_ != RigidbodyType2D::Static) {
         if (Finite(rb->velocity_)) b->SetLinearVelocity(B2(rb->velocity_));
         if (std::isfinite(rb->angularVelocity_)) b->SetAngularVelocity(rb->angularVelocity_ * kDegToRad);
@@ -464,7 +506,10 @@ void PhysicsScene2D::SyncBody(Rigidbody2D* rb) {
     rb->syncedVersion_ = t->changeVersion();
     Vector3 pos = t->position();
     float angle = AngleOf(t);
-    if (Finite(pos) && std::isfinite(angle)) {
+    bool wasOut = rb->outOfRange_;
+    rb->outOfRange_ = !PoseInRange(*rb, pos, angle);
+    if (wasOut != rb->outOfRange_) ApplyBodySettings(rb);
+    if (!rb->outOfRange_) {
         rb->body_->SetTransform({pos.x, pos.y}, angle);
         // Every proxy of the body moves with it.
         for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
@@ -509,10 +554,20 @@ void PhysicsScene2D::EndFixedStep(float dt) {
     for (auto& [rb, velocity] : moved)
         if (rb->body_) rb->body_->SetLinearVelocity(velocity);
     for (Rigidbody2D* rb : bodies_) {
-        if (!rb->body_ || !rb->simulated_ || rb->bodyType_ == RigidbodyType2D::Static) continue;
+        if (!rb->body_ || !rb->simulated_ || rb->outOfRange_ || rb->bodyType_ == RigidbodyType2D::Static)
+            continue;
         Transform* t = TransformOf(rb);
         if (!t) continue;
         b2Vec2 p = rb->body_->GetPosition();
+        // A body the step carried out of range stops there and never hands its transform a wild value.
+        if (!PoseInRange(*rb, {p.x, p.y, 0}, rb->body_->GetAngle()) ||
+            !InPhysicsRange(V2(rb->body_->GetLinearVelocity()), kMaxPhysicsPush)) {
+            rb->outOfRange_ = true;
+            rb->body_->SetLinearVelocity({0, 0});
+            rb->body_->SetAngularVelocity(0);
+            ApplyBodySettings(rb);
+            continue;
+        }
         Vector3 old = t->position();
         if (p.x != old.x || p.y != old.y) t->SetPosition({p.x, p.y, old.z});
         float deg = rb->body_->GetAngle() / kDegToRad;

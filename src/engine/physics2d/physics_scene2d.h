@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/physics2d/raycast_hit2d.h"
 
 class b2World;
@@ -73,6 +74,7 @@ class PhysicsScene2D : public std::enable_shared_from_this<PhysicsScene2D> {
   private:
     class Filter;
     static Rigidbody2D* FindRigidbody(const Collider2D* c);
+    static bool PoseInRange(const Rigidbody2D& rb, Vector3 pos, float angle);
     RaycastHit2D Cast(Vector2 a, Vector2 b, int layerMask);
     bool CastInto(Vector2 a, Vector2 b, int layerMask, RaycastHit2D& hit);
     static bool Clear(RaycastHit2D& hit);

@@ -2,7 +2,7 @@
 
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/rigidbody2d.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

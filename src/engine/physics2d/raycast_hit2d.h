@@ -1,7 +1,7 @@
 #pragma once
 // The record of a 2D ray or line cast. A record without a collider means "nothing hit".
 #include "engine/math/vector2.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

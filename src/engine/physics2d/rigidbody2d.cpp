@@ -4,15 +4,29 @@
 
 #include <cmath>
 
-#include "engine/game_object.h"
+#include "engine/physics2d/physics_limits.h"
 #include "engine/physics2d/physics_scene2d.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+bool PushOk(const Rigidbody2D& rb, Vector2 v, const char* what) {
+    if (InPhysicsRange(v, kMaxPhysicsPush)) return true;
+    RefusePhysicsValue(rb, std::string(what) + " " + PhysicsText(v) + " is not finite or beyond +-" +
+                               PhysicsText(kMaxPhysicsPush) + "; ignored");
+    return false;
 }
+bool PushOk(const Rigidbody2D& rb, float v, const char* what) {
+    if (InPhysicsRange(v, kMaxPhysicsPush)) return true;
+    RefusePhysicsValue(rb, std::string(what) + " " + PhysicsText(v) + " is not finite or beyond +-" +
+                               PhysicsText(kMaxPhysicsPush) + "; ignored");
+    return false;
+}
+}  // namespace
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     bodyType_ = t;
@@ -27,7 +41,7 @@ Vector2 Rigidbody2D::velocity() const {
     return velocity_;
 }
 void Rigidbody2D::SetVelocity(Vector2 v) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+    if (!PushOk(*this, v, "velocity")) return;
     velocity_ = v;
     if (body_ && bodyType_ != RigidbodyType2D::Static) body_->SetLinearVelocity({v.x, v.y});
 }
@@ -35,12 +49,12 @@ float Rigidbody2D::angularVelocity() const {
     return body_ ? body_->GetAngularVelocity() / kDegToRad : angularVelocity_;
 }
 void Rigidbody2D::SetAngularVelocity(float degrees) {
-    if (!std::isfinite(degrees)) return;
+    if (!PushOk(*this, degrees, "angularVelocity")) return;
     angularVelocity_ = degrees;
     if (body_ && bodyType_ != RigidbodyType2D::Static) body_->SetAngularVelocity(degrees * kDegToRad);
 }
 void Rigidbody2D::SetGravityScale(float g) {
-    if (!std::isfinite(g)) return;
+    if (!PushOk(*this, g, "gravityScale")) return;
     gravityScale_ = g;
     if (body_) body_->SetGravityScale(g);
 }
@@ -63,16 +77,19 @@ float Rigidbody2D::rotation() const {
     return t ? t->eulerAngles().z : 0.0f;
 }
 void Rigidbody2D::MovePosition(Vector2 p) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (!InPhysicsRange(p, kMaxPhysicsPosition)) {
+        RefusePhysicsValue(*this, "MovePosition " + PhysicsText(p) + " is not finite or beyond +-" +
+                                      PhysicsText(kMaxPhysicsPosition) + "; ignored");
+        return;
+    }
     hasMoveTarget_ = true;
     moveTarget_ = p;
 }
 void Rigidbody2D::AddForce(Vector2 f) {
-    if (body_ && std::isfinite(f.x) && std::isfinite(f.y)) body_->ApplyForceToCenter({f.x, f.y}, true);
+    if (PushOk(*this, f, "AddForce") && body_) body_->ApplyForceToCenter({f.x, f.y}, true);
 }
 void Rigidbody2D::AddImpulse(Vector2 i) {
-    if (body_ && std::isfinite(i.x) && std::isfinite(i.y))
-        body_->ApplyLinearImpulseToCenter({i.x, i.y}, true);
+    if (PushOk(*this, i, "AddImpulse") && body_) body_->ApplyLinearImpulseToCenter({i.x, i.y}, true);
 }
 
 void Rigidbody2D::OnEnable() {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
 
 class b2Body;
 
@@ -59,6 +59,7 @@ class Rigidbody2D : public Behaviour {
     b2Body* body_ = nullptr;
     int slot_ = -1;
     uint32_t syncedVersion_ = 0;
+    bool outOfRange_ = false;  // its transform is beyond the physics range: the body waits, disabled
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/physics2d/collider2d.h"
 #include "engine/render/frame_renderer.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/transform_matrix.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 #include "engine/render/render_internal.h"
 
@@ -10,14 +8,6 @@ namespace engine::render_internal {
 namespace {
 constexpr int kUnusedFrames = 120;  // a texture not drawn for two seconds leaves the renderer
 
-// The UI font: MRV_FONT when set, else DejaVu Sans from the system's font folder.
-std::string FindFont() {
-    if (const char* f = std::getenv("MRV_FONT"); f && std::filesystem::exists(f)) return f;
-    for (const char* p :
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
-        if (std::filesystem::exists(p)) return p;
-    return {};
-}
 }  // namespace
 
 SDL_Color ToSdl(Color c) {
@@ -130,24 +120,11 @@ void Batch::SetClip(const SDL_Rect* clip) {
     SDL_RenderSetClipRect(r_, clip);
 }
 
-TextCache::TextCache(SDL_Renderer* r) : r_(r), fontPath_(FindFont()) {
-    // Counted by SDL_ttf: each cache holds one reference.
-    if (!fontPath_.empty()) ttf_ = TTF_Init() == 0;
-}
+TextCache::TextCache(SDL_Renderer* r) : r_(r) {}
 
 TextCache::~TextCache() {
     for (auto& [k, e] : entries_)
         if (e.line.texture) SDL_DestroyTexture(e.line.texture);
-    for (auto& [s, f] : fonts_) TTF_CloseFont(f);
-    if (ttf_) TTF_Quit();
-}
-
-TTF_Font* TextCache::Font(int size) {
-    auto it = fonts_.find(size);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = ttf_ ? TTF_OpenFont(fontPath_.c_str(), size) : nullptr;
-    fonts_[size] = f;
-    return f;
 }
 
 TextCache::Line TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, int align, int frame) {
@@ -160,22 +137,14 @@ TextCache::Line TextCache::Get(const std::string& text, int pixelSize, int wrapW
         it->second.lastUse = frame;
         return it->second.line;
     }
-    TTF_Font* font = Font(pixelSize);
     Entry e;
     e.lastUse = frame;
-    if (font) {
-        TTF_SetFontWrappedAlign(font, align == 1
-                                          ? TTF_WRAPPED_ALIGN_CENTER
-                                          : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(std::max(wrapWidth, 0)));
-        if (s) {
-            e.line.texture = SDL_CreateTextureFromSurface(r_, s);
-            e.line.width = s->w;
-            e.line.height = s->h;
-            SDL_FreeSurface(s);
-            if (e.line.texture) SDL_SetTextureBlendMode(e.line.texture, SDL_BLENDMODE_BLEND);
-        }
+    if (SDL_Surface* s = chain_.Render(text, pixelSize, std::max(wrapWidth, 0), align)) {
+        e.line.texture = SDL_CreateTextureFromSurface(r_, s);
+        e.line.width = s->w;
+        e.line.height = s->h;
+        SDL_FreeSurface(s);
+        if (e.line.texture) SDL_SetTextureBlendMode(e.line.texture, SDL_BLENDMODE_BLEND);
     }
     entries_[key] = e;
     return e.line;

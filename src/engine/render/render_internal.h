@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/texture2d.h"
+#include "engine/render/font_chain.h"
 #include "engine/render/frame_renderer.h"
 
 namespace engine::render_internal {
@@ -61,7 +62,8 @@ class Batch {
     std::vector<int> idx_;
 };
 
-// Rendered lines of text as white textures (tinted when drawn), by text, size, wrap width and alignment.
+// Rendered text as white textures (tinted when drawn) through the font chain, by text, size, wrap width
+// and alignment.
 class TextCache {
   public:
     explicit TextCache(SDL_Renderer* r);
@@ -73,14 +75,11 @@ class TextCache {
     // align: 0 left, 1 centre, 2 right. Null texture for empty text or without a font.
     Line Get(const std::string& text, int pixelSize, int wrapWidth, int align, int frame);
     void Sweep(int frame);
-    bool hasFont() const { return !fontPath_.empty(); }
+    bool hasFont() const { return !chain_.empty(); }
 
   private:
-    TTF_Font* Font(int size);
     SDL_Renderer* r_;
-    std::string fontPath_;
-    bool ttf_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    FontChain chain_;
     struct Entry {
         Line line;
         int lastUse = 0;

@@ -1,7 +1,7 @@
 #include "engine/render/renderer.h"
 
-#include "engine/game_object.h"
 #include "engine/render/sorting_layer.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 

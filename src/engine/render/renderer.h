@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/assets/material.h"
-#include "engine/component.h"
 #include "engine/math/bounds.h"
 #include "engine/render/material_property_block.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

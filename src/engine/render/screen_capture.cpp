@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/assets/mesh.h"
 #include "engine/render/renderer.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

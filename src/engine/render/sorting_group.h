@@ -3,8 +3,8 @@
 // their own layer and order inside the group.
 #include <string>
 
-#include "engine/behaviour.h"
 #include "engine/render/sorting_layer.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 

@@ -1,7 +1,5 @@
 #include "engine/render/sorting_layer.h"
 
-#include "engine/world.h"
-
 namespace engine {
 
 SortingLayers::SortingLayers() {
@@ -32,8 +30,7 @@ bool SortingLayers::IsValid(int id) const {
 namespace SortingLayer {
 namespace {
 SortingLayers* Current() {
-    World* w = World::current();
-    return w ? &w->sortingLayers() : nullptr;
+    return CurrentSortingLayers();
 }
 }  // namespace
 

@@ -30,6 +30,9 @@ class SortingLayers {
     std::vector<SortingLayerInfo> layers_;
 };
 
+// The current world's layers (null without a world); the world provides them.
+SortingLayers* CurrentSortingLayers();
+
 // The current world's layers (a world-less process only knows "Default").
 namespace SortingLayer {
 int NameToID(std::string_view name);

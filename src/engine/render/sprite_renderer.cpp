@@ -1,7 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
-#include "engine/game_object.h"
 #include "engine/render/transform_matrix.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 

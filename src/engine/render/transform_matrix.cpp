@@ -1,6 +1,6 @@
 #include "engine/render/transform_matrix.h"
 
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

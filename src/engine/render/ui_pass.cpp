@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "engine/render/render_internal.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
 
 namespace engine::render_internal {
 

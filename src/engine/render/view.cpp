@@ -1,7 +1,7 @@
 #include "engine/render/view.h"
 
-#include "engine/camera.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/app/application.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/world.h"
 
 namespace engine {
 

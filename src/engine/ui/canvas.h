@@ -4,8 +4,8 @@
 // screen pixels. The scaler on the same object chooses the scale factor.
 #include <vector>
 
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 

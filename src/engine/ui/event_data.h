@@ -2,10 +2,10 @@
 // Pointer and selection events of the built-in UI, and the handler interfaces components implement to
 // receive them. The event system (event_system.h) finds handlers on the object under the pointer or its
 // ancestors.
-#include "engine/game_object.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/object.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

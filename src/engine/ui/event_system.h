@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // for its kind in `triggers`; derived components override the handlers instead.
 #include <map>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/ui_event.h"
 
@@ -49,6 +49,10 @@ class EventTrigger : public Behaviour,
     using TriggerEvent = UIEvent<BaseEventData&>;
     std::map<EventTriggerType, TriggerEvent> triggers;
 
+  protected:
+    void ReleaseCallbacks() override { triggers.clear(); }
+
+  public:
     void OnPointerEnter(PointerEventData& e) override { Run(EventTriggerType::PointerEnter, e); }
     void OnPointerExit(PointerEventData& e) override { Run(EventTriggerType::PointerExit, e); }
     void OnDrag(PointerEventData& e) override { Run(EventTriggerType::Drag, e); }

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/game_object.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/event_data.h"
 
 namespace engine::ExecuteEvents {

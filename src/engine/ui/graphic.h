@@ -1,9 +1,9 @@
 #pragma once
 // Graphic: a visible UI element (text, image) with a colour, a raycast switch and a mesh that mesh
 // effects on the same object may change. RectMask2D clips raycasts to a rectangle.
-#include "engine/behaviour.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/vertex_helper.h"
 
 namespace engine {

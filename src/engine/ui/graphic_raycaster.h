@@ -2,7 +2,7 @@
 // The raycaster of one canvas: which of its graphics lie under a screen point, topmost first.
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "engine/time.h"
+#include "engine/frame/time.h"
 #include "engine/ui/text.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 

@@ -6,10 +6,10 @@
 // layouts expect.
 #include <array>
 
-#include "engine/component.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

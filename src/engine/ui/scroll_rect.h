@@ -2,8 +2,8 @@
 // Scroll view: moves its content inside its viewport by drags and scroll wheel, reports the normalised
 // position, and raises its value-changed event whenever the content moved, whoever moved it (checked
 // after every frame's updates).
-#include "engine/behaviour.h"
 #include "engine/math/rect.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/ui_event.h"
 
@@ -30,6 +30,10 @@ class ScrollRect : public Behaviour,
     float scrollSensitivity = 1;
     ScrollRectEvent onValueChanged;
 
+  protected:
+    void ReleaseCallbacks() override { onValueChanged.RemoveAllListeners(); }
+
+  public:
     void Awake() override;
     void LateUpdate() override;
 

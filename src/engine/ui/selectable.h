@@ -1,7 +1,7 @@
 #pragma once
 // Selectable: the base of interactive UI elements. Tracks pointer and selection state and selects itself
 // when pressed.
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/event_data.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 // step; a CameraShake on the same object adds its offset on top.
 #include <vector>
 
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class Camera;

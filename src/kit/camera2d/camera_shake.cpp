@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/game_object.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "kit/camera2d/camera2d.h"
 
 namespace kit::camera2d {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
 
 namespace kit::camera2d {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace kit::camera2d {
 

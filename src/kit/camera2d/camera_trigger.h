@@ -1,8 +1,8 @@
 #pragma once
 // A trigger boundary: a rectangle around its object; when the camera's followed point enters it, the
 // camera takes new bounds with a transition. It fires again only after the point has left.
-#include "engine/behaviour.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/behaviour.h"
 #include "kit/camera2d/camera2d.h"
 
 namespace kit::camera2d {

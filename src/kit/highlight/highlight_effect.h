@@ -5,8 +5,8 @@
 // its timing are what scripts see.
 #include <vector>
 
-#include "engine/behaviour.h"
 #include "engine/math/color.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class Renderer;

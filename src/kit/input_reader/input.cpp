@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace kit {
 namespace {

@@ -1,8 +1,8 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
 #include "kit/java_bridge/java_bridge.h"
 
 namespace kit {

@@ -1,6 +1,6 @@
 #include "kit/java_bridge/java_value.h"
 
-#include "engine/string_format.h"
+#include "engine/base/string_format.h"
 
 namespace kit {
 namespace {

@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "engine/animation/animation_pose.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/time.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
 
 namespace kit::layered {
 namespace {

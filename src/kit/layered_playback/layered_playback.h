@@ -9,7 +9,7 @@
 
 #include "engine/animation/avatar_mask.h"
 #include "engine/assets/animation_clip.h"
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 
 namespace engine {
 class AnimationPose;

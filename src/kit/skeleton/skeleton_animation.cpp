@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
 #include "engine/render/mesh_filter.h"
-#include "engine/time.h"
+#include "engine/scene/game_object.h"
 
 namespace kit {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "kit/skeleton/skeleton_slots.h"
 
 namespace kit {

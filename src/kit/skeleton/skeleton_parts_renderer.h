@@ -2,8 +2,8 @@
 // Draws a copy of a skeleton's parts (all of them, or a range of its sub-meshes) on an object of its own:
 // the mesh filter and mesh renderer beside it hold the copy, which stays as it was when it was taken.
 #include "engine/assets/mesh.h"
-#include "engine/component.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/scene/component.h"
 
 namespace kit {
 

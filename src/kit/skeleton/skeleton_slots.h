@@ -9,7 +9,7 @@
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 namespace kit {
 

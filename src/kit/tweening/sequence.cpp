@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/tweening/tween_manager.h"
 
 namespace kit::tweening {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/math/quaternion.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "kit/tweening/shortcuts.h"
 #include "kit/tweening/tween_manager.h"
 

@@ -1,8 +1,8 @@
 #include <cstdint>
 
 #include "engine/assets/material.h"
-#include "engine/audio_source.h"
-#include "engine/camera.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/tweening/tween_params.h"
 
 namespace kit::tweening {

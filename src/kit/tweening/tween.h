@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "kit/tweening/ease.h"
 #include "kit/tweening/tween_types.h"
 

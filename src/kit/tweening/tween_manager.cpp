@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace kit::tweening {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "kit/tweening/sequence.h"
 #include "kit/tweening/tweener.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace kit::tweening {
 

@@ -1,6 +1,6 @@
 #include "kit/ui_toolkit/drop_down.h"
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/ui_toolkit/list_view.h"
 #include "kit/ui_toolkit/shape.h"
 #include "kit/ui_toolkit/stage_input.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A widget that holds an engine scene object inside the toolkit's tree: the object is drawn where the
 // widget is, moving and hiding with it.
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 #include "kit/ui_toolkit/ui_object.h"
 
 namespace kit::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/ui_toolkit/button.h"
 #include "kit/ui_toolkit/scroller.h"
 

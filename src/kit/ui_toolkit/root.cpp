@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "kit/ui_toolkit/shape.h"
 #include "kit/ui_toolkit/timers.h"
 #include "kit/ui_toolkit/window.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 #include "kit/input_reader/input.h"
 #include "kit/ui_toolkit/root.h"
 #include "kit/ui_toolkit/text_view.h"

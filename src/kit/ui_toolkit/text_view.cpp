@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/text_measure.h"
 #include "kit/ui_toolkit/stage_input.h"
 #include "kit/ui_toolkit/ui_config.h"
 
@@ -78,6 +79,8 @@ void TextView::SetAutoSize(AutoSizeType a) {
 }
 
 float TextView::MeasureLine(const std::string& line, int size) {
+    // As drawn, through the font chain; on the fixed advance only where no font is installed.
+    if (float drawn = engine::MeasureTextLine(line, size); drawn >= 0) return drawn;
     float w = 0;
     for (uint32_t cp : Utf8Points(line)) w += cp < 0x80 ? size * 0.5f : static_cast<float>(size);
     return w;

@@ -1,8 +1,8 @@
 #pragma once
 // Text widgets: a text in one style, with optional auto-size; a rich text with [b], [i], [color=#rrggbb],
 // [size=n] and [url=...] marks; and a text entry with a length limit, a character filter, a password mode
-// and a prompt. Text is measured on the engine's fixed advance: half the size for a one-byte character,
-// the full size for a wider one.
+// and a prompt. Text is measured as the engine draws it (its font chain); without fonts, on a fixed
+// advance: half the size for a one-byte character, the full size for a wider one.
 #include <string>
 #include <vector>
 

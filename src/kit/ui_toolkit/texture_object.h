@@ -2,7 +2,7 @@
 // The toolkit's texture: an engine texture with a reference count kept by the widgets that show it.
 #include <memory>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace kit::ui {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/debug.h"
-#include "engine/game_object.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/app/application.h"
+#include "engine/base/debug.h"
+#include "engine/frame/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "kit/ui_toolkit/stage_input.h"
 #include "kit/ui_toolkit/tween.h"
 #include "kit/ui_toolkit/ui_object.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
-#include "engine/behaviour.h"
-#include "engine/frame_task.h"
+#include "engine/frame/frame_task.h"
+#include "engine/scene/behaviour.h"
 
 namespace kit::ui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 #include "kit/ui_toolkit/events.h"
 #include "kit/ui_toolkit/timers.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/debug.h"
-#include "engine/game_object.h"
+#include "engine/base/debug.h"
+#include "engine/scene/game_object.h"
 #include "ui/effects/html_color.h"
 
 namespace {

@@ -42,15 +42,11 @@ std::optional<engine::Color32> ParseHtmlColor(std::string_view text) {
     std::string_view h = text.substr(1);
     for (char c : h)
         if (Hex(c) < 0) return std::nullopt;
+    // Six or eight digits only: the short forms ("#F80") are not colour texts here.
+    if (h.size() != 6 && h.size() != 8) return std::nullopt;
     uint8_t v[4] = {0, 0, 0, 255};
-    if (h.size() == 6 || h.size() == 8) {
-        for (size_t i = 0; i < h.size() / 2; ++i)
-            v[i] = static_cast<uint8_t>(Hex(h[2 * i]) * 16 + Hex(h[2 * i + 1]));
-    } else if (h.size() == 3 || h.size() == 4) {
-        for (size_t i = 0; i < h.size(); ++i) v[i] = static_cast<uint8_t>(Hex(h[i]) * 17);
-    } else {
-        return std::nullopt;
-    }
+    for (size_t i = 0; i < h.size() / 2; ++i)
+        v[i] = static_cast<uint8_t>(Hex(h[2 * i]) * 16 + Hex(h[2 * i + 1]));
     return engine::Color32(v[0], v[1], v[2], v[3]);
 }
 

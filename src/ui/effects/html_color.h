@@ -1,5 +1,5 @@
 #pragma once
-// HTML colour texts: "#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA" or a colour name ("red", "teal", ...).
+// HTML colour texts: "#RRGGBB", "#RRGGBBAA" or a colour name ("red", "teal", ...); nothing else.
 #include <optional>
 #include <string_view>
 

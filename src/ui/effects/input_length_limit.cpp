@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/debug.h"
+#include "engine/base/debug.h"
 
 namespace {
 

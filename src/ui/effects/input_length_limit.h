@@ -3,7 +3,7 @@
 // the field's change event.
 #include <string>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/input_field.h"
 
 enum class SplitType { ASCII = 1, GB = 2, Unicode = 3, UTF8 = 4 };

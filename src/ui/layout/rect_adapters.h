@@ -1,9 +1,9 @@
 #pragma once
 // Rectangles adapted once, when they start, to the canvas they sit in (the canvas with the UI scaler on
 // or above them), and a keeper that holds a sprite atlas referenced by a scene object.
-#include "engine/behaviour.h"
-#include "engine/object.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/object.h"
 
 // Covers the whole canvas keeping its aspect ratio, overflowing in one direction.
 class RectFullScreen : public engine::Behaviour {

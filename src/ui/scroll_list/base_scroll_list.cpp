@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 
 #include "core/logger.h"
-#include "engine/object_clone.h"
-#include "engine/transform.h"
+#include "engine/scene/object_clone.h"
+#include "engine/scene/transform.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ float BaseScrollList::GetDistanceToEnd() const {
 std::vector<ScrollListDataPtr> BaseScrollList::GetDatasCopy() const {
     std::vector<ScrollListDataPtr> out;
     out.reserve(_itemModels.size());
-    for (const auto& m : _itemModels) out.push_back(m->data);
+    _itemModels.ForEach([&out](const auto& m) { out.push_back(m->data); });
     return out;
 }
 
@@ -116,7 +115,6 @@ void BaseScrollList::Add(ScrollListDataPtr data) {
 
 void BaseScrollList::SetItemCount(int count) {
     Clear();
-    _itemModels.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i)
         _itemModels.push_back(std::make_shared<ScrollListItemModel>(
             ScrollListItemModel{std::make_shared<ScrollListInt>(i), itemDefaultfSize.y, itemDefaultfSize.x}));
@@ -126,7 +124,7 @@ void BaseScrollList::SetItemCount(int count) {
 
 void BaseScrollList::Insert(int index, ScrollListDataPtr data) {
     if (index < 0 || index > ItemCount()) return;
-    _itemModels.insert(_itemModels.begin() + index,
+    _itemModels.insert(static_cast<size_t>(index),
                        std::make_shared<ScrollListItemModel>(
                            ScrollListItemModel{std::move(data), itemDefaultfSize.y, itemDefaultfSize.x}));
     OnEntriesInserted(index, 1);
@@ -144,7 +142,7 @@ bool BaseScrollList::Remove(const ScrollListDataPtr& data) {
 
 void BaseScrollList::RemoveAt(int index) {
     if (index < 0 || index >= ItemCount()) return;
-    _itemModels.erase(_itemModels.begin() + index);
+    _itemModels.erase(static_cast<size_t>(index));
     OnEntriesRemoved(index, 1);
     MarkDirty(true, index <= lastStartIndex ? EKeepPaddingType::END : EKeepPaddingType::NONE);
 }
@@ -274,25 +272,10 @@ engine::Ref<ScrollListItem> BaseScrollList::CreateItem(const std::shared_ptr<Scr
             Render(view, false);
             return view;
         }
-    // The oldest idle view that no other entry of this layout takes back as it is. While the layout may
-    // still create views, the last idle one is kept for an entry that scrolls straight back.
-    std::vector<engine::Ref<ScrollListItem>>::iterator pick = _recycledItems.end();
-    int available = 0;
-    for (auto r = _recycledItems.begin(); r != _recycledItems.end();) {
-        if (!Usable(*r)) {
-            r = _recycledItems.erase(r);
-            continue;
-        }
-        if (std::find(reserved_.begin(), reserved_.end(), r->get()) == reserved_.end()) {
-            if (pick == _recycledItems.end()) pick = r;
-            ++available;
-        }
-        ++r;
-    }
-    bool keepSpare = available <= kSpareIdleViews && alive_ < createBudget_;
-    if (pick != _recycledItems.end() && !keepSpare) {
-        view = *pick;
-        _recycledItems.erase(pick);
+    // Otherwise the oldest idle view, told first that it will show other data.
+    while (!_recycledItems.empty() && !view) {
+        if (Usable(_recycledItems.front())) view = _recycledItems.front();
+        _recycledItems.erase(_recycledItems.begin());
     }
     if (view) Call(onItemBeforeReuse, view, "before-reuse");
     if (!view) {
@@ -329,56 +312,26 @@ void BaseScrollList::RecycleUselessItems(Showing& unused) {
               [](const auto& a, const auto& b) { return (a ? a->index : -1) < (b ? b->index : -1); });
     for (auto& view : views) {
         if (!Usable(view)) continue;
-        view->gameObjectPtr()->SetActive(false);
-        _recycledItems.push_back(view);
+        if (static_cast<int>(_recycledItems.size()) < recycleCountLimit) {
+            view->gameObjectPtr()->SetActive(false);
+            _recycledItems.push_back(view);
+        } else {
+            engine::Object::Destroy(view->gameObject());
+            --alive_;
+        }
     }
     unused.clear();
 }
 
-void BaseScrollList::TrimIdle() {
-    // The views that went idle last are the ones over the limit.
-    while (static_cast<int>(_recycledItems.size()) > std::max(recycleCountLimit, 0)) {
-        auto view = _recycledItems.back();
-        _recycledItems.pop_back();
-        if (!Usable(view)) continue;
-        engine::Object::Destroy(view->gameObject());
-        --alive_;
-    }
-}
-
 void BaseScrollList::LayoutVisible(const std::vector<Placement>& visible) {
+    // Each entry takes the view the last layout gave it, else an idle one, else a new one; the last
+    // layout's views left over go idle only afterwards, so an entry that scrolls out and back while its
+    // view is idle comes back without a fresh render.
     Showing last = BeginLayout();
-    Showing staying;
-    std::vector<std::pair<const std::shared_ptr<ScrollListItemModel>*, const Placement*>> entries;
-    entries.reserve(visible.size());
     for (const auto& p : visible) {
         if (p.index < 0 || p.index >= ItemCount()) continue;
-        const auto& model = _itemModels[static_cast<size_t>(p.index)];
-        entries.emplace_back(&model, &p);
-        auto it = last.find(model.get());
-        if (it != last.end() && it->second && it->second->index == p.index) {
-            staying.insert(*it);
-            last.erase(it);
-        }
+        auto view = CreateItem(_itemModels[static_cast<size_t>(p.index)], p.index, last);
+        if (auto t = view->transform()) t->SetLocalPosition(p.position);
     }
-    // Release first, then hand out: the views of entries that left serve the entries that came in.
     RecycleUselessItems(last);
-    for (const auto& [model, p] : entries) {
-        if (staying.count(model->get())) continue;
-        for (auto r = _recycledItems.rbegin(); r != _recycledItems.rend(); ++r)
-            if (Usable(*r) && (*r)->index == p->index && SameData((*r)->data, (*model)->data) &&
-                std::find(reserved_.begin(), reserved_.end(), r->get()) == reserved_.end()) {
-                reserved_.push_back(r->get());
-                break;
-            }
-    }
-    createBudget_ = static_cast<int>(entries.size()) + kSpareIdleViews;
-    for (const auto& [model, p] : entries) {
-        auto view = CreateItem(*model, p->index, staying);
-        if (auto t = view->transform()) t->SetLocalPosition(p->position);
-    }
-    createBudget_ = std::numeric_limits<int>::max();
-    reserved_.clear();
-    RecycleUselessItems(staying);  // only when an entry showed twice in the list
-    TrimIdle();
 }

@@ -3,14 +3,14 @@
 // the viewport, idle views reused. Data changes only record work; the layout runs once per frame in the
 // frame step, after all per-frame updates (through the adapter on the scroll view's object).
 #include <functional>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/game_object.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/scroll_rect.h"
+#include "ui/scroll_list/chunked_list.h"
 #include "ui/scroll_list/scroll_list_item.h"
 
 enum class EKeepPaddingType { NONE = 0, START = 1, END = 2 };
@@ -35,7 +35,7 @@ class BaseScrollList {
     engine::Vector2 itemDefaultfSize;
     engine::Vector2 viewportSize;
     engine::Vector2 scrollPos{0, 1};
-    std::vector<std::shared_ptr<ScrollListItemModel>> _itemModels;
+    ChunkedList<std::shared_ptr<ScrollListItemModel>> _itemModels;
     ItemCallback onItemBeforeReuse;
     ItemCallback onRenderItem;
     std::function<void()> onRebuildContent;
@@ -99,8 +99,8 @@ class BaseScrollList {
         int index;
         engine::Vector3 position;
     };
-    // Shows exactly these entries. The views of entries that left go idle before any view is handed out,
-    // so a jump reuses them (all but one kept spare); idle views beyond the limit are destroyed afterwards.
+    // Shows exactly these entries (see CreateItem for where each view comes from); the last layout's views
+    // that no entry took go idle up to recycleCountLimit and are destroyed beyond it.
     void LayoutVisible(const std::vector<Placement>& visible);
     // Entries were added or removed at `index` (layouts that cache positions follow).
     virtual void OnEntriesInserted(int index, int count) { (void)index, (void)count; }
@@ -110,13 +110,7 @@ class BaseScrollList {
     void InitScrollView(const engine::Ref<engine::ScrollRect>& sr);
     void InitItem(const engine::Ref<engine::GameObject>& prefab);
     void Render(const engine::Ref<ScrollListItem>& item, bool fresh);
-    void TrimIdle();
     uint64_t updateListener_ = 0, scrollListener_ = 0;
     int created_ = 0;
     int alive_ = 0, maxAlive_ = 0;
-    // Views a layout may have in all (showing plus spare idle) before it hands out the last idle one.
-    static constexpr int kSpareIdleViews = 1;
-    int createBudget_ = std::numeric_limits<int>::max();
-    // Idle views that an entry of the running layout will take back as they are (not to be handed out).
-    std::vector<const ScrollListItem*> reserved_;
 };

@@ -3,7 +3,7 @@
 // object, the template and the settings.
 #include <memory>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "ui/scroll_list/grid_scroll_list.h"
 #include "ui/scroll_list/linear_scroll_list.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 GridScrollList::GridScrollList(const engine::Ref<engine::ScrollRect>& sr,
                                const engine::Ref<engine::GameObject>& prefab,

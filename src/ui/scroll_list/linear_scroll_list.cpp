@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 
 float LinearScrollList::ScrollOffset() const {
     auto p = ContentPosition();
@@ -16,61 +16,35 @@ void LinearScrollList::SetScrollOffset(float v) {
 }
 
 void LinearScrollList::OnEntriesInserted(int index, int count) {
-    if (index < 0 || count <= 0 || static_cast<size_t>(index) > sizes_.size()) return Dirty(0);
-    auto at = static_cast<size_t>(index);
+    if (index < 0 || count <= 0 || static_cast<size_t>(index) > offsets_.size()) return offsets_.Clear();
     std::vector<float> added;
     added.reserve(static_cast<size_t>(count));
+    const auto at = static_cast<size_t>(index);
     for (size_t i = at; i < at + static_cast<size_t>(count) && i < _itemModels.size(); ++i)
         added.push_back(Size(*_itemModels[i]));
-    sizes_.insert(sizes_.begin() + index, added.begin(), added.end());
-    Dirty(at);
+    offsets_.Insert(at, added);
 }
 
 void LinearScrollList::OnEntriesRemoved(int index, int count) {
-    if (index < 0 || count <= 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > sizes_.size())
-        return Dirty(0);
-    sizes_.erase(sizes_.begin() + index, sizes_.begin() + index + count);
-    Dirty(static_cast<size_t>(index));
+    if (index < 0 || count <= 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > offsets_.size())
+        return offsets_.Clear();
+    offsets_.Erase(static_cast<size_t>(index), static_cast<size_t>(count));
 }
 
 void LinearScrollList::UpdateOffsets() {
-    const size_t n = _itemModels.size();
-    if (sizes_.size() != n) {
-        sizes_.clear();
-        for (const auto& m : _itemModels) sizes_.push_back(Size(*m));
-        clean_ = 0;
+    if (offsets_.size() != _itemModels.size()) {
+        std::vector<float> sizes;
+        sizes.reserve(_itemModels.size());
+        _itemModels.ForEach([&](const auto& m) { sizes.push_back(Size(*m)); });
+        offsets_.Clear();
+        offsets_.Insert(0, sizes);
     }
-    const double pad = PadStart(), gap = Gap();
-    if (pad != padUsed_ || gap != gapUsed_) clean_ = 0;
-    padUsed_ = pad;
-    gapUsed_ = gap;
-    clean_ = std::min(clean_, n);
-    starts_.resize(n + 1);
-    reach_.resize(n);
-    starts_[0] = pad;
-    // Running values in locals: the stores cannot feed back into the next entry's sums.
-    double start = starts_[clean_];
-    double reach = clean_ > 0 ? reach_[clean_ - 1] : -std::numeric_limits<double>::infinity();
-    const float* size = sizes_.data();
-    double* starts = starts_.data();
-    double* reaches = reach_.data();
-    for (size_t i = clean_; i < n; ++i) {
-        reach = std::max(reach, start + size[i]);
-        reaches[i] = reach;
-        start += size[i] + gap;
-        starts[i + 1] = start;
-    }
-    clean_ = n;
-}
-
-int LinearScrollList::FirstReaching(double pos) const {
-    auto it = std::lower_bound(reach_.begin(), reach_.end(), pos);
-    return static_cast<int>(it - reach_.begin());
+    offsets_.SetSpacing(PadStart(), Gap());
 }
 
 void LinearScrollList::ResizeContent(UpdateData&) {
     UpdateOffsets();
-    double total = starts_.back();
+    double total = offsets_.Start(offsets_.size());
     if (!_itemModels.empty()) total -= Gap();
     total += PadEnd();
     if (vertical_)
@@ -93,10 +67,10 @@ int LinearScrollList::Refresh(UpdateData& work) {
 
     UpdateOffsets();
     int n = ItemCount();
-    int first = FirstReaching(pos);
+    int first = static_cast<int>(offsets_.FirstReaching(pos));
     std::vector<Placement> visible;
     for (int i = first; i < n; ++i) {
-        float top = static_cast<float>(starts_[static_cast<size_t>(i)]);
+        float top = static_cast<float>(offsets_.Start(static_cast<size_t>(i)));
         if (top - pos >= viewLen) break;
         visible.push_back({i, vertical_ ? engine::Vector3{0, -top, 0} : engine::Vector3{top, 0, 0}});
     }
@@ -111,14 +85,13 @@ bool LinearScrollList::AdjustmentItemSize(ScrollListItem& item) {
     float& stored = vertical_ ? m.height : m.width;
     if (real == stored) return false;
     stored = real;
-    if (static_cast<size_t>(item.index) < sizes_.size()) sizes_[static_cast<size_t>(item.index)] = real;
-    Dirty(static_cast<size_t>(item.index));
+    offsets_.Set(static_cast<size_t>(item.index), real);
     return true;
 }
 
 void LinearScrollList::ScrollToItem(int index) {
     index = std::clamp(index, 0, std::max(ItemCount() - 1, 0));
     UpdateOffsets();
-    float p = static_cast<float>(starts_[static_cast<size_t>(std::min(index, ItemCount()))]);
+    float p = static_cast<float>(offsets_.Start(static_cast<size_t>(std::min(index, ItemCount()))));
     ScrollToPosition(vertical_ ? engine::Vector2{0, p} : engine::Vector2{p, 0});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The vertical and horizontal lists: entries one after the other along one axis, each with its own size.
 #include "ui/scroll_list/base_scroll_list.h"
+#include "ui/scroll_list/entry_offsets.h"
 
 struct VerticalLayoutSettings {
     float paddingTop = 0, paddingBottom = 0, gap = 0;
@@ -10,10 +11,10 @@ struct HorizontalLayoutSettings {
 };
 
 // Shared by both: `vertical` picks the axis (heights and y, or widths and x with the content at negative x).
-// Entry starts are kept as prefix offsets over a packed copy of the entry sizes, so finding the first
-// visible entry is a binary search; a change drops the offsets from the changed entry on, and the next
-// layout recomputes only those. Sizes change through the list (entries added, removed, or resized from
-// their views); a model list changed behind its back is noticed by its length and read again whole.
+// Entry starts come from blocked prefix sums over a copy of the entry sizes (EntryOffsets), so finding the
+// first visible entry is a binary search and a change costs the same at any length. Sizes change through
+// the list (entries added, removed, or resized from their views); a model list changed behind its back is
+// noticed by its length and read again whole.
 class LinearScrollList : public BaseScrollList {
   public:
     void ResizeContent(UpdateData& work) override;
@@ -37,16 +38,8 @@ class LinearScrollList : public BaseScrollList {
     void SetScrollOffset(float v);
     // Brings the offsets up to date with the entries and the paddings.
     void UpdateOffsets();
-    // Index of the first entry whose far edge is at or beyond `pos` (the entry count when none).
-    int FirstReaching(double pos) const;
     bool vertical_;
-    void Dirty(size_t from) { clean_ = std::min(clean_, from); }
-    std::vector<float> sizes_;    // entry sizes along the axis, in entry order
-    std::vector<double> starts_;  // starts_[i]: where entry i begins; starts_[n]: past the last gap
-    std::vector<double> reach_;   // reach_[i]: the farthest edge of entries 0..i (ascending even when
-                                  // a negative size or gap folds entries back)
-    size_t clean_ = 0;            // offsets of entries before this index are right
-    double padUsed_ = 0, gapUsed_ = 0;
+    EntryOffsets offsets_;
 };
 
 class VerticalScrollList : public LinearScrollList {

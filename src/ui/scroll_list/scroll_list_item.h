@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/behaviour.h"
+#include "engine/scene/behaviour.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
 

@@ -137,6 +137,25 @@ frames(5)
 check.eq(calls[2], "M2:true", "the new action ends")
 check.eq(la:GetAction(), nil, "action cleared at its end")
 approx(body.transform.localPosition.x >= 0 and 1 or 0, 1, "base still plays under the action")
+-- An action's end runs its callback, then stops the action layer: a PlayMix made inside that callback is
+-- stopped with it and does not play (its callback hears false from the next PlayMix). Starting the next
+-- action on the next frame works.
+calls = {}
+local chained = moveClip("chained", 3, 0.1, "arm")
+la:PlayMix(moveClip("first", 3, 0.1, "arm"), function(flag)
+  calls[#calls + 1] = "F:" .. tostring(flag)
+  la:PlayMix(chained, cb("inside"), 0)
+end, 0)
+frames(12)
+check.eq(table.concat(calls, ","), "F:true", "the action started inside the end callback never reports")
+local pending = false
+la:PlayMix(moveClip("first2", 3, 0.1, "arm"), function(flag) calls[#calls + 1] = "G:" .. tostring(flag); pending = true end, 0)
+for _ = 1, 12 do
+  coroutine.yield()
+  if pending then pending = false; la:PlayMix(chained, cb("next"), 0) end
+end
+check.eq(table.concat(calls, ","), "F:true,inside:false,G:true,next:true",
+  "the stopped one hears false from the next PlayMix; one started on the next frame plays and reports")
 la:SetSpeed(2)
 check.eq(la._BaseLayer.speed, 2, "base speed")
 check.eq(la._ActionLayer.speed, 2, "action speed")

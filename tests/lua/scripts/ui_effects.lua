@@ -102,6 +102,16 @@ trail.IsTrailing = false
 check.eq(trail:HasPool(0), true, "pool of direction 0")
 check.eq(trail:HasPool(1), true, "pool of direction 1")
 check.eq(trail:GetPoolSize(0) <= 6, true, "direction 0 kept its snapshots")
+-- The pools themselves: a live dictionary from direction to a queue of idle snapshots, oldest first.
+local pools = trail.SnapGameObjectPools
+check.eq(pools.Count, 2, "two directions")
+check.eq(pools:ContainsKey(1) and not pools:ContainsKey(2), true, "keyed by direction")
+local q0 = pools[0]
+check.eq(q0.Count, trail:GetPoolSize(0), "the queue of direction 0")
+check.eq(q0:Peek().name, "ActorSnapShot", "holds snapshot objects")
+local seen = 0
+for dir, q in pairs(pools) do seen = seen + q.Count; check.eq(q.Count, trail:GetPoolSize(dir), "pairs") end
+check.eq(seen, trail:GetPoolSize(0) + trail:GetPoolSize(1), "pairs visits both")
 -- Clearing while some fade: only the idle ones go; the fading ones come back to a fresh pool.
 trail.IsTrailing = true
 frames(3)
@@ -110,6 +120,7 @@ local fading = trail.fadingCount
 check.eq(fading > 0, true, "some snapshots are fading")
 trail:ClearSnapPools()
 check.eq(trail.poolCount, 0, "pools emptied")
+check.eq(pools.Count, 0, "the dictionary is the live one")
 frames(15)
 check.eq(trail.poolCount, 1, "the fading ones returned to a fresh pool")
 check.eq(trail:GetPoolSize(1), fading, "all of them")

@@ -95,6 +95,61 @@ list:Clear()
 frames(1)
 check.eq(list.showingCount, 0, "cleared")
 
+-- Where a view comes from: the last layout's view, else an idle one, else a new one; the last layout's
+-- views left over go idle after it. A jump away and back within the idle window renders nothing fresh.
+local srj, itemj = scrollView("Jump", 300, 500)
+local jump = CS.VerticalScrollList(srj, itemj, nil)
+local jf, js, jr = 0, 0, 0
+jump.onRenderItem = function(view) if view.isFresh then jf = jf + 1 else js = js + 1 end end
+jump.onItemBeforeReuse = function() jr = jr + 1 end
+jump:SetItemCount(100)
+frames(2)
+check.eq(jump.showingCount, 5, "entries 0-4")
+jump:ScrollToPosition(V2(0, 550))
+frames(1)
+check.eq(jump:CheckItemShowing(5) and jump:CheckItemShowing(10) and not jump:CheckItemShowing(4), true,
+  "entries 5-10")
+check.eq(jump.createdCount, 11, "the views of 0-4 were still showing while 5-10 took theirs")
+jf, js, jr = 0, 0, 0
+jump:ScrollToPosition(V2(0, 0))
+frames(1)
+check.eq(jf, 0, "no fresh render coming back")
+check.eq(js, 5, "entries 0-4 took their idle views back as they were")
+check.eq(jr, 0, "no view handed to other data")
+check.eq(jump.recycledCount, 6, "the views of 5-10 went idle after the layout")
+check.eq(jump.createdCount, 11, "no view created")
+-- Entries 6-11: 6-10 take their idle views back, 11 the oldest idle one (entry 5's), told before.
+jf, js, jr = 0, 0, 0
+jump:ScrollToPosition(V2(0, 650))
+frames(1)
+check.eq(js, 5, "entries 6-10 from their idle views")
+check.eq(jr, 1, "one idle view handed to the entry that came in")
+check.eq(jf, 1, "rendered fresh for its new data")
+check.eq(jump:GetCellByIdx(11).gameObject.name, "item_11", "renamed for its entry")
+-- An idle window of one: views beyond it are destroyed after the layout.
+jump.recycleCountLimit = 1
+jump:ScrollToPosition(V2(0, 2000))
+frames(1)
+check.eq(jump.recycledCount, 1, "idle views kept up to the limit")
+
+-- ScrollToPosition moves the content's anchored position: the same place on screen whatever the
+-- viewport's pivot; with a top-left one the local position is (-x, y, 0) too.
+for _, case in ipairs({ { V2(0, 1), 0, 250 }, { V2(0.5, 0.5), -150, 500 } }) do
+  local srp, itemp, vpp = scrollView("Pivot", 300, 500)
+  vpp.pivot = case[1]
+  local lp = CS.VerticalScrollList(srp, itemp, nil)
+  lp:SetItemCount(20)
+  frames(2)
+  lp:ScrollToPosition(V2(0, 250))
+  frames(1)
+  local what = "viewport pivot " .. tostring(case[1])
+  check.eq(lp.content.anchoredPosition, V2(0, 250), what .. ": anchored position")
+  check.eq(lp.content.transform.localPosition, E.Vector3(case[2], case[3], 0), what .. ": local position")
+  check.eq(lp.lastStartIndex, 2, what .. ": entry 2 first")
+  check.eq(lp:GetCellByIdx(2).transform.localPosition, E.Vector3(0, -200, 0), what .. ": entry 2 placed")
+  check.eq(lp.scrollPos, V2(0, 1), "scrollPos after binding")
+end
+
 -- A viewport without size yet: nothing is laid out, the work waits.
 local sr0, item0, vp0 = scrollView("Unsized", 0, 0)
 local list0 = CS.VerticalScrollList(sr0, item0, CS.VerticalLayoutSettings())
@@ -156,6 +211,14 @@ check.eq(s[1].color, E.Color32(170, 0, 85, 255), "x = 10 of a range from 0 to 30
 check.eq(s[3].color, E.Color32(0, 0, 255, 255), "the right end")
 gh:SetColor("nonsense", nil)
 check.eq(gh.leftColor, E.Color32(0, 0, 0, 0), "a text that does not parse")
+for _, text in ipairs({"#F80", "#F80F", "#FF880", "#FF88000", "#FF8800FF0", "#GG8800", "FF8800", ""}) do
+  gh:SetColor("#FFFFFF", nil)
+  gh:SetColor(text, nil)
+  check.eq(gh.leftColor, E.Color32(0, 0, 0, 0), "only six or eight hex digits after '#': " .. text)
+end
+gh:SetColor("#ff8800", "Teal")
+check.eq(gh.leftColor, E.Color32(255, 136, 0, 255), "lower-case digits")
+check.eq(gh.rightColor, E.Color32(0, 128, 128, 255), "a colour name in any case")
 gh.enabled = false
 
 local gv = textGo:AddComponent(CS.GradientTextV)
@@ -218,8 +281,9 @@ check.near(lp.x, 20, "x doubles on a canvas twice as wide")
 check.near(lp.y, 20, "y stays")
 check.near(lp.z, 3, "z stays")
 
--- Page jumps over 1000 entries: the views that left serve the entries that came in (one kept spare for
--- an entry scrolling straight back), so a list holds one page, the entries two pages share and the spare.
+-- Page jumps over 1000 entries: the entries of a new page take the idle views (new ones while there are
+-- none), and the page that left goes idle after the layout; so a list settles at one page on screen and
+-- the page before it idle, well inside the idle window.
 local function jumpThrough(list, page, len, along)
   for pos = page, len, page do
     list:ScrollToPosition(along == "x" and V2(pos, 0) or V2(0, pos))
@@ -232,15 +296,15 @@ vj:SetItemCount(1000)
 frames(2)
 jumpThrough(vj, 500, 100000, "y")
 check.eq(vj:CheckItemShowing(999), true, "jumped to the end")
-check.eq(vj.createdCount, 7, "vertical: a page of 5, the shared entry and one spare")
-check.eq(vj.maxAliveCount, 7, "vertical: never more alive at once")
+check.eq(vj.createdCount, 11, "vertical: a page of 6 (one entry shared with the last) and 5 idle")
+check.eq(vj.maxAliveCount, 11, "vertical: never more alive at once")
 local srk, itemk = scrollView("RowJumps", 500, 100)
 local hj = CS.HorizontalScrollList(srk, itemk, nil)
 hj:SetItemCount(1000)
 frames(2)
 jumpThrough(hj, 500, 100000, "x")
 check.eq(hj:CheckItemShowing(999), true, "horizontal: jumped to the end")
-check.eq(hj.createdCount, 7, "horizontal: a page of 5, the shared entry and one spare")
+check.eq(hj.createdCount, 11, "horizontal: a page of 6 and 5 idle")
 local srl, iteml = scrollView("GridJumps", 400, 400)
 local gj_s = CS.GridLayoutSettings()
 gj_s.constraint = CS.EGridConstraint.FIXED_COLUMN_COUNT; gj_s.constraintCount = 4
@@ -249,8 +313,10 @@ gj:SetItemCount(1000)
 frames(2)
 jumpThrough(gj, 400, 25000, "y")
 check.eq(gj:CheckItemShowing(999), true, "grid: jumped to the end")
-check.eq(gj.createdCount, 21, "grid: five rows of four (the shared row included) and one spare")
-check.eq(gj.maxAliveCount, 21, "grid: never more alive at once")
+-- A grid page of 20 shares a row of 4 with the last: 16 views leave per jump, more than the idle window
+-- of 10 keeps, so each jump destroys 6 and makes 6 anew.
+check.eq(gj.recycledCount, 10, "grid: idle views up to the window")
+check.eq(gj.maxAliveCount, 36, "grid: a page showing and the 16 views that left, before the trim")
 
 -- Positions follow changes: two inserts above and a removal in one frame, then a gap and a jump in the
 -- same frame (the jump sees the new gap before any layout ran).
