@@ -94,6 +94,7 @@ int Play(const PlayArgs& a) {
     }
 
     HostOptions options;
+    options.developmentRun = !a.src.empty() || !a.script.empty();
     std::filesystem::path temp;
     if (!a.script.empty()) {
         temp = std::filesystem::temp_directory_path() / ("mrv-play-" + std::to_string(::getpid()));

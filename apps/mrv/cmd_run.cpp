@@ -60,6 +60,7 @@ int Run(const RunArgs& a) {
     ConsoleLog log(a.verbose);
     log.HintUpdateAddress("run");
     HostOptions options;
+    options.developmentRun = !a.src.empty();
     options.packageDir = package;
     options.dataDir = data;
     options.profilePath = a.profile;

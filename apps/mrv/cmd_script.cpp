@@ -43,6 +43,7 @@ int RunScript(const ScriptArgs& a) {
         return 1;
     }
     HostOptions options;
+    options.developmentRun = true;
     options.packageDir = a.package.empty() ? (temp.path / "package").string() : a.package;
     options.dataDir = a.data.empty() ? (temp.path / "data").string() : a.data;
     std::filesystem::create_directories(options.packageDir);

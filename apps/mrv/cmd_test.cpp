@@ -94,6 +94,7 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
              std::vector<TestResult>& out) {
     TempFolder temp("mrv-test");
     HostOptions options;
+    options.developmentRun = true;
     options.packageDir = packageDir.empty() ? (temp.path / "package").string() : packageDir;
     options.dataDir = (temp.path / "data").string();
     std::filesystem::create_directories(options.packageDir);

@@ -1,5 +1,8 @@
 #include "binding/engine_convert.h"
 
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture2d.h"
+
 namespace binding {
 
 namespace {
@@ -57,6 +60,18 @@ engine::Task LuaFunctionTask(const LuaRef& fn) {
     auto t = std::make_shared<LuaThread>();
     t->fn = fn;
     return engine::Task::FromStep([t] { return t->Step(); });
+}
+
+bool Convert<engine::Ref<engine::Sprite>>::Is(lua_State* L, int idx, bool strict) {
+    return RefConvert<engine::Sprite>::Is(L, idx, strict) ||
+           (!strict && ObjectKind<engine::Texture2D>::Is(L, idx, true));
+}
+
+engine::Ref<engine::Sprite> Convert<engine::Ref<engine::Sprite>>::Get(lua_State* L, int idx) {
+    if (!lua_isnoneornil(L, idx) && !ObjectKind<engine::Sprite>::Is(L, idx, true) &&
+        ObjectKind<engine::Texture2D>::Is(L, idx, true))
+        return engine::Sprite::OfTexture(Convert<engine::Ref<engine::Texture2D>>::Get(L, idx));
+    return RefConvert<engine::Sprite>::Get(L, idx);
 }
 
 }  // namespace binding

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <lua.hpp>
 
+#include "assetbundles/asset_bundle_manager.h"
 #include "binding/lua_env.h"
 #include "core/logger.h"
 #include "devtools/profiler.h"
@@ -30,6 +31,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     LuaManager::SetExports(&RegisterAllExports);
     // New updaters reach Lua, the bundles and the channel through the host.
     SetUpdateHost(MakeDefaultUpdateHost());
+    AssetBundleManager::reportUnknownAssetPaths = options_.developmentRun;
     if (!options_.profilePath.empty()) {
         profiler_ = std::make_unique<devtools::Profiler>(options_.profilePath);
         profileOk_ = profiler_->ok();
@@ -41,6 +43,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
 Host::~Host() {
     StopScriptTools();
     world_.reset();
+    AssetBundleManager::reportUnknownAssetPaths = false;
     // Environments retired by a restart may still call the sampling hook while the world closes them.
     if (profiler_) profileOk_ = profiler_->Finish() && profileOk_;
 }

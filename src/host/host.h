@@ -21,6 +21,8 @@ struct HostOptions {
     double frameDelta = 1.0 / 60.0;
     // Builds scene 0; empty: the launch scene (an object "GameLaunch" carrying the boot component).
     std::function<void()> sceneBuilder;
+    // A development run (a source folder, a script, tests): asset paths the content lacks are named.
+    bool developmentRun = false;
     // --profile: the Chrome trace-event JSON file the frame profiler writes; empty: no profiler.
     std::string profilePath;
 };

@@ -137,3 +137,5 @@ mrv_cli_test(play_script_yields_then_fails EXIT 1
 mrv_cli_test(demo_quiet_prints_the_summary EXIT 0 EXPECT "^ *demo road: .*game: started"
   REJECT "ALSA|AvDemo:|\\[view\\]|InitAppVersion"
   CMD ${M} demo --quiet --uncapped --linger 0.5)
+mrv_cli_test(script_names_a_wrong_asset_path EXIT 0 EXPECT "no asset \"Sprites/hero.pgn\" in the assets map"
+  CMD ${M} script ${F}/wrong_asset_path.lua)
