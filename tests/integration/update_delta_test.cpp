@@ -71,7 +71,7 @@ class UpdateDelta : public UpdateFixture {
         EXPECT_EQ(Finished(), "true");
         EXPECT_EQ(DialogCount(), 1) << Dialog(2, 2);
         for (const auto& [name, bytes] : V1()) EXPECT_EQ(ReadDownloaded(name), bytes) << name;
-        for (const auto& e : std::filesystem::directory_iterator(DownloadRoot()))
+        for (const auto& e : std::filesystem::recursive_directory_iterator(DownloadRoot()))
             EXPECT_EQ(e.path().string().find(".mrvpart"), std::string::npos) << e.path() << " left behind";
         return u;
     }
