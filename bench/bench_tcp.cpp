@@ -133,7 +133,7 @@ void BM_UpdateNetworkDelivery(benchmark::State& state) {
         Networks::QdTcpNetwork net;
         size_t frames = 0, bytes = 0;
         bool closed = false;
-        net.ReceivePkgHandle = [&](const Networks::ByteArray* b, int32_t, int32_t len) {
+        net.ReceivePkgHandle = [&](const Networks::ByteView* b, int32_t, int32_t len) {
             ++frames;
             bytes += size_t(len) + 6;
         };
@@ -141,7 +141,13 @@ void BM_UpdateNetworkDelivery(benchmark::State& state) {
         net.SetHostPort("127.0.0.1", hose.Port());
         auto t0 = std::chrono::steady_clock::now();
         net.Connect();
-        while (frames < hose.Frames() && !closed) net.UpdateNetwork();
+        while (frames < hose.Frames() && !closed) {
+            const size_t before = frames;
+            net.UpdateNetwork();
+            // Nothing came: let the receive thread have the CPU rather than spin (a game calls this once
+            // a frame; the figure is the client's CPU per message, not a busy loop's share of a core).
+            if (frames == before) std::this_thread::yield();
+        }
         net.UpdateNetwork();
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         net.Close();
@@ -193,7 +199,7 @@ void BM_LatencyAt60Fps(benchmark::State& state) {
         Networks::QdTcpNetwork net;
         int got = 0;
         double sumFrames = 0, maxFrames = 0, sumMs = 0, maxMs = 0;
-        net.ReceivePkgHandle = [&](const Networks::ByteArray* b, int32_t, int32_t) {
+        net.ReceivePkgHandle = [&](const Networks::ByteView* b, int32_t, int32_t) {
             uint32_t seq;
             std::memcpy(&seq, b->data(), sizeof seq);
             double frames = updateCount.load() - sentAtUpdate[seq];

@@ -55,4 +55,5 @@ class AudioEffect : public engine::Behaviour {
 
   protected:
     void OnDestroy() override;
+    void ReleaseCallbacks() override { cBackFinish = nullptr; }
 };

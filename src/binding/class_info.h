@@ -100,10 +100,10 @@ struct Overload {
     CallFn call = nullptr;
     MatchFn match = nullptr;
     // The overload as a Lua function of its own, for a member with only this signature (upvalue 1: the
-    // MemberFn): the arguments are read straight from the stack, with no dispatch. `entry` has them from 1
-    // (statics) or self at 1 (methods); `entryAfterType` from 2, after the type table (constructors).
+    // MemberFn): the arguments are read straight from the stack and the callable called directly, with no
+    // dispatch. Methods have self at 1, constructors the type table; null where the member is reached
+    // otherwise (properties, indexers).
     lua_CFunction entry = nullptr;
-    lua_CFunction entryAfterType = nullptr;
     ErasedFn fn;
     const std::type_info* self = nullptr;  // the class of the object, for methods
     int minArgs = 0;

@@ -402,9 +402,9 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
         }
     }
 
-    // A member with one signature as its own Lua function: arguments from kFirst (2 after self or a type
-    // table, else 1), an extra one refused, then Invoke.
-    template <int kFirst>
+    // A member with one signature as its own Lua function, one per callable so the callable is called
+    // directly: arguments from kFirst (2 after self or a type table, else 1), an extra one refused.
+    template <class F, class R, class Self, int kFirst>
     static int Entry(lua_State* L) {
         const auto* m = static_cast<const MemberFn*>(lua_touserdata(L, lua_upvalueindex(1)));
         return Protected(L, [&] {
@@ -415,7 +415,25 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
                 if (cs.nargs > o.maxArgs && !m->takesExtra) [[unlikely]]
                     throw ArgumentError(ArgErrorText(cs, o.maxArgs + 1, "no value expected"));
             }
-            return chk.Return(Invoke(L, o, cs));
+            int argno = 0;
+            try {
+                SelfStore self;
+                if constexpr (kSelf) {
+                    argno = -1;
+                    self = ReadSelfFast(L, cs.selfIdx, *o.self);
+                }
+                Stores st{GetOne<I>(L, cs, argno)...};
+                argno = 0;
+                if constexpr (kSelf) {
+                    if (!self.p) return chk.Return(0);  // dead object: nothing happens, nil comes back
+                }
+                int n = Call<F, R, Self>(L, o.fn.get(), self, &st);
+                (PushOut<I>(L, std::get<I>(st)), ...);
+                return chk.Return(n + kOuts);
+            } catch (const ArgumentError& e) {
+                if (argno == 0) throw;
+                throw ArgumentError(ArgErrorText(cs, argno, e.what()));
+            }
         });
     }
 
@@ -489,8 +507,6 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
     static void Describe(Overload& o) {
         o.invoke = &Invoke;
         o.match = &Match;
-        o.entry = kSelf ? &Entry<2> : &Entry<1>;
-        o.entryAfterType = kSelf ? nullptr : &Entry<2>;
         int count = 0;
         o.minArgs = 0;
         (DescribeParam<Param<A>>(o, count), ...);
@@ -513,7 +529,9 @@ struct InvokerOf<true, std::tuple<S, A...>> {
     using Self = S;
 };
 
-template <bool kSelf, class F>
+// kEntryFirst: where the arguments of the overload's own entry start (2 after self or a type table, 1 for
+// statics); 0 makes none (properties, indexers: reached through their metamethods).
+template <bool kSelf, class F, int kEntryFirst = 0>
 Overload MakeOverload(F f) {
     using Sig = FnSig<F>;
     using Of = InvokerOf<kSelf, typename Sig::Args>;
@@ -521,6 +539,8 @@ Overload MakeOverload(F f) {
     ResultNames<typename Sig::Ret>(o.results);
     Of::type::Describe(o);
     o.call = &Of::type::template Call<F, typename Sig::Ret, typename Of::Self>;
+    if constexpr (kEntryFirst > 0)
+        o.entry = &Of::type::template Entry<F, typename Sig::Ret, typename Of::Self, kEntryFirst>;
     if constexpr (kSelf) o.self = &typeid(typename SelfParam<typename Of::Self>::C);
     o.fn = ErasedFn::Make(static_cast<F&&>(f));
     return o;
@@ -529,11 +549,11 @@ Overload MakeOverload(F f) {
 
 template <class F>
 Overload MakeMethodOverload(F f) {
-    return detail::MakeOverload<true>(static_cast<F&&>(f));
+    return detail::MakeOverload<true, F, 2>(static_cast<F&&>(f));
 }
 template <class F>
 Overload MakeStaticOverload(F f) {
-    return detail::MakeOverload<false>(static_cast<F&&>(f));
+    return detail::MakeOverload<false, F, 1>(static_cast<F&&>(f));
 }
 
 template <class F>

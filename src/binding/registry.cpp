@@ -233,6 +233,7 @@ static int IsNullValue(lua_State* L, int idx) {
 }
 
 static int IsNullMethod(lua_State* L) {
+    if (lua_gettop(L) > 1) return luaL_argerror(L, 2, "no value expected");  // counted from after self
     lua_pushboolean(L, IsNullValue(L, 1));
     return 1;
 }
@@ -284,10 +285,7 @@ static void RawSetField(lua_State* L, int idx, const std::string& name) {
 
 // A member with one signature is pushed as that overload's own entry: no dispatch on the way in.
 static void PushMember(lua_State* L, const MemberFn* m, lua_CFunction entry) {
-    if (m->overloads.size() == 1) {
-        const Overload& o = m->overloads.front();
-        if (lua_CFunction own = entry == CtorEntry ? o.entryAfterType : o.entry) entry = own;
-    }
+    if (m->overloads.size() == 1 && m->overloads.front().entry) entry = m->overloads.front().entry;
     lua_pushlightuserdata(L, const_cast<MemberFn*>(m));
     lua_pushcclosure(L, entry, 1);
 }
@@ -475,6 +473,7 @@ bool detail::TakeListener(lua_State* L, const void* event, int fnIdx, lua_Intege
 // ---- built-ins ----
 
 static int CsIsNull(lua_State* L) {
+    if (lua_gettop(L) > 1) return luaL_argerror(L, 2, "no value expected");
     lua_pushboolean(L, IsNullValue(L, 1));
     return 1;
 }

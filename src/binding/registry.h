@@ -212,7 +212,7 @@ class ClassBuilder {
     template <class F>
     ClassBuilder& Factory(F f) {
         if (!ci_.ctor) ci_.ctor = NewMember("");
-        ci_.ctor->overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
+        ci_.ctor->overloads.push_back(detail::MakeOverload<false, F, 2>(static_cast<F&&>(f)));
         return *this;
     }
     // An instance method: a member function pointer, or a callable whose first parameter is the object
@@ -220,7 +220,7 @@ class ClassBuilder {
     template <class F>
     ClassBuilder& Method(const std::string& name, F f) {
         EnsureResult<F>();
-        Slot(ci_.methods, name).overloads.push_back(detail::MakeOverload<true>(static_cast<F&&>(f)));
+        Slot(ci_.methods, name).overloads.push_back(detail::MakeOverload<true, F, 2>(static_cast<F&&>(f)));
         return *this;
     }
     // A hand-written lua_CFunction as an instance method (arg 1 is the object).
@@ -231,7 +231,7 @@ class ClassBuilder {
     template <class F>
     ClassBuilder& Static(const std::string& name, F f) {
         EnsureResult<F>();
-        Slot(ci_.statics, name).overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
+        Slot(ci_.statics, name).overloads.push_back(detail::MakeOverload<false, F, 1>(static_cast<F&&>(f)));
         return *this;
     }
     // A data member: read and write (read-only when the member is const).
@@ -307,7 +307,7 @@ class ClassBuilder {
     ClassBuilder& Meta(const std::string& name, F f) {
         MemberFn& m = Slot(ci_.metas, name);
         m.takesExtra = true;
-        m.overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
+        m.overloads.push_back(detail::MakeOverload<false, F, 1>(static_cast<F&&>(f)));
         return *this;
     }
     // An event member: any type with `Id AddListener(std::function<...>)` and `RemoveListener(Id)`.
@@ -388,7 +388,7 @@ void Registry::Function(std::string_view fullName, F f) {
         e.fn = std::make_unique<MemberFn>();
         e.fn->displayName = std::string(fullName);
     }
-    e.fn->overloads.push_back(detail::MakeOverload<false>(static_cast<F&&>(f)));
+    e.fn->overloads.push_back(detail::MakeOverload<false, F, 1>(static_cast<F&&>(f)));
 }
 
 template <class X>

@@ -49,6 +49,12 @@ class LuaScript : public engine::Behaviour {
     void OnDisable() override;
     void OnDestroy() override;
 
+  protected:
+    // Destroyed before it woke (an inactive object): its table and functions go all the same.
+    void ReleaseCallbacks() override {
+        if (scriptEnv) Release();
+    }
+
   private:
     void Release();
 };

@@ -27,4 +27,9 @@ class LuaUpdater : public engine::Behaviour {
     void LateUpdate() override;
     void FixedUpdate() override;
     void OnDestroy() override { OnDispose(); }
+
+  protected:
+    void ReleaseCallbacks() override { OnDispose(); }
+
+  public:
 };

@@ -65,3 +65,10 @@ void UIEventListener::OnBeginDrag(engine::PointerEventData& e) {
 void UIEventListener::OnEndDrag(engine::PointerEventData& e) {
     Call(onEndDrag, e);
 }
+
+void UIEventListener::ReleaseCallbacks() {
+    EventTrigger::ReleaseCallbacks();
+    for (VoidDelegate* d : {&onClick, &onDown, &onEnter, &onExit, &onUp, &onSelect, &onUpdateSelect})
+        *d = nullptr;
+    for (DragDelegate* d : {&onDrag, &onDrop, &onBeginDrag, &onEndDrag}) *d = nullptr;
+}

@@ -32,6 +32,9 @@ class UIEventListener : public engine::EventTrigger {
     void OnBeginDrag(engine::PointerEventData& e) override;
     void OnEndDrag(engine::PointerEventData& e) override;
 
+  protected:
+    void ReleaseCallbacks() override;
+
   private:
     void Call(const VoidDelegate& d);
     void Call(const DragDelegate& d, const engine::PointerEventData& e);

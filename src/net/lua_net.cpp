@@ -44,7 +44,7 @@ struct LuaConnectionHandler {
 // A Lua function as a packet handler: (bytes as a Lua string or nil, msgId, msgLen).
 struct LuaPacketHandler {
     LuaRef fn;
-    void operator()(const ByteArray* bytes, int32_t msgId, int32_t msgLen) const {
+    void operator()(const ByteView* bytes, int32_t msgId, int32_t msgLen) const {
         lua_State* L = fn.State();
         if (!L) throw binding::LuaError("attempt to call a Lua function of a disposed environment", "");
         binding::StackCheck chk(L);

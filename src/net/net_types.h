@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,8 +28,11 @@ using ByteArray = std::vector<uint8_t>;
 
 // (sender, result, msg)
 using ConnectionHandler = std::function<void(QdNetworkBase* sender, int32_t result, const std::string& msg)>;
-// (bytes or nullptr for a null body, msgId, msgLen). The bytes go back to the pool after the call.
-using PacketHandler = std::function<void(const ByteArray* bytes, int32_t msgId, int32_t msgLen)>;
+// A received body as the packet handler sees it: a view into the receive thread's buffers, valid only for the
+// call (copy what must outlive it).
+using ByteView = std::span<const uint8_t>;
+// (bytes or nullptr for a null body, msgId, msgLen).
+using PacketHandler = std::function<void(const ByteView* bytes, int32_t msgId, int32_t msgLen)>;
 
 struct QdNetworkEvt {
     QdNetworkBase* sender = nullptr;

@@ -166,28 +166,17 @@ void QdNetworkBase::UpdatePacket() {
                                   [](const ReceivedFrame&, const uint8_t*, ByteArray*) {});
         return;
     }
-    mReceiveMsgQueue->Deliver(
-        mMaxMessagesPerUpdate, [this](const ReceivedFrame& f, const uint8_t* inlineBody, ByteArray* array) {
-            if (f.kind == ReceivedFrame::Null) {
-                ReceivePkgHandle(nullptr, f.msgId, f.msgLen);
-                return;
-            }
-            if (f.msgLen == 0) {
-                const ByteArray empty;
-                ReceivePkgHandle(&empty, f.msgId, 0);
-                return;
-            }
-            // A small body gets a pooled array of its length for the call, returned right after, so a run
-            // of same-sized messages keeps reusing one array.
-            ByteArray bytes = array ? std::move(*array) : StreamBufferPool::CopyOf(inlineBody, f.msgLen);
-            try {
-                ReceivePkgHandle(&bytes, f.msgId, f.msgLen);
-            } catch (...) {
-                StreamBufferPool::RecycleBuffer(std::move(bytes));
-                throw;
-            }
-            StreamBufferPool::RecycleBuffer(std::move(bytes));
-        });
+    mReceiveMsgQueue->Deliver(mMaxMessagesPerUpdate, [this](const ReceivedFrame& f, const uint8_t* inlineBody,
+                                                            ByteArray* array) {
+        if (f.kind == ReceivedFrame::Null) {
+            ReceivePkgHandle(nullptr, f.msgId, f.msgLen);
+            return;
+        }
+        // A view of the body where it lies, in the batch or its own array (which the batch keeps and
+        // returns to the pool): no array per message.
+        const ByteView body = array ? ByteView(*array) : ByteView(inlineBody, static_cast<size_t>(f.msgLen));
+        ReceivePkgHandle(&body, f.msgId, f.msgLen);
+    });
 }
 
 void QdNetworkBase::UpdateEvt() {

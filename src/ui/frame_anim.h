@@ -29,6 +29,9 @@ class FrameAnim : public engine::Behaviour {
     void Start() override;
     void Update() override;
 
+  protected:
+    void ReleaseCallbacks() override { end_func = nullptr; }
+
   private:
     void Show();
 };

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "assetbundles/asset_bundle_utility.h"
@@ -50,6 +52,9 @@ class Md5Stream {
   private:
     EVP_MD_CTX* ctx_;
 };
+
+// Patched files up to this size are decoded into memory first.
+constexpr uint64_t kPatchInMemory = uint64_t{64} << 20;
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
@@ -194,12 +199,56 @@ std::optional<std::string> ApplyPatchFile(const std::string& basePath, const std
     if (fd < 0) {
         failure = Errno("cannot create " + outPath, errno);
     } else {
+        // A result of ordinary size is decoded into memory while two threads write and hash what is
+        // already there; a very large one is written and hashed as it is decoded.
+        const bool inMemory = size <= kPatchInMemory;
+        std::unique_ptr<uint8_t[]> result(inMemory ? new uint8_t[std::max<uint64_t>(size, 1)] : nullptr);
+        std::atomic<uint64_t> ready{0};
+        std::atomic<bool> over{false};
         Md5Stream out;
         int writeErrno = 0;
+        // Follows `ready` until the decoding is over, handing each new range to `use`.
+        auto follow = [&](const std::function<bool(const uint8_t*, size_t)>& use) {
+            uint64_t done = 0;
+            for (;;) {
+                const bool last = over.load(std::memory_order_acquire);
+                const uint64_t now = ready.load(std::memory_order_acquire);
+                if (now > done) {
+                    if (!use(result.get() + done, static_cast<size_t>(now - done))) return;
+                    done = now;
+                } else if (last) {
+                    return;
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        };
+        std::thread writer, outHasher;
+        if (inMemory) {
+            writer = std::thread([&] {
+                follow([&](const uint8_t* p, size_t n) {
+                    if (WriteAll(fd, p, n)) return true;
+                    writeErrno = errno;
+                    return false;
+                });
+            });
+            outHasher = std::thread([&] {
+                follow([&](const uint8_t* p, size_t n) {
+                    out.Update(p, n);
+                    return true;
+                });
+            });
+        }
         std::string why;
         bool ok = zstd::ApplyPatch(
             base, patch, size,
             [&](const uint8_t* p, size_t n) {
+                if (inMemory) {
+                    const uint64_t at = ready.load(std::memory_order_relaxed);
+                    std::memcpy(result.get() + at, p, n);
+                    ready.store(at + n, std::memory_order_release);
+                    return true;
+                }
                 if (!WriteAll(fd, p, n)) {
                     writeErrno = errno;
                     return false;
@@ -208,6 +257,12 @@ std::optional<std::string> ApplyPatchFile(const std::string& basePath, const std
                 return true;
             },
             &why);
+        over.store(true, std::memory_order_release);
+        if (inMemory) {
+            writer.join();
+            outHasher.join();
+            ok = ok && writeErrno == 0;
+        }
         if (::close(fd) != 0 && ok) {
             writeErrno = errno;
             ok = false;

@@ -56,6 +56,8 @@ class DeltaStage {
     // After the request of the current form is done. Ready: the part file holds the file (size(), md5());
     // Working: a patch is being applied; Retry: this form failed and the next one is to be requested.
     Step Settle(engine::WebRequest& www);
+    // Gives the current form up (a stalled transfer): the next one is to be requested.
+    void Abandon(engine::WebRequest& www, std::string why) { GiveUp(www, std::move(why)); }
     uint64_t size() const { return size_; }
     const std::string& md5() const { return md5_; }
     // Why the last form was given up (for the log).

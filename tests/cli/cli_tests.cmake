@@ -74,6 +74,10 @@ set_tests_properties(cli.test_coverage PROPERTIES LABELS "cli" PASS_REGULAR_EXPR
 add_test(NAME cli.profile
   COMMAND bash ${MRV_CLI}/profile_check.sh $<TARGET_FILE:mrv> ${F}/profile_heavy.lua ${MRV_CLI_WORK}/profile)
 set_tests_properties(cli.profile PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "profile ok")
+# The debugger, driven by the DAP test client of VS Code's adapters (npm, cached on first use).
+add_test(NAME cli.debugger
+  COMMAND bash ${MRV_CLI}/debugger_check.sh $<TARGET_FILE:mrv> ${F}/debugger/target.lua ${MRV_CLI_WORK}/debugger)
+set_tests_properties(cli.debugger PROPERTIES LABELS "cli" TIMEOUT 120 PASS_REGULAR_EXPRESSION "debugger ok")
 
 # Map building: the image header is checked before decoding; a fault writes nothing.
 mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"
@@ -137,3 +141,5 @@ mrv_cli_test(play_script_yields_then_fails EXIT 1
 mrv_cli_test(demo_quiet_prints_the_summary EXIT 0 EXPECT "^ *demo road: .*game: started"
   REJECT "ALSA|AvDemo:|\\[view\\]|InitAppVersion"
   CMD ${M} demo --quiet --uncapped --linger 0.5)
+mrv_cli_test(script_names_a_wrong_asset_path EXIT 0 EXPECT "no asset \"Sprites/hero.pgn\" in the assets map"
+  CMD ${M} script ${F}/wrong_asset_path.lua)

@@ -384,3 +384,33 @@ TEST_F(LuaHelperTest, ScreenProjectionPlacesToolkitWidgetsAndFindsPointsOnRectan
 }
 
 }  // namespace
+
+// A binding whose function refers to its own object must not keep either alive once the object is gone:
+// the host drops the functions when it destroys the objects that hold them.
+TEST_F(LuaHelperTest, CallbacksDieWithTheirObjects) {
+    Run(R"(
+        H = CS.LuaHelper
+        E = CS.Engine
+        function Heap() collectgarbage('collect') collectgarbage('collect') return collectgarbage('count') end
+        function Make(kind, i)
+            local go = E.GameObject(kind .. i)
+            local payload = string.rep(kind, 10000) .. i   -- 10 KB the callback keeps
+            local f = function() return go, payload end
+            if kind == 'click' then H.AddButtonOnClick(go, f)
+            elseif kind == 'down' then H.OnPointerDown(go, function(name) return f() end)
+            else H.BeginDrag(go, f) end
+            return go
+        end
+        base = Heap()
+    )");
+    for (const char* kind : {"click", "down", "drag"}) {
+        SCOPED_TRACE(kind);
+        Run(std::string("kind = '") + kind + "'" + R"(
+            for i = 1, 1000 do E.Object.Destroy(Make(kind, i)) end
+        )");
+        world.RunFrames(2);
+        Run("grown = Heap() - base");
+        EXPECT_LT(env.DoString("return grown")[0].As<double>(), 1000.0)
+            << "KB kept after 1000 destroyed objects";
+    }
+}

@@ -150,7 +150,7 @@ std::vector<uint8_t> Concat(const std::vector<std::vector<uint8_t>>& parts) {
 }
 
 void Recorder::Attach(Networks::QdNetworkBase& net) {
-    net.ReceivePkgHandle = [this](const Networks::ByteArray* bytes, int32_t id, int32_t len) {
+    net.ReceivePkgHandle = [this](const Networks::ByteView* bytes, int32_t id, int32_t len) {
         items.push_back({false, id, len, bytes == nullptr,
                          bytes ? std::string(bytes->begin(), bytes->end()) : std::string(), "", updates});
     };

@@ -55,7 +55,7 @@ TEST(TcpOrder, CloseQueuedWhileMessagesAreHandledNeverOvertakesAMessageBeforeIt)
     Recorder rec;
     rec.Attach(net);
     auto record = net.ReceivePkgHandle;
-    net.ReceivePkgHandle = [&](const Networks::ByteArray* b, int32_t id, int32_t len) {
+    net.ReceivePkgHandle = [&](const Networks::ByteView* b, int32_t id, int32_t len) {
         record(b, id, len);
         if (id != 1) return;
         sayGoodbye = true;

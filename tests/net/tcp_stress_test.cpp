@@ -134,7 +134,7 @@ TEST(TcpStress, MillionFramesEachWayInOrderWithRandomSplits) {
     uint32_t clientGot = 0;
     bool clientBad = false;
     std::string clientError;
-    net.ReceivePkgHandle = [&](const Networks::ByteArray* bytes, int32_t id, int32_t len) {
+    net.ReceivePkgHandle = [&](const Networks::ByteView* bytes, int32_t id, int32_t len) {
         if (!clientBad && (id != IdOf(clientGot) || !bytes || size_t(len) != bytes->size() ||
                            !BodyMatches(clientGot, bytes->data(), bytes->size()))) {
             clientBad = true;

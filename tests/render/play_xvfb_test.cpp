@@ -116,14 +116,15 @@ TEST(PlayWindow, DemoWindowRunsTheRoadToTheGame) {
     std::filesystem::create_directories(out);
     std::string mrv = std::string(MRV_BINARY_DIR) + "/bin/mrv";
     std::string log = (out / "demo.log").string();
-    std::ofstream(out / "run.sh") << "set -e\n"
-                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv
-                                  << "' demo --window --width 400 --height 240 --linger 1 --quiet > '" << log
-                                  << "' 2>&1 &\n"
-                                  << "pid=$!\n"
-                                  << "xdotool search --sync --name 'mrv demo' > '"
-                                  << (out / "window.txt").string() << "'\n"
-                                  << "wait $pid\n";
+    std::ofstream(out / "run.sh")
+        << "set -e\n"
+        << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv
+        << "' demo --window --width 400 --height 240 --linger 1 --quiet > '" << log << "' 2>&1 &\n"
+        << "pid=$!\n"
+        // A search may meet a window that goes away under it (BadWindow): try again.
+        << "for i in $(seq 100); do xdotool search --name 'mrv demo' > '" << (out / "window.txt").string()
+        << "' 2>/dev/null && break; sleep 0.1; done\n"
+        << "wait $pid\n";
     std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh '" + (out / "run.sh").string() + "' > '" +
                       (out / "xvfb.log").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());

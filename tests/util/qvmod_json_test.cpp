@@ -114,6 +114,98 @@ TEST(QvModJSON, MalformedUtf8ReadsAsReplacementCharacters) {
     }
 }
 
+// Strings and numbers each have a fast path and a general one; every case must read the same either way
+// (the general path's result is the expected value, written out here).
+TEST(QvModJSON, FastAndGeneralPathsAgree) {
+    const struct {
+        std::string text, expected;
+    } strings[] = {
+        {R"("ab\ncd\u00e9\u20ac\/\"x")", "ab\ncd\xC3\xA9\xE2\x82\xAC/\"x"},
+        {R"("0123456789abcdef\t")", "0123456789abcdef\t"},
+        {R"("k\u0041\u0000z")", std::string("kA\0z", 4)},
+        {"\"a\\n\xC3\xA9\\u0041\"",
+         "a\n\xC3\xA9"
+         "A"},                                              // a byte past ASCII after an escape
+        {R"("x\n\ud83d\ude00y")", "x\n\xF0\x9F\x98\x80y"},  // a surrogate pair after an escape
+        {R"("x\t\udc00")", "x\t\xEF\xBF\xBD"},              // a lone low surrogate
+        {R"("")", ""},
+        {R"("abc")", "abc"},
+        {R"("abcdefgh")", "abcdefgh"},
+        {R"("abcdefghijklmnopq")", "abcdefghijklmnopq"},
+    };
+    for (const auto& c : strings) {
+        JsonValue v = QvModJSON::jsonDecode(c.text);
+        ASSERT_TRUE(QvModJSON::lastDecodeSuccessful()) << c.text;
+        EXPECT_EQ(v, JsonValue(c.expected)) << c.text;
+    }
+    const struct {
+        const char* text;
+        int failAt;
+    } badStrings[] = {{R"("ab\n\x")", 5}, {R"("ab\n\u12g4")", 5}, {"\"ab\\n\x01\"", 5}, {R"("ab\n)", 5}};
+    for (const auto& c : badStrings) {
+        QvModJSON::jsonDecode(std::string(c.text));
+        EXPECT_EQ(QvModJSON::getLastErrorIndex(), c.failAt) << c.text;
+    }
+    const struct {
+        const char* text;
+        double expected;
+    } numbers[] = {
+        {"123.45", 123.45},
+        {"-0.001", -0.001},
+        {"-123.25e-1", -12.325},
+        {"1e22", 1e22},
+        {"1e23", 1e23},
+        {"0.1", 0.1},
+        {"9007199254740993", 9007199254740993.0},
+        {"123456789012345678901234", 123456789012345678901234.0},
+        {"5e-324", 5e-324},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"2.5E+3", 2500},
+        {"-0.0", -0.0},
+        {"0.000000000000000000000000001", 1e-27},
+        {"5.", 5},
+        {"1.5e-400", 0},
+    };
+    for (const auto& c : numbers) {
+        JsonValue v = QvModJSON::jsonDecode(std::string(c.text));
+        ASSERT_TRUE(QvModJSON::lastDecodeSuccessful()) << c.text;
+        ASSERT_TRUE(v.IsNumber()) << c.text;
+        EXPECT_EQ(*v.AsNumber(), c.expected) << c.text;
+        EXPECT_EQ(std::signbit(*v.AsNumber()), std::signbit(c.expected)) << c.text;
+    }
+    for (const char* bad : {"1.2.3", "1e", "1e+", "-", "1-2", "2.5e400"}) {
+        QvModJSON::jsonDecode(std::string(bad));
+        EXPECT_FALSE(QvModJSON::lastDecodeSuccessful()) << bad;
+    }
+}
+
+// Records of one shape share their keys and their order; any change of keys, order, count or a repeated
+// key must still give each object its own members in key order.
+TEST(QvModJSON, RecordsOfOneShapeAndTheirVariants) {
+    const std::string text =
+        R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"c":6},{"b":7,"a":8,"a":9},{"b":10},{"b":11,"a":12},)"
+        R"({"a":1,"b":{"y":1,"x":2}},{"a":2,"b":{"y":3,"x":4,"w":5}},{"a":3,"b":{"y\u0041":6,"x":7}},)"
+        R"({"b\n":1,"a":2},{"b\n":3,"a":4}])";
+    mrv::JsonDocument doc = QvModJSON::jsonDecode(text);
+    ASSERT_TRUE(QvModJSON::lastDecodeSuccessful());
+    auto keys = [](mrv::JsonNode n) {
+        std::string out;
+        for (size_t i = 0; i < n.Size(); ++i)
+            out += std::string(n.Key(i)) + "=" +
+                   (n[i].IsObject() ? "{}" : std::to_string(int(n[i].Number()))) + " ";
+        return out;
+    };
+    const char* expected[] = {"a=2 b=1 ",  "a=4 b=3 ",  "b=5 c=6 ",  "a=9 b=7 ",   "b=10 ",     "a=12 b=11 ",
+                              "a=1 b={} ", "a=2 b={} ", "a=3 b={} ", "a=2 b\n=1 ", "a=4 b\n=3 "};
+    mrv::JsonNode root = doc.Root();
+    ASSERT_EQ(root.Size(), std::size(expected));
+    for (size_t i = 0; i < root.Size(); ++i) EXPECT_EQ(keys(root[i]), expected[i]) << "object " << i;
+    EXPECT_EQ(keys(root[6].Find("b")), "x=2 y=1 ");
+    EXPECT_EQ(keys(root[7].Find("b")), "w=5 x=4 y=3 ");
+    EXPECT_EQ(keys(root[8].Find("b")), "x=7 yA=6 ");
+    EXPECT_EQ(root[3].Find("a").Number(), 9);
+}
+
 TEST(QvModJSON, DocumentMembersAreInKeyOrderAndARepeatedKeyKeepsItsLastValue) {
     const mrv::JsonDocument doc =
         QvModJSON::jsonDecode(R"({"b":1,"a":{"z":[true,null,"s"],"y":2},"c":3,"b":4,"":5,"\u00e9":6,"B":7})");

@@ -18,9 +18,9 @@ Collider2D::~Collider2D() {
     if (watched_) watched_->RemoveListener(this);
 }
 
-void Collider2D::MarkShapeDirty() {
+void Collider2D::MarkShapeDirty(bool batched) {
     shapeDirty_ = true;
-    if (auto scene = scene_.lock()) scene->Refresh(this);
+    if (auto scene = scene_.lock()) batched ? scene->QueueRebuild(this) : scene->Refresh(this);
 }
 
 void Collider2D::SetOffset(Vector2 o) {
@@ -74,6 +74,7 @@ void Collider2D::BuildGeometry(ColliderGeometry& out) const {
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const {
+    if (auto scene = scene_.lock()) scene->FlushRebuilds();
     for (const b2Fixture* f : fixtures_)
         if (f->TestPoint({point.x, point.y})) return true;
     return false;

@@ -58,7 +58,9 @@ class Collider2D : public Behaviour, public TransformListener {
     // The geometry in the collider's own units (offset included); BuildGeometry maps it to world units.
     virtual void LocalGeometry(ColliderGeometry& out) const = 0;
     // Geometry fields changed: the shapes are rebuilt at once when the collider is in a scene.
-    void MarkShapeDirty();
+    // `batched`: one of many changes in a row (a polygon's paths): the rebuild waits for the next query or
+    // step.
+    void MarkShapeDirty(bool batched = false);
 
   private:
     friend class PhysicsScene2D;
@@ -78,6 +80,7 @@ class Collider2D : public Behaviour, public TransformListener {
     Transform* watched_ = nullptr;  // the transform whose changes put it on that list
     uint32_t syncedVersion_ = 0;
     bool shapeDirty_ = true;
+    bool rebuildQueued_ = false;
     bool outOfRange_ = false;  // its last build was refused (logged once until it is in range again)
     // The pose the shapes were built for: world rotation and scale (static), or the pose relative to the
     // rigidbody's transform.

@@ -109,7 +109,7 @@ PolygonCollider2D::PolygonCollider2D()
 
 void PolygonCollider2D::SetPathCount(int n) {
     paths_.resize(static_cast<size_t>(std::clamp(n, 0, 1 << 16)));
-    MarkShapeDirty();
+    MarkShapeDirty(true);
 }
 std::vector<Vector2> PolygonCollider2D::GetPath(int index) const {
     if (index < 0 || index >= pathCount()) return {};
@@ -124,7 +124,7 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
     if (!PointsOk(*this, points, "SetPath")) return;
     if (index >= pathCount()) paths_.resize(static_cast<size_t>(index) + 1);
     paths_[static_cast<size_t>(index)] = std::move(points);
-    MarkShapeDirty();
+    MarkShapeDirty(true);
 }
 int PolygonCollider2D::GetTotalPointCount() const {
     size_t n = 0;

@@ -269,6 +269,10 @@ void PhysicsScene2D::Unmark(Collider2D* c) {
 
 void PhysicsScene2D::Remove(Collider2D* c) {
     if (c->slot_ < 0 || c->slot_ >= static_cast<int>(colliders_.size()) || colliders_[c->slot_] != c) return;
+    if (c->rebuildQueued_) {
+        std::erase(rebuilds_, c);
+        c->rebuildQueued_ = false;
+    }
     DropShapes(c);
     Unmark(c);
     Unwatch(c);
@@ -387,7 +391,23 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
 }
 
 void PhysicsScene2D::Refresh(Collider2D* c) {
-    if (c->slot_ >= 0) Rebuild(c);
+    if (c->slot_ >= 0) Rebuild(c);  // a queued rebuild finds nothing left to do
+}
+
+void PhysicsScene2D::QueueRebuild(Collider2D* c) {
+    if (c->slot_ < 0 || c->rebuildQueued_) return;
+    c->rebuildQueued_ = true;
+    rebuilds_.push_back(c);
+}
+
+void PhysicsScene2D::FlushRebuilds() {
+    if (rebuilds_.empty()) return;
+    std::vector<Collider2D*> due;
+    due.swap(rebuilds_);
+    for (Collider2D* c : due) {
+        c->rebuildQueued_ = false;
+        if (c->slot_ >= 0 && c->shapeDirty_) Rebuild(c);
+    }
 }
 
 void PhysicsScene2D::SyncCollider(Collider2D* c) {
@@ -519,6 +539,7 @@ void PhysicsScene2D::SyncBody(Rigidbody2D* rb) {
 }
 
 void PhysicsScene2D::SyncTransforms() {
+    FlushRebuilds();
     for (Rigidbody2D* rb : bodies_) SyncBody(rb);
     // Syncing builds bodies and shapes only; nothing here moves a transform or removes a collider.
     syncing_.swap(moved_);
@@ -607,6 +628,7 @@ RaycastHit2D PhysicsScene2D::Cast(Vector2 a, Vector2 b, int layerMask) {
 }
 
 bool PhysicsScene2D::CastInto(Vector2 a, Vector2 b, int layerMask, RaycastHit2D& hit) {
+    FlushRebuilds();
     if (autoSyncTransforms) SyncTransforms();
     if (!Finite(a) || !Finite(b)) return Clear(hit);
     Vector2 d = b - a;
@@ -669,6 +691,7 @@ RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float di
 std::vector<RaycastHit2D> PhysicsScene2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                      int layerMask) {
     std::vector<RaycastHit2D> out;
+    FlushRebuilds();
     if (autoSyncTransforms) SyncTransforms();
     Vector2 dir = direction.normalized();
     if (std::isnan(distance) || distance < 0) distance = 0;
@@ -701,6 +724,7 @@ std::vector<RaycastHit2D> PhysicsScene2D::RaycastAll(Vector2 origin, Vector2 dir
 }
 
 Ref<Collider2D> PhysicsScene2D::OverlapPoint(Vector2 point, int layerMask) {
+    FlushRebuilds();
     if (autoSyncTransforms) SyncTransforms();
     if (!Finite(point)) return {};
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;

@@ -67,6 +67,10 @@ class PhysicsScene2D : public std::enable_shared_from_this<PhysicsScene2D> {
     void ApplyBodySettings(Rigidbody2D* rb);
     // The collider's fields changed: rebuild its shapes now.
     void Refresh(Collider2D* c);
+    // The same, for fields set many at a time (a polygon's paths one by one): rebuilt once, before the
+    // next query or step, so setting n paths stays linear.
+    void QueueRebuild(Collider2D* c);
+    void FlushRebuilds();
     // The collider's transform (or an ancestor) changed: sync it at the next SyncTransforms.
     void MarkMoved(Collider2D* c);
     int movedCount() const { return static_cast<int>(moved_.size()); }
@@ -94,6 +98,7 @@ class PhysicsScene2D : public std::enable_shared_from_this<PhysicsScene2D> {
     std::unique_ptr<Filter> filter_;
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> moved_, syncing_;
+    std::vector<Collider2D*> rebuilds_;
     int pendingMoves_ = 0;  // proxies created or moved since Box2D last emptied its move buffer
     std::vector<Rigidbody2D*> bodies_;
     uint32_t ignore_[32] = {};

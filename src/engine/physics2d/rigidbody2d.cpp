@@ -63,6 +63,7 @@ void Rigidbody2D::SetFreezeRotation(bool f) {
     if (body_) body_->SetFixedRotation(f);
 }
 float Rigidbody2D::mass() const {
+    if (auto s = scene_.lock()) s->FlushRebuilds();
     return body_ ? body_->GetMass() : 0.0f;
 }
 

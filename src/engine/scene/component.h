@@ -32,6 +32,10 @@ class Component : public Object {
   protected:
     friend class GameObject;
     friend class World;
+    // Called once when the component is destroyed (after OnDestroy, awake or not): drops the functions it
+    // holds to call others, script callbacks among them. Such a function often refers back to the
+    // component's own object, and the script environment cannot see that cycle through the host.
+    virtual void ReleaseCallbacks() {}
     GameObject* go_ = nullptr;
 };
 

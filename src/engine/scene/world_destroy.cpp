@@ -62,6 +62,7 @@ void World::DestroyGameObject(GameObject* root) {
     for (auto& g : list) {
         for (auto& c : g->components_) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) Retire(b);
+            c->ReleaseCallbacks();
             c->MarkDestroyed();
         }
         g->MarkDestroyed();
@@ -97,6 +98,7 @@ void World::DestroyComponent(Component* c) {
         if (b->awoken_) internal::CallHook(b, "OnDestroy", [&] { b->OnDestroy(); });
         Retire(b);
     }
+    c->ReleaseCallbacks();
     c->MarkDestroyed();
     if (GameObject* g = c->go_) {
         auto& v = g->components_;

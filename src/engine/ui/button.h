@@ -10,6 +10,10 @@ class Button : public Selectable, public IPointerClickHandler, public ISubmitHan
     using ButtonClickedEvent = UIEvent<>;
     ButtonClickedEvent onClick;
 
+  protected:
+    void ReleaseCallbacks() override { onClick.RemoveAllListeners(); }
+
+  public:
     void OnPointerClick(PointerEventData& e) override;
     void OnSubmit(BaseEventData& e) override;
 

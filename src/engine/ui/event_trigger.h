@@ -49,6 +49,10 @@ class EventTrigger : public Behaviour,
     using TriggerEvent = UIEvent<BaseEventData&>;
     std::map<EventTriggerType, TriggerEvent> triggers;
 
+  protected:
+    void ReleaseCallbacks() override { triggers.clear(); }
+
+  public:
     void OnPointerEnter(PointerEventData& e) override { Run(EventTriggerType::PointerEnter, e); }
     void OnPointerExit(PointerEventData& e) override { Run(EventTriggerType::PointerExit, e); }
     void OnDrag(PointerEventData& e) override { Run(EventTriggerType::Drag, e); }

@@ -29,6 +29,15 @@ class InputField : public Selectable,
     // Called for each typed character (one UTF-8 sequence); returns the text to insert, empty to drop it.
     std::function<std::string(const std::string& text, int charIndex, const std::string& added)>
         onValidateInput;
+
+  protected:
+    void ReleaseCallbacks() override {
+        onValueChanged.RemoveAllListeners();
+        onEndEdit.RemoveAllListeners();
+        onValidateInput = nullptr;
+    }
+
+  public:
     // The caret drawn after the text while the field has the focus: blinks per second (0: steady),
     // width in pixels, colour.
     float caretBlinkRate = 0.85f;

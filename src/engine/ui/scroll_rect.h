@@ -30,6 +30,10 @@ class ScrollRect : public Behaviour,
     float scrollSensitivity = 1;
     ScrollRectEvent onValueChanged;
 
+  protected:
+    void ReleaseCallbacks() override { onValueChanged.RemoveAllListeners(); }
+
+  public:
     void Awake() override;
     void LateUpdate() override;
 

@@ -35,6 +35,11 @@ class UIEvent {
     int GetListenerCount() const { return static_cast<int>(entries_.size()); }
 
     void Invoke(Args... args) {
+        if (entries_.size() == 1) {  // the usual case, without copying the list (nor touching it after)
+            std::shared_ptr<Entry> e = entries_.front();
+            if (!e->removed && e->fn) e->fn(args...);
+            return;
+        }
         auto snapshot = entries_;  // listeners may change the list
         for (auto& e : snapshot)
             if (!e->removed && e->fn) e->fn(args...);

@@ -140,8 +140,10 @@ void Container::SetChildIndex(const UIObject* child, int index) {
 }
 
 void Container::Detach(UIObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
-    if (it == children_.end()) return;
+    // Lists shrink and pools take rows from the end: searching from there makes emptying a list linear.
+    auto rit = std::find_if(children_.rbegin(), children_.rend(), [&](auto& c) { return c.get() == child; });
+    if (rit == children_.rend()) return;
+    auto it = std::prev(rit.base());
     auto keep = *it;  // the child may be last owned here
     children_.erase(it);
     keep->parent_ = nullptr;

@@ -10,6 +10,7 @@ std::shared_ptr<UIObject> WidgetPool::GetObject(const std::string& url) {
     while (!list.empty()) {
         auto o = list.back();
         list.pop_back();
+        pooled_.erase(o.get());
         if (!o->isDisposed()) return o;
     }
     std::shared_ptr<UIObject> o;
@@ -27,10 +28,8 @@ std::shared_ptr<UIObject> WidgetPool::GetObject(const std::string& url) {
 void WidgetPool::ReturnObject(const std::shared_ptr<UIObject>& obj) {
     if (!obj || obj->isDisposed()) return;
     obj->RemoveFromParent();
-    auto& list = pool_[obj->resourceURL];
-    for (auto& o : list)
-        if (o == obj) return;
-    list.push_back(obj);
+    if (!pooled_.insert(obj.get()).second) return;
+    pool_[obj->resourceURL].push_back(obj);
 }
 
 int WidgetPool::count() const {
@@ -43,6 +42,7 @@ void WidgetPool::Clear() {
     for (auto& [u, l] : pool_)
         for (auto& o : l) o->Dispose();
     pool_.clear();
+    pooled_.clear();
 }
 
 }  // namespace kit::ui

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kit::ui {
@@ -22,6 +23,7 @@ class WidgetPool {
 
   private:
     std::map<std::string, std::vector<std::shared_ptr<UIObject>>> pool_;
+    std::unordered_set<const UIObject*> pooled_;  // what pool_ holds: a return is one look-up
 };
 
 }  // namespace kit::ui

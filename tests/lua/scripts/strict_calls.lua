@@ -60,3 +60,8 @@ local up = go:AddComponent(CS.LuaUpdater)
 up.luaUpdate = function() end
 up.luaUpdate = nil
 check.eq(up.luaUpdate, nil, "a callback field takes nil")
+
+-- The built-in IsNull checks its arguments too.
+raises(function() return CS.IsNull(go, 1) end, "bad argument #2 to 'IsNull' (no value expected)", "CS.IsNull")
+raises(function() return go:IsNull(1) end, "bad argument #1 to 'IsNull' (no value expected)", "obj:IsNull")
+check.eq(CS.IsNull(nil) and not go:IsNull(), true, "IsNull as before")
