@@ -241,6 +241,8 @@ engine::Task AssetbundleUpdater::UpdateFinish(bool restart) {
             }
             host_map.clear();
         }
+        // Parts of content no longer listed can never be continued.
+        mrv::RemoveStaleParts(AssetBundleUtility::GetPersistentDataPath(), host.hostResMap());
         ShowText(LanguageManager::get("temp18"));
         RunLua(restart ? "LauncherMain.UpdateFinish(true)" : "LauncherMain.UpdateFinish(false)");
         co_return;

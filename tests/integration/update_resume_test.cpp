@@ -14,6 +14,7 @@
 #include "engine/app/application.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
+#include "update/update_download.h"
 #include "update/update_files.h"
 
 extern char** environ;
@@ -95,14 +96,13 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     ASSERT_EQ(recorded, static_cast<size_t>(kFiles - kStalled)) << "the child did not get far enough";
 
     // Nothing half-written: every file in the download root is an installed copy or a whole new one; the
-    // downloads cut short are part files, which the next start sweeps away.
+    // downloads cut short are part files named after the listed MD5, which the next run continues.
     std::vector<std::string> parts;
+    for (const auto& e : std::filesystem::directory_iterator(DownloadRoot() + "/" + kPartFolder))
+        parts.push_back(e.path().string());
     for (const auto& e : std::filesystem::directory_iterator(DownloadRoot())) {
         std::string name = e.path().filename().string();
-        if (e.path().extension() == ".mrvpart") {
-            parts.push_back(e.path().string());
-            continue;
-        }
+        if (e.is_directory()) continue;
         std::string bytes = ReadDownloaded(name);
         if (name == "f0.assetbundle") {
             EXPECT_EQ(bytes, "installed before");
@@ -120,12 +120,20 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     for (int i = 0; i < kStalled; ++i)
         server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
                                      ContentServer::Fault::None);
+    EXPECT_EQ(parts.size(), static_cast<size_t>(kStalled));
     auto u = MakeUpdater("1.0.1");
-    for (const auto& p : parts) EXPECT_FALSE(std::filesystem::exists(p)) << p << " left behind";
+    for (const auto& p : parts) {
+        EXPECT_FALSE(ResumablePartMd5(std::filesystem::path(p).filename().string()).empty()) << p;
+        EXPECT_TRUE(std::filesystem::exists(p)) << p << " was not kept for the next run";
+    }
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     EXPECT_EQ(Finished(), "true");
     EXPECT_EQ(u->totalFileNum, kStalled);
+    // The stalled files went on where their parts ended, and no part is left.
+    for (int i = 0; i < kStalled; ++i)
+        EXPECT_EQ(server->AwaitRequests("/v1.0.1/f" + std::to_string(i) + ".assetbundle 206", 1), 1) << i;
+    for (const auto& p : parts) EXPECT_FALSE(std::filesystem::exists(p)) << p << " left behind";
     for (int i = 0; i < kFiles; ++i) {
         std::string name = "f" + std::to_string(i) + ".assetbundle";
         int again = server->CountRequests("/" + name) - before[i];
