@@ -16,6 +16,7 @@ all: build
 
 deps:
 	@./scripts/install-deps.sh
+	@./scripts/install-node-deps.sh >/dev/null
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo

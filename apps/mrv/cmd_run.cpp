@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/debug_option.h"
 #include "apps/mrv/frame_output.h"
 #include "apps/mrv/support/console_log.h"
 #include "apps/mrv/support/package_check.h"
@@ -24,6 +25,7 @@ struct RunArgs {
     bool uncapped = false, keepGoing = false, verbose = false, watch = false;
     double fps = 60;
     FrameOptions frames_out;
+    DebugArgs debug;
 };
 
 [[noreturn]] void Fail(int code, const std::string& text) {
@@ -64,8 +66,10 @@ int Run(const RunArgs& a) {
     options.packageDir = package;
     options.dataDir = data;
     options.profilePath = a.profile;
+    if (std::string error; !ApplyDebugOptions(a.debug, a.src, options, error)) Fail(kExitUsage, error);
     Host host(options);
     if (!host.profileOk()) Fail(kExitFailed, "cannot write the profile " + a.profile);
+    if (!ReportDebugger(host, "run")) return kExitFailed;
     if (!StartAudioRecording(host.world(), a.audioOut)) return kExitFailed;
     g_interrupted = 0;
     std::signal(SIGINT, [](int) { g_interrupted = 1; });
@@ -125,6 +129,7 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of at the frame rate");
     cmd->add_flag("--keep-going", a->keepGoing, "keep running after a script error (the exit code stays 3)");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    AddDebugOptions(cmd, a->debug);
     cmd->add_option("--profile", a->profile,
                     "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
                     "FILE prints it)");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/debug_option.h"
 #include "apps/mrv/frame_output.h"
 #include "apps/mrv/support/console_log.h"
 #include "apps/mrv/support/lua_step_runner.h"
@@ -25,6 +26,7 @@ struct ScriptArgs {
     double dt = 1.0 / 60.0;
     bool verbose = false, strict = false;
     FrameOptions frames;
+    DebugArgs debug;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -51,7 +53,12 @@ int RunScript(const ScriptArgs& a) {
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
     options.profilePath = a.profile;
+    if (std::string error; !ApplyDebugOptions(a.debug, "", options, error)) {
+        std::fprintf(stderr, "mrv script: %s\n", error.c_str());
+        return kExitUsage;
+    }
     Host host(options);
+    if (!ReportDebugger(host, "script")) return 1;
     if (!host.profileOk()) {
         std::fprintf(stderr, "mrv script: cannot write the profile %s\n", a.profile.c_str());
         return 1;
@@ -106,6 +113,7 @@ void AddScriptCommand(CLI::App& app) {
         ->check(CLI::Range(1e-4, 10.0));
     AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    AddDebugOptions(cmd, a->debug);
     cmd->add_option("--profile", a->profile,
                     "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
                     "FILE prints it)");

@@ -1,5 +1,6 @@
 #include "binding/engine_convert.h"
 
+#include "binding/inspect.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture2d.h"
 
@@ -46,6 +47,9 @@ struct LuaThread {
         }
         const char* m = lua_tostring(co, -1);
         std::string message = m ? m : "(error object is not a string)";
+        lua_pushstring(L, message.c_str());
+        NotifyErrorObserver(L, co, -1);  // the dead coroutine's stack is still there to look at
+        lua_pop(L, 1);
         luaL_traceback(L, co, nullptr, 0);  // [+1] traceback
         std::string trace = lua_tostring(L, -1);
         lua_pop(L, 1);

@@ -74,6 +74,10 @@ set_tests_properties(cli.test_coverage PROPERTIES LABELS "cli" PASS_REGULAR_EXPR
 add_test(NAME cli.profile
   COMMAND bash ${MRV_CLI}/profile_check.sh $<TARGET_FILE:mrv> ${F}/profile_heavy.lua ${MRV_CLI_WORK}/profile)
 set_tests_properties(cli.profile PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "profile ok")
+# The debugger, driven by the DAP test client of VS Code's adapters (npm, cached on first use).
+add_test(NAME cli.debugger
+  COMMAND bash ${MRV_CLI}/debugger_check.sh $<TARGET_FILE:mrv> ${F}/debugger/target.lua ${MRV_CLI_WORK}/debugger)
+set_tests_properties(cli.debugger PROPERTIES LABELS "cli" TIMEOUT 120 PASS_REGULAR_EXPRESSION "debugger ok")
 
 # Map building: the image header is checked before decoding; a fault writes nothing.
 mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"
