@@ -1,6 +1,7 @@
 #pragma once
 // The pictures and the sound of the starter game of `mrv new`, drawn here pixel by pixel: the hero
-// (Sprites/hero.png), a ground tile and the earth below it (Sprites/ground.png, earth.png) and a jump blip (MapA/Sounds/jump.wav).
+// (Sprites/hero.png), a ground tile and the earth below it (Sprites/ground.png, earth.png) and a jump
+// blip (MapA/Sounds/jump.wav).
 #include <filesystem>
 #include <string>
 
