@@ -154,6 +154,7 @@ engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 }
 
 engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
+    SendDeltaCatalogue();
     co_await GetHostManifest("res_map.txt", isInternal);
     co_await GetDeltaCatalogue();
     pref_str = ReadFromFile();

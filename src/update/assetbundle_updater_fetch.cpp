@@ -220,18 +220,25 @@ std::string JudgeDelta(const engine::WebRequest& req, const engine::WebRequest* 
 
 }  // namespace
 
+void AssetbundleUpdater::SendDeltaCatalogue() {
+    if (!host.hostDeltaCatalogue || deltaReq_) return;
+    // Sent beside the resource map (and the signature beside it), so the catalogue costs no round trip of
+    // its own; the signature only matters when a key is set.
+    deltaKey_ = mrv::CataloguePublicKey();
+    deltaReq_ = SendGet(VersionFolderUrl() + mrv::kDeltaCatalogueName, MaxCatalogue());
+    if (!deltaKey_.empty()) deltaSig_ = SendGet(VersionFolderUrl() + mrv::kDeltaSignatureName, kMaxSignature);
+}
+
 engine::Task AssetbundleUpdater::GetDeltaCatalogue() {
     if (!host.hostDeltaCatalogue) co_return;
     host.hostDeltaCatalogue().Clear();
-    if (host_map.empty()) co_return;
-    // Both at once: the signature is small and its absence only matters when a key is set.
-    const std::string key = mrv::CataloguePublicKey();
-    auto req = SendGet(VersionFolderUrl() + mrv::kDeltaCatalogueName, MaxCatalogue());
-    std::shared_ptr<engine::WebRequest> sig;
-    if (!key.empty()) sig = SendGet(VersionFolderUrl() + mrv::kDeltaSignatureName, kMaxSignature);
+    SendDeltaCatalogue();
+    auto req = std::move(deltaReq_);
+    auto sig = std::move(deltaSig_);
     while (!req->isDone() || (sig && !sig->isDone())) co_await engine::NextFrame{};
     mrv::DeltaCatalogue fetched;
-    std::string why = JudgeDelta(*req, sig.get(), key, host_map, fetched);
+    std::string why = host_map.empty() ? std::string("no resource map")
+                                       : JudgeDelta(*req, sig.get(), deltaKey_, host_map, fetched);
     req->Dispose();
     if (sig) sig->Dispose();
     // Without the catalogue every file comes whole, as from any server: nothing the player needs to know.
