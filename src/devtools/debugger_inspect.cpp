@@ -362,21 +362,31 @@ int FindName(lua_State* T, int level, const char* name, int& index, lua_State* W
     return 0;
 }
 
+// Where a name of the frame's view lives: a local (kind 1) or an upvalue (kind 2) of the frame that
+// upvalues 1 (thread) and 2 (level) name, or neither (0: a global).
+struct FrameSlot {
+    lua_State* T;
+    int level, kind = 0, index = 0;
+};
+
+FrameSlot Resolve(lua_State* W) {
+    FrameSlot s{lua_tothread(W, lua_upvalueindex(1)),
+                static_cast<int>(lua_tointeger(W, lua_upvalueindex(2)))};
+    if (const char* name = lua_tostring(W, 2)) s.kind = FindName(s.T, s.level, name, s.index, W);
+    return s;
+}
+
 // __index and __newindex of the frame's view: locals, then upvalues, then the globals.
 int FrameIndex(lua_State* W) {
-    lua_State* T = lua_tothread(W, lua_upvalueindex(1));
-    int level = static_cast<int>(lua_tointeger(W, lua_upvalueindex(2)));
-    const char* name = lua_tostring(W, 2);
-    int index = 0;
-    int kind = name ? FindName(T, level, name, index, W) : 0;
+    FrameSlot s = Resolve(W);
     lua_Debug ar;
-    if (kind == 1 && lua_getstack(T, level, &ar)) {
-        lua_getlocal(T, &ar, index);
-        lua_xmove(T, W, 1);
-    } else if (kind == 2 && lua_getstack(T, level, &ar)) {
-        lua_getinfo(T, "f", &ar);
-        lua_xmove(T, W, 1);
-        lua_getupvalue(W, -1, index);
+    if (s.kind == 1 && lua_getstack(s.T, s.level, &ar)) {
+        lua_getlocal(s.T, &ar, s.index);
+        lua_xmove(s.T, W, 1);
+    } else if (s.kind == 2 && lua_getstack(s.T, s.level, &ar)) {
+        lua_getinfo(s.T, "f", &ar);
+        lua_xmove(s.T, W, 1);
+        lua_getupvalue(W, -1, s.index);
     } else {
         lua_rawgeti(W, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
         lua_pushvalue(W, 2);
@@ -386,21 +396,17 @@ int FrameIndex(lua_State* W) {
 }
 
 int FrameNewIndex(lua_State* W) {
-    lua_State* T = lua_tothread(W, lua_upvalueindex(1));
-    int level = static_cast<int>(lua_tointeger(W, lua_upvalueindex(2)));
-    const char* name = lua_tostring(W, 2);
-    int index = 0;
-    int kind = name ? FindName(T, level, name, index, W) : 0;
+    FrameSlot s = Resolve(W);
     lua_Debug ar;
-    if (kind == 1 && lua_getstack(T, level, &ar)) {
+    if (s.kind == 1 && lua_getstack(s.T, s.level, &ar)) {
         lua_pushvalue(W, 3);
-        lua_xmove(W, T, 1);
-        lua_setlocal(T, &ar, index);
-    } else if (kind == 2 && lua_getstack(T, level, &ar)) {
-        lua_getinfo(T, "f", &ar);
-        lua_xmove(T, W, 1);
+        lua_xmove(W, s.T, 1);
+        lua_setlocal(s.T, &ar, s.index);
+    } else if (s.kind == 2 && lua_getstack(s.T, s.level, &ar)) {
+        lua_getinfo(s.T, "f", &ar);
+        lua_xmove(s.T, W, 1);
         lua_pushvalue(W, 3);
-        lua_setupvalue(W, -2, index);
+        lua_setupvalue(W, -2, s.index);
         lua_pop(W, 1);
     } else {
         lua_rawgeti(W, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
