@@ -81,7 +81,19 @@ void AddNewCommand(CLI::App& app) {
         for (const auto& [name, text] : {std::pair{".luacheckrc", exports.LuacheckConfig()},
                                          std::pair{"mrv_api.lua", exports.LuaStubs()}})
             Write(root / name, text.data(), text.size());
+        // The game's own signing key, outside AssetsPackage and out of version control: mrv pack signs
+        // res_map.txt with it, and hosts check with the public key (res_map_public_key).
+        const fs::path key = root / kSourceSigningKey;
+        std::string publicKey;
+        if (fs::exists(key, ec)) {
+            publicKey = "(kept: " + key.string() + ")";
+        } else {
+            publicKey = WriteSigningKeyPair(key);
+            Write(root / "keys" / ".gitignore", "signing.key\n", 12);
+        }
         std::printf("wrote a starter game to %s (%d files)\n", root.string().c_str(), count + 5);
+        std::printf("signing key: %s; res_map_public_key for its hosts: %s\n", key.string().c_str(),
+                    publicKey.c_str());
         std::printf("next: mrv run --src %s --frames 120\n", root.string().c_str());
     });
 }

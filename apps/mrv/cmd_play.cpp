@@ -53,6 +53,8 @@ std::string ReadAll(const std::string& path) {
 int Play(const PlayArgs& a) {
     std::string package = a.package, data = a.data;
     if (!a.src.empty()) {
+        // Content built here from its source: nothing downloaded needs a signature in this run.
+        mrv::BuildSettings::Set("allow_unsigned_content", "true");
         SourceBuild build;
         std::string error;
         if (!BuildSource(a.src, build, error, true)) {

@@ -12,6 +12,7 @@
 #include "apps/mrv/support/package_check.h"
 #include "apps/mrv/support/source_build.h"
 #include "apps/mrv/support/source_watch.h"
+#include "core/build_settings.h"
 #include "engine/base/debug.h"
 #include "host/host.h"
 
@@ -41,6 +42,8 @@ int Run(const RunArgs& a) {
     std::string package = a.package, data = a.data;
     SourceBuild build;
     if (!a.src.empty()) {
+        // Content built here from its source: nothing downloaded needs a signature in this run.
+        mrv::BuildSettings::Set("allow_unsigned_content", "true");
         std::string error;
         if (!BuildSource(a.src, build, error, false)) Fail(kExitFailed, error);
         package = build.package.string();

@@ -13,6 +13,7 @@
 #include "apps/mrv/support/lua_step_runner.h"
 #include "apps/mrv/support/temp_folder.h"
 #include "binding/binding.h"
+#include "core/build_settings.h"
 #include "engine/base/debug.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -44,6 +45,8 @@ int RunScript(const ScriptArgs& a) {
         std::fprintf(stderr, "mrv script: cannot make a temporary folder\n");
         return 1;
     }
+    // A script run on the developer's machine, as a test is: unsigned content may come in.
+    mrv::BuildSettings::Set("allow_unsigned_content", "true");
     HostOptions options;
     options.developmentRun = true;
     options.packageDir = a.package.empty() ? (temp.path / "package").string() : a.package;

@@ -22,6 +22,7 @@
 #include "apps/mrv/support/test_lua_path.h"
 #include "apps/mrv/support/test_runner_lua.h"
 #include "binding/binding.h"
+#include "core/build_settings.h"
 #include "devtools/coverage.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -98,6 +99,8 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
         out.push_back({file.string(), "(loading the file)", why, Outcome::kFailed, 0});
     };
     TempFolder temp("mrv-test");
+    // Tests run on the developer's machine: unsigned content may come in.
+    mrv::BuildSettings::Set("allow_unsigned_content", "true");
     HostOptions options;
     options.developmentRun = true;
     options.packageDir = packageDir.empty() ? (temp.path / "package").string() : packageDir;

@@ -170,11 +170,16 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
         url = VersionFolderUrl() + downloadManifestUrl;
         key = mrv::CataloguePublicKey();
         sig.reset();
+        req.reset();
         fetched.Clear();
-        co_await FetchInto(url, MaxCatalogue(), &req);
-        if (Succeeded(*req) && !key.empty())
-            co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
-        failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
+        // Fail closed: without a key to check it, a map from the server is not even asked for.
+        failure = mrv::UnsignedContentRefusal();
+        if (failure.empty()) {
+            co_await FetchInto(url, MaxCatalogue(), &req);
+            if (Succeeded(*req) && !key.empty())
+                co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
+            failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
+        }
         if (sig) sig->Dispose();
         if (failure.empty()) {
             mrv::ResMap& target = host.hostResMap();
@@ -187,7 +192,7 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
             co_return;
         }
         errors_.Error("server resource map refused: " + mrv::QuoteShort(failure) + "\n from url : " + url);
-        req->Dispose();
+        if (req) req->Dispose();
         if (isInternal) co_return;
         ++fetchFailures_;
         co_await ShowCheckAndWait(LanguageManager::get("temp2"),

@@ -23,7 +23,7 @@ void LoadRows(MapBlock& grid, const std::vector<std::string>& rows) {
     for (int n = 0; n < h; ++n)
         for (int m = 0; m < w; ++m) {
             char c = rows[size_t(n)][size_t(m)];
-            cells[size_t(m + n * w)] = c == '#' ? 1 : c == '.' ? 0 : uint8_t(c - '0');
+            cells[size_t(m) + size_t(n) * size_t(w)] = c == '#' ? 1 : c == '.' ? 0 : uint8_t(c - '0');
         }
     LoadGrid(grid, w, h, cells);
 }

@@ -27,7 +27,7 @@ constexpr int kMaxDepth = 16;
 struct Props {
     const std::map<std::string, std::string>& m;
     bool Has(const char* k) const { return m.count(k) != 0; }
-    std::string Str(const char* k, std::string def = {}) const {
+    std::string Str(const char* k, const std::string& def = {}) const {
         auto it = m.find(k);
         return it == m.end() ? def : it->second;
     }
