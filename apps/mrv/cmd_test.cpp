@@ -22,6 +22,7 @@
 #include "apps/mrv/support/test_lua_path.h"
 #include "apps/mrv/support/test_runner_lua.h"
 #include "binding/binding.h"
+#include "binding/inspect.h"
 #include "core/build_settings.h"
 #include "devtools/coverage.h"
 #include "host/host.h"
@@ -157,6 +158,11 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     lua_setfield(L, -2, "maxSeconds");
     PushLuaPathSearcher(L, TestLuaPath());
     lua_setfield(L, -2, "luaPathSearcher");
+    lua_pushcfunction(L, [](lua_State* S) {
+        binding::NotifyErrorObserver(S, S, 1);
+        return 0;
+    });
+    lua_setfield(L, -2, "errorObserver");
     lua_pushcfunction(L, [](lua_State* S) {
         std::fprintf(stderr, "mrv test: %s\n", luaL_checkstring(S, 1));
         return 0;
