@@ -10,12 +10,14 @@ SAN_CC     := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 SOURCES    = $(shell git ls-files -- '*.h' '*.cpp' 2>/dev/null || \
                find apps bench fuzz src tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: all deps build demo test test-asan test-tsan bench-objects format-check lint bench fuzz fuzz-long clean package
+.PHONY: all deps build demo test test-asan test-tsan bench-objects format-check lint lint-changed bench fuzz fuzz-long \
+        clean package
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
+	@./scripts/install-node-deps.sh >/dev/null
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -24,10 +26,11 @@ build: deps
 demo: build
 	$(BUILD)/bin/mrv demo
 
-# The format, then the tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded ones under
-# ThreadSanitizer, then every benchmark compiled as `make bench` compiles it. Every build treats warnings as
-# errors.
-test: format-check test-asan test-tsan bench-objects
+# The format, then the tests under AddressSanitizer + UndefinedBehaviorSanitizer, the linter over the files
+# the last 20 commits changed, the threaded tests under ThreadSanitizer, then every benchmark compiled as
+# `make bench` compiles it. Every build treats warnings as errors, the linter its findings.
+# (The whole `make lint` takes about 23 CPU minutes, too long for every run on a 2-core machine.)
+test: format-check test-asan lint-changed test-tsan bench-objects
 
 # Every source file as the committed .clang-format has it (clang-format -i on a file fixes it).
 format-check: deps
@@ -38,6 +41,12 @@ lint: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target mrv_generated
 	run-clang-tidy -quiet -j $(JOBS) -p $(ASAN_BUILD) '^$(CURDIR)/(apps|bench|fuzz|src|tests)/'
+
+# The same checks over the translation units the last 20 commits changed (part of make test).
+lint-changed: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target mrv_generated
+	./scripts/lint-changed.sh $(ASAN_BUILD) $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SAN_CC) -DCMAKE_BUILD_TYPE=Debug -DMRV_SANITIZE=address,undefined

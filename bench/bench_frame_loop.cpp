@@ -1,7 +1,7 @@
 // Frame loop cost: one frame of a world holding N behaviours with an Update (and FixedUpdate, LateUpdate)
 // each, reported as nanoseconds per component per frame ("ns_per_component"). The profiler's cost: the
 // same frames with --profile's tracer set (…Profiled), and frames of scripted components (each Update
-// runs a Lua function) without and with the profiler's spans and Lua samples.
+// runs a Lua function) without the profiler, with its spans and Lua samples, and with its spans only.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -95,7 +95,7 @@ struct LuaTicker : engine::Behaviour {
     }
 };
 
-void RunLua(benchmark::State& state, bool profiled) {
+void RunLua(benchmark::State& state, bool profiled, bool sampled = true) {
     const int n = static_cast<int>(state.range(0));
     engine::WorldOptions wo;
     wo.virtualClock = true;
@@ -117,7 +117,7 @@ void RunLua(benchmark::State& state, bool profiled) {
     if (profiled) {
         profile = std::make_unique<ScratchProfiler>();
         world.SetTracer(&profile->profiler);
-        profile->profiler.SampleLua(L);
+        if (sampled) profile->profiler.SampleLua(L);
     }
     world.Step();
     auto t0 = std::chrono::steady_clock::now();
@@ -135,6 +135,11 @@ void BM_LuaFrame(benchmark::State& s) {
 void BM_LuaFrameProfiled(benchmark::State& s) {
     RunLua(s, true);
 }
+// The spans alone: Lua 5.4 runs every instruction through its hook check while a count hook is set, so
+// the samples cost what they cost whatever their interval; this shows the rest.
+void BM_LuaFrameSpansOnly(benchmark::State& s) {
+    RunLua(s, true, false);
+}
 
 }  // namespace
 
@@ -144,4 +149,5 @@ BENCHMARK(BM_FrameTenPerObject)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUpdateOnlyProfiled)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaFrameProfiled)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaFrameSpansOnly)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

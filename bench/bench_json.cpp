@@ -8,7 +8,12 @@
 #include <random>
 #include <string>
 
+#include "util/lua_util.h"
 #include "util/qvmod_json.h"
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 #if MRV_HAVE_SIMDJSON
 #include <simdjson.h>
 #endif
@@ -74,6 +79,40 @@ void BM_Simdjson_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Simdjson_Parse)->Unit(benchmark::kMillisecond);
 #endif
+
+// What a script gets from jsonDecode: the document, then its Lua tables (QvModJSON.jsonDecode from Lua),
+// beside RapidJSON's DOM parse of the same text in the same iteration.
+void BM_LuaTablesFromDocument(benchmark::State& state) {
+    const std::string& doc = Document();
+    using Clock = std::chrono::steady_clock;
+    lua_State* L = luaL_newstate();
+    double decode = 0, tables = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        mrv::JsonDocument d = QvModJSON::jsonDecode(doc);
+        auto t1 = Clock::now();
+        mrv::lua_util::PushJsonNode(L, d.Root(), 0);
+        auto t2 = Clock::now();
+        {
+            rapidjson::Document r;
+            r.Parse(doc.data(), doc.size());
+            benchmark::DoNotOptimize(r);
+        }
+        auto t3 = Clock::now();
+        lua_settop(L, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        decode += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tables += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        theirs += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    lua_close(L);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["decode_ms"] = decode / n;
+    state.counters["lua_tables_ms"] = tables / n;
+    state.counters["rapidjson_ms"] = theirs / n;
+    state.counters["decode_and_tables_to_rapidjson"] = (decode + tables) / theirs;
+}
+BENCHMARK(BM_LuaTablesFromDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Ratio(benchmark::State& state) {
     const std::string& doc = Document();

@@ -7,7 +7,9 @@
 //
 // BM_Update (2,000 files of 16 KiB and 20 of 4 MiB, uncapped and at 60 fps): mrv_s / curl_s wall seconds,
 // ratio = mrv_s / curl_s, mrv_cpu_s / curl_cpu_s the CPU of each process, cpu_ratio, first_request_frame the
-// frame in which the launcher sent its first request (frames counted from 1), frames the frames of the run.
+// frame in which the launcher sent its first request (frames counted from 1), frames the frames of the run,
+// passes_s the download passes alone (the updater's "Update use" line: from the prompt's answer until every
+// file is durable), curl_sync_s how long a `sync` right after curl takes (curl leaves its files unsynced).
 // BM_PerFile (500, 2,000 and 8,000 files of 16 KiB, uncapped): us_N / curl_us_N microseconds per file beyond
 // the time of a run with nothing to fetch,
 // flat = us_8000 / us_500 (curl_flat the same for curl). BM_Resume: one 4 MiB file served at 150 KB/s, the
@@ -250,6 +252,7 @@ Setup& Shared() {
 struct Timing {
     double wall = 0, cpu = 0;
     int status = -1;
+    double sync = 0;  // curl: the time `sync` takes after it (what making its files durable would cost)
 };
 
 Timing Wait(pid_t pid, Clock::time_point t0) {
@@ -278,12 +281,17 @@ Timing RunCurl(Setup& s, const std::string& site) {
     pid_t pid =
         Spawn({"/usr/bin/curl", "--silent", "--no-progress-meter", "--parallel", "--parallel-max", "15",
                "--output-dir", out.string(), "-K", (s.base / ("curl_" + site + ".txt")).string()});
-    return Wait(pid, t0);
+    Timing t = Wait(pid, t0);
+    auto s0 = Clock::now();
+    ::sync();
+    t.sync = std::chrono::duration<double>(Clock::now() - s0).count();
+    return t;
 }
 
 struct MrvRun {
     Timing t;
     int firstRequestFrame = -1, frames = -1;
+    int updateMs = -1;  // the download passes, from the updater's own timing line
     bool installed = false;
 };
 
@@ -317,6 +325,7 @@ MrvRun RunMrv(Setup& s, const std::string& site, double fps, fs::path* dataOut =
         return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
     };
     r.firstRequestFrame = number("bench: first request in frame ");
+    r.updateMs = number("Update use ");
     if (auto at = text.find(" frames in "); at != std::string::npos) {
         auto line = text.rfind("mrv run: ", at);
         if (line != std::string::npos) r.frames = std::atoi(text.c_str() + line + 9);
@@ -354,6 +363,8 @@ void BM_Update(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(s.sites["mixed"].bytes) / (1 << 20);
     state.counters["first_request_frame"] = m.firstRequestFrame;
     state.counters["frames"] = m.frames;
+    state.counters["passes_s"] = m.updateMs / 1000.0;
+    state.counters["curl_sync_s"] = curlT.sync;
 }
 
 void BM_PerFile(benchmark::State& state) {

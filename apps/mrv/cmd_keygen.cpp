@@ -41,25 +41,30 @@ void WritePrivate(const std::filesystem::path& p, const std::string& pem) {
 
 }  // namespace
 
+std::string WriteSigningKeyPair(const std::filesystem::path& priv) {
+    std::string error;
+    auto pair = GenerateSigningKeyPair(&error);
+    if (!pair) Fail(error);
+    std::filesystem::path pub = priv;
+    pub += ".pub";
+    std::error_code ec;
+    if (priv.has_parent_path()) std::filesystem::create_directories(priv.parent_path(), ec);
+    if (std::filesystem::exists(pub, ec)) Fail(pub.string() + " exists already");
+    WritePrivate(priv, pair->privateKeyPem);
+    if (!pack::WriteFileText(pub, pair->publicKey + "\n", error)) Fail(error);
+    return pair->publicKey;
+}
+
 void AddKeygenCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("keygen",
                                    "make an Ed25519 key pair for signing res_map.txt (mrv pack --sign-key)");
     auto out = std::make_shared<std::string>();
     cmd->add_option("OUT", *out, "private key file to create; the public key goes to OUT.pub")->required();
     cmd->callback([out] {
-        std::string error;
-        auto pair = GenerateSigningKeyPair(&error);
-        if (!pair) Fail(error);
         std::filesystem::path priv(*out);
-        std::filesystem::path pub = priv;
-        pub += ".pub";
-        std::error_code ec;
-        if (priv.has_parent_path()) std::filesystem::create_directories(priv.parent_path(), ec);
-        if (std::filesystem::exists(pub, ec)) Fail(pub.string() + " exists already");
-        WritePrivate(priv, pair->privateKeyPem);
-        if (!pack::WriteFileText(pub, pair->publicKey + "\n", error)) Fail(error);
-        std::printf("private key: %s (keep it secret)\npublic key:  %s\n%s\n", priv.string().c_str(),
-                    pub.string().c_str(), pair->publicKey.c_str());
+        std::string publicKey = WriteSigningKeyPair(priv);
+        std::printf("private key: %s (keep it secret)\npublic key:  %s.pub\n%s\n", priv.string().c_str(),
+                    priv.string().c_str(), publicKey.c_str());
     });
 }
 

@@ -64,6 +64,12 @@ void AddPackCommand(CLI::App& app) {
         ->default_str("pack-report.txt");
     cmd->add_flag("--quiet", *quiet, "no progress bar");
     cmd->callback([cmd, opts, quiet, report] {
+        // A game folder that holds its key (mrv new makes one) is signed without being asked.
+        if (opts->signKey.empty()) {
+            std::error_code ec;
+            auto key = std::filesystem::path(opts->source) / kSourceSigningKey;
+            if (std::filesystem::is_regular_file(key, ec)) opts->signKey = key.string();
+        }
         AddHostChecks(*opts);
         pack::PackSummary summary;
         std::string error;

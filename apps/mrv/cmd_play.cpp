@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/debug_option.h"
 #include "apps/mrv/support/console_log.h"
 #include "apps/mrv/support/lua_step_runner.h"
 #include "apps/mrv/support/package_check.h"
@@ -39,6 +40,7 @@ struct PlayArgs {
     int width = 0, height = 0, frames = -1;
     bool overlay = false, watch = false, verbose = false;
     std::vector<std::string> shots;
+    DebugArgs debug;
 };
 
 std::string ReadAll(const std::string& path) {
@@ -51,6 +53,8 @@ std::string ReadAll(const std::string& path) {
 int Play(const PlayArgs& a) {
     std::string package = a.package, data = a.data;
     if (!a.src.empty()) {
+        // Content built here from its source: nothing downloaded needs a signature in this run.
+        mrv::BuildSettings::Set("allow_unsigned_content", "true");
         SourceBuild build;
         std::string error;
         if (!BuildSource(a.src, build, error, true)) {
@@ -94,6 +98,7 @@ int Play(const PlayArgs& a) {
     }
 
     HostOptions options;
+    options.developmentRun = !a.src.empty() || !a.script.empty();
     std::filesystem::path temp;
     if (!a.script.empty()) {
         temp = std::filesystem::temp_directory_path() / ("mrv-play-" + std::to_string(::getpid()));
@@ -108,9 +113,14 @@ int Play(const PlayArgs& a) {
     }
     options.virtualClock = false;
     options.profilePath = a.profile;
+    if (std::string error; !ApplyDebugOptions(a.debug, a.src, options, error)) {
+        std::fprintf(stderr, "mrv play: %s\n", error.c_str());
+        return kExitUsage;
+    }
     int code = 0;
     {
         Host host(options);
+        if (!ReportDebugger(host, "play")) return 1;
         if (!host.profileOk()) {
             std::fprintf(stderr, "mrv play: cannot write the profile %s\n", a.profile.c_str());
             return 1;
@@ -240,6 +250,7 @@ void AddPlayCommand(CLI::App& app) {
                     "when the run ends, write its last frame from the window (FILE.png) and headless "
                     "(FILE.png.headless.png)");
     cmd->add_flag("--overlay", a->overlay, "draw the debug overlay");
+    AddDebugOptions(cmd, a->debug);
     cmd->add_option("--profile", a->profile,
                     "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
                     "FILE prints it)");

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/debug_option.h"
 #include "apps/mrv/frame_output.h"
 #include "apps/mrv/support/console_log.h"
 #include "apps/mrv/support/package_check.h"
 #include "apps/mrv/support/source_build.h"
 #include "apps/mrv/support/source_watch.h"
+#include "core/build_settings.h"
 #include "engine/base/debug.h"
 #include "host/host.h"
 
@@ -24,6 +26,7 @@ struct RunArgs {
     bool uncapped = false, keepGoing = false, verbose = false, watch = false;
     double fps = 60;
     FrameOptions frames_out;
+    DebugArgs debug;
 };
 
 [[noreturn]] void Fail(int code, const std::string& text) {
@@ -39,6 +42,8 @@ int Run(const RunArgs& a) {
     std::string package = a.package, data = a.data;
     SourceBuild build;
     if (!a.src.empty()) {
+        // Content built here from its source: nothing downloaded needs a signature in this run.
+        mrv::BuildSettings::Set("allow_unsigned_content", "true");
         std::string error;
         if (!BuildSource(a.src, build, error, false)) Fail(kExitFailed, error);
         package = build.package.string();
@@ -60,11 +65,14 @@ int Run(const RunArgs& a) {
     ConsoleLog log(a.verbose);
     log.HintUpdateAddress("run");
     HostOptions options;
+    options.developmentRun = !a.src.empty();
     options.packageDir = package;
     options.dataDir = data;
     options.profilePath = a.profile;
+    if (std::string error; !ApplyDebugOptions(a.debug, a.src, options, error)) Fail(kExitUsage, error);
     Host host(options);
     if (!host.profileOk()) Fail(kExitFailed, "cannot write the profile " + a.profile);
+    if (!ReportDebugger(host, "run")) return kExitFailed;
     if (!StartAudioRecording(host.world(), a.audioOut)) return kExitFailed;
     g_interrupted = 0;
     std::signal(SIGINT, [](int) { g_interrupted = 1; });
@@ -124,6 +132,7 @@ void AddRunCommand(CLI::App& app) {
     cmd->add_flag("--uncapped", a->uncapped, "run frames back to back instead of at the frame rate");
     cmd->add_flag("--keep-going", a->keepGoing, "keep running after a script error (the exit code stays 3)");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    AddDebugOptions(cmd, a->debug);
     cmd->add_option("--profile", a->profile,
                     "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
                     "FILE prints it)");

@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/debug_option.h"
 #include "apps/mrv/frame_output.h"
 #include "apps/mrv/support/console_log.h"
 #include "apps/mrv/support/lua_step_runner.h"
 #include "apps/mrv/support/temp_folder.h"
 #include "binding/binding.h"
+#include "core/build_settings.h"
 #include "engine/base/debug.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -25,6 +27,7 @@ struct ScriptArgs {
     double dt = 1.0 / 60.0;
     bool verbose = false, strict = false;
     FrameOptions frames;
+    DebugArgs debug;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -42,7 +45,10 @@ int RunScript(const ScriptArgs& a) {
         std::fprintf(stderr, "mrv script: cannot make a temporary folder\n");
         return 1;
     }
+    // A script run on the developer's machine, as a test is: unsigned content may come in.
+    mrv::BuildSettings::Set("allow_unsigned_content", "true");
     HostOptions options;
+    options.developmentRun = true;
     options.packageDir = a.package.empty() ? (temp.path / "package").string() : a.package;
     options.dataDir = a.data.empty() ? (temp.path / "data").string() : a.data;
     std::filesystem::create_directories(options.packageDir);
@@ -50,7 +56,12 @@ int RunScript(const ScriptArgs& a) {
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};  // an empty scene: the script builds what it needs
     options.profilePath = a.profile;
+    if (std::string error; !ApplyDebugOptions(a.debug, "", options, error)) {
+        std::fprintf(stderr, "mrv script: %s\n", error.c_str());
+        return kExitUsage;
+    }
     Host host(options);
+    if (!ReportDebugger(host, "script")) return 1;
     if (!host.profileOk()) {
         std::fprintf(stderr, "mrv script: cannot write the profile %s\n", a.profile.c_str());
         return 1;
@@ -105,6 +116,7 @@ void AddScriptCommand(CLI::App& app) {
         ->check(CLI::Range(1e-4, 10.0));
     AddFrameOptions(cmd, a->frames);
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    AddDebugOptions(cmd, a->debug);
     cmd->add_option("--profile", a->profile,
                     "write a frame profile (Chrome trace-event JSON: Perfetto, chrome://tracing; mrv profile "
                     "FILE prints it)");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "apps/mrv/commands.h"
+#include "apps/mrv/debug_option.h"
 #include "apps/mrv/support/await_lua.h"
 #include "apps/mrv/support/console_log.h"
 #include "apps/mrv/support/lua_step_runner.h"
@@ -21,6 +22,8 @@
 #include "apps/mrv/support/test_lua_path.h"
 #include "apps/mrv/support/test_runner_lua.h"
 #include "binding/binding.h"
+#include "binding/inspect.h"
+#include "core/build_settings.h"
 #include "devtools/coverage.h"
 #include "host/host.h"
 #include "host/lua_exports.h"
@@ -41,6 +44,7 @@ struct TestArgs {
     std::string oneFile, oneOut, onePackage;  // the child run of one file
     std::string oneCoverage;                  // where the child writes its line counts
     std::string oneProfile;                   // the child's frame profile
+    DebugArgs debug;                          // each file's process serves the debugger in turn
     int maxFrames = 600;
     double maxSeconds = 30, dt = 1.0 / 60.0;
     bool tap = false, verbose = false;
@@ -92,8 +96,14 @@ std::vector<fs::path> TestFiles(const std::vector<std::string>& paths, std::stri
 // Runs one file in a fresh host; appends its results. False when the file could not be loaded at all.
 void RunFile(const fs::path& file, const TestArgs& a, const std::string& packageDir,
              std::vector<TestResult>& out) {
+    auto fail = [&](const std::string& why) {
+        out.push_back({file.string(), "(loading the file)", why, Outcome::kFailed, 0});
+    };
     TempFolder temp("mrv-test");
+    // Tests run on the developer's machine: unsigned content may come in.
+    mrv::BuildSettings::Set("allow_unsigned_content", "true");
     HostOptions options;
+    options.developmentRun = true;
     options.packageDir = packageDir.empty() ? (temp.path / "package").string() : packageDir;
     options.dataDir = (temp.path / "data").string();
     std::filesystem::create_directories(options.packageDir);
@@ -101,14 +111,17 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     options.frameDelta = a.dt;
     options.sceneBuilder = [] {};
     options.profilePath = a.oneProfile;
+    std::string debugError;
+    std::error_code ec;
+    std::string srcDir = a.src.empty() && fs::is_directory("AssetsPackage", ec) ? "." : a.src;
+    if (!ApplyDebugOptions(a.debug, srcDir, options, debugError)) return fail(debugError);
     Host host(options);
+    if (!ReportDebugger(host, "test")) return fail("the debugger cannot listen: " + host.debugError());
+
     host.Start();
     LuaManager::SetExports(&mrv::RegisterAllExports);
     auto manager = LuaManager::Instance();
     auto env = manager ? manager->GetLuaEnv() : nullptr;
-    auto fail = [&](const std::string& why) {
-        out.push_back({file.string(), "(loading the file)", why, Outcome::kFailed, 0});
-    };
     if (!env || env->IsDisposed()) return fail("the Lua environment could not be built");
     if (!host.profileOk()) return fail("cannot write the profile " + a.oneProfile);
     lua_State* L = env->L();
@@ -145,6 +158,11 @@ void RunFile(const fs::path& file, const TestArgs& a, const std::string& package
     lua_setfield(L, -2, "maxSeconds");
     PushLuaPathSearcher(L, TestLuaPath());
     lua_setfield(L, -2, "luaPathSearcher");
+    lua_pushcfunction(L, [](lua_State* S) {
+        binding::NotifyErrorObserver(S, S, 1);
+        return 0;
+    });
+    lua_setfield(L, -2, "errorObserver");
     lua_pushcfunction(L, [](lua_State* S) {
         std::fprintf(stderr, "mrv test: %s\n", luaL_checkstring(S, 1));
         return 0;
@@ -260,6 +278,9 @@ void RunFileIsolated(const fs::path& file, const TestArgs& a, const std::string&
     fs::path countFile = temp.path / "coverage.tsv";
     if (!a.coverage.empty()) args.insert(args.end(), {"--one-coverage", countFile.string()});
     if (!profile.empty()) args.insert(args.end(), {"--one-profile", profile});
+    if (!a.debug.address.empty()) args.insert(args.end(), {"--debug", a.debug.address});
+    if (a.debug.wait) args.push_back("--debug-wait");
+    if (!a.src.empty()) args.insert(args.end(), {"--src", a.src});  // where the debugger finds the scripts
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& s : args) argv.push_back(s.data());
@@ -470,6 +491,7 @@ void AddTestCommand(CLI::App& app) {
     cmd->add_flag("--tap", a->tap, "print TAP instead of one line per test");
     cmd->add_option("--junit", a->junit, "also write the results as JUnit XML to this file");
     cmd->add_flag("--verbose", a->verbose, "print the native stack frames of error lines");
+    AddDebugOptions(cmd, a->debug);
     // --coverage [FILE]: a test folder or file right after it is taken as a path to test, not as FILE.
     auto coverageArg = std::make_shared<std::vector<std::string>>();
     auto* coverage =

@@ -1,6 +1,8 @@
 #pragma once
 // Each subcommand of the mrv program lives in its own cmd_<name>.cpp and registers itself here.
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <string>
 
 namespace engine {
 class World;
@@ -36,5 +38,12 @@ void AddCompletionCommand(CLI::App& app);
 bool StartAudioRecording(engine::World& world, const std::string& path);
 void AddPlayCommand(CLI::App& app);
 void AddProfileCommand(CLI::App& app);
+
+// Where a game's folder keeps its signing key (mrv new writes it, mrv pack signs with it): outside
+// AssetsPackage, so it is never packed.
+inline constexpr const char* kSourceSigningKey = "keys/signing.key";
+// Makes an Ed25519 pair: the private key at `priv` (owner-only), the public one at priv + ".pub"; returns
+// the public key text. Fails the command (exit 1) when a file exists or cannot be written.
+std::string WriteSigningKeyPair(const std::filesystem::path& priv);
 
 }  // namespace mrv::app

@@ -31,7 +31,8 @@ bool CheckCommandWord(const CLI::App& app, int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The parser's constructors throw only for a malformed definition of the commands, a programming error.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     CLI::App app{"mrv: the native host of the game, and its content tools"};
     app.require_subcommand(1);
     // Options a command does not know go to the program: --settings works after the command word too.

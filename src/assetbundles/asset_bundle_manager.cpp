@@ -8,6 +8,7 @@
 #include "core/safe_name.h"
 
 std::string AssetBundleManager::ManifestBundleName;
+bool AssetBundleManager::reportUnknownAssetPaths = false;
 
 bool AssetBundleManager::IsProsessRunning() const {
     // Creations in flight count too: a bundle landing after Cleanup would refill the cleared cache.

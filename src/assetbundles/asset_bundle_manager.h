@@ -27,6 +27,9 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
   public:
     static constexpr int MAX_ASSETBUNDLE_CREATE_NUM = 3;
     static std::string ManifestBundleName;
+    // Development runs (a source folder, mrv script, mrv test): a path the assets map does not know gets a
+    // warning naming it, so a typo is found; a shipped game stays silent, as its scripts expect.
+    static bool reportUnknownAssetPaths;
 
     using AssetRef = engine::Ref<engine::Object>;
     using BundleRef = engine::Ref<engine::AssetBundle>;

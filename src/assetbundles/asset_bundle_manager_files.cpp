@@ -117,7 +117,14 @@ std::optional<std::string> AssetBundleManager::GetAssetBundleName(std::string_vi
 std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsyncWithCallBack(
     std::string_view assetPath, std::string_view, AssetCallback cb) {
     std::string bundleName, assetName;
-    if (!MapAssetPath(assetPath, bundleName, assetName)) return nullptr;
+    if (!MapAssetPath(assetPath, bundleName, assetName)) {
+        if (reportUnknownAssetPaths)
+            Logger::LogWarning(
+                "no asset \"{0}\" in the assets map: nothing is loaded (paths are relative to "
+                "AssetsPackage/ and name the file with its extension)",
+                std::string(assetPath));
+        return nullptr;
+    }
     std::shared_ptr<AssetAsyncLoader> loader = AssetAsyncLoader::Get();
     if (std::find(prosessingAssetAsyncLoader.begin(), prosessingAssetAsyncLoader.end(), loader) ==
         prosessingAssetAsyncLoader.end())

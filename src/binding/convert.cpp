@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "binding/inspect.h"
 #include "binding/invoke.h"
 #include "binding/protect.h"
 #include "binding/registry.h"
@@ -51,6 +52,7 @@ int TracebackHandler(lua_State* L) {
         else
             msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
+    NotifyErrorObserver(L, L, lua_gettop(L) > 1 ? -1 : 1);
     luaL_traceback(L, L, msg, 1);
     return 1;
 }

@@ -1,5 +1,9 @@
 #include "binding/engine_convert.h"
 
+#include "binding/inspect.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture2d.h"
+
 namespace binding {
 
 namespace {
@@ -43,6 +47,9 @@ struct LuaThread {
         }
         const char* m = lua_tostring(co, -1);
         std::string message = m ? m : "(error object is not a string)";
+        lua_pushstring(L, message.c_str());
+        NotifyErrorObserver(L, co, -1);  // the dead coroutine's stack is still there to look at
+        lua_pop(L, 1);
         luaL_traceback(L, co, nullptr, 0);  // [+1] traceback
         std::string trace = lua_tostring(L, -1);
         lua_pop(L, 1);
@@ -57,6 +64,18 @@ engine::Task LuaFunctionTask(const LuaRef& fn) {
     auto t = std::make_shared<LuaThread>();
     t->fn = fn;
     return engine::Task::FromStep([t] { return t->Step(); });
+}
+
+bool Convert<engine::Ref<engine::Sprite>>::Is(lua_State* L, int idx, bool strict) {
+    return RefConvert<engine::Sprite>::Is(L, idx, strict) ||
+           (!strict && ObjectKind<engine::Texture2D>::Is(L, idx, true));
+}
+
+engine::Ref<engine::Sprite> Convert<engine::Ref<engine::Sprite>>::Get(lua_State* L, int idx) {
+    if (!lua_isnoneornil(L, idx) && !ObjectKind<engine::Sprite>::Is(L, idx, true) &&
+        ObjectKind<engine::Texture2D>::Is(L, idx, true))
+        return engine::Sprite::OfTexture(Convert<engine::Ref<engine::Texture2D>>::Get(L, idx));
+    return RefConvert<engine::Sprite>::Get(L, idx);
 }
 
 }  // namespace binding

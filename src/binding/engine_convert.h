@@ -14,10 +14,14 @@
 #include "engine/math/vector3.h"
 #include "engine/scene/object.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace binding {
 
 template <class T>
-struct Convert<engine::Ref<T>> {
+struct RefConvert {
     using U = std::remove_cv_t<T>;
     static bool Is(lua_State* L, int idx, bool strict) {
         return lua_isnoneornil(L, idx) || ObjectKind<U>::Is(L, idx, strict);
@@ -36,6 +40,18 @@ struct Convert<engine::Ref<T>> {
         ObjectKind<U>::PushShared(L, std::const_pointer_cast<U>(r.shared()));
     }
     static std::string Name(const Registry* r) { return ObjectKind<U>::Name(r); }
+};
+
+template <class T>
+struct Convert<engine::Ref<T>> : RefConvert<T> {};
+
+// A texture is taken where a sprite is expected (renderer.sprite = texture, as a PNG asset loads): its
+// sprite of the whole texture (engine::Sprite::OfTexture). Only in the loose pass, as for vectors. Defined
+// in engine_convert.cpp.
+template <>
+struct Convert<engine::Ref<engine::Sprite>> : RefConvert<engine::Sprite> {
+    static bool Is(lua_State* L, int idx, bool strict);
+    static engine::Ref<engine::Sprite> Get(lua_State* L, int idx);
 };
 
 // A Vector3 is taken where a Vector2 is asked for (z dropped), and a Vector2 where a Vector3 is (z 0), as

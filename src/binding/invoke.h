@@ -228,6 +228,10 @@ struct Param<Params<T>> {
     static std::string Name(const Registry* r) { return Convert<T>::Name(r) + "..."; }
 };
 
+// The same taken by const reference.
+template <class T>
+struct Param<const Params<T>&> : Param<Params<T>> {};
+
 template <>
 struct Param<lua_State*> {
     static constexpr int kConsumes = 0;
@@ -252,8 +256,9 @@ struct SelfParam {
     static decltype(auto) Pass(const SelfStore& s) {
         C* p = static_cast<C*>(s.p);
         if constexpr (kShared) {
-            if (s.h->owner) return P(s.h->owner, p);
-            return P(std::shared_ptr<C>(), p);
+            // A copy of the handle (the function may take it by value or by const reference).
+            if (s.h->owner) return Raw(s.h->owner, p);
+            return Raw(std::shared_ptr<C>(), p);
         } else if constexpr (std::is_pointer_v<Raw>) {
             return static_cast<P>(p);
         } else {

@@ -6,6 +6,44 @@
 
 namespace binding {
 
+namespace {
+// Where the withheld functions wait, in the registry, for EnableSystemAccess.
+constexpr const char* kWithheldKey = "mrv.withheld";
+
+// The functions that reach the machine past the host: running commands, loading native code. Scripts
+// come with downloaded content, so they are not there unless a setting puts them back.
+void WithholdSystemAccess(lua_State* L) {
+    StackCheck chk(L);
+    lua_newtable(L);  // the withheld: {os.execute, io.popen, package.loadlib, searcher3, searcher4}
+    auto take = [L](const char* lib, const char* name, const char* as) {
+        lua_getglobal(L, lib);
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, name);
+            lua_setfield(L, -3, as);
+            lua_pushnil(L);
+            lua_setfield(L, -2, name);
+        }
+        lua_pop(L, 1);
+    };
+    take("os", "execute", "os.execute");
+    take("io", "popen", "io.popen");
+    take("package", "loadlib", "package.loadlib");
+    // The searchers of C modules (3: cpath, 4: all-in-one): only the preload and Lua searchers stay.
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchers");
+    if (lua_istable(L, -1)) {
+        for (int i = static_cast<int>(luaL_len(L, -1)); i >= 3; --i) {
+            lua_rawgeti(L, -1, i);
+            lua_rawseti(L, -4, i);  // withheld[i]
+            lua_pushnil(L);
+            lua_rawseti(L, -2, i);
+        }
+    }
+    lua_pop(L, 2);
+    lua_setfield(L, LUA_REGISTRYINDEX, kWithheldKey);
+}
+}  // namespace
+
 LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
     lua_State* L = luaL_newstate();
     if (!L) throw std::bad_alloc();
@@ -21,8 +59,47 @@ LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
     lua_pushliteral(L, "");
     lua_setfield(L, -2, "cpath");
     lua_pop(L, 1);
+    WithholdSystemAccess(L);
     RegisterCore(core_);
     Install(core_);
+}
+
+void LuaEnv::EnableSystemAccess() {
+    lua_State* L = state_->L;
+    if (!L) return;
+    StackCheck chk(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kWithheldKey);
+    if (!lua_istable(L, -1)) return lua_pop(L, 1);
+    auto give = [L](const char* lib, const char* name, const char* as) {
+        lua_getglobal(L, lib);
+        lua_getfield(L, -2, as);
+        if (lua_istable(L, -2))
+            lua_setfield(L, -2, name);
+        else
+            lua_pop(L, 1);
+        lua_pop(L, 1);
+    };
+    give("os", "execute", "os.execute");
+    give("io", "popen", "io.popen");
+    give("package", "loadlib", "package.loadlib");
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchers");
+    if (lua_istable(L, -1)) {
+        // After the host's own searchers, which Install put in front.
+        int n = static_cast<int>(luaL_len(L, -1));
+        for (int i = 3;; ++i) {
+            lua_rawgeti(L, -3, i);
+            if (lua_isnil(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            lua_rawseti(L, -2, ++n);
+        }
+    }
+    lua_pop(L, 2);
+    lua_pushnil(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kWithheldKey);
+    lua_pop(L, 1);
 }
 
 LuaEnv::~LuaEnv() {

@@ -38,6 +38,9 @@ class LuaEnv {
                                  const LuaTable* env = nullptr);
     // Whether chunks may be precompiled bytecode (off by default: bytecode is not verified by Lua).
     void SetAllowBinaryChunks(bool allow);
+    // os.execute, io.popen, package.loadlib and the searchers of native modules are withheld from a new
+    // environment (scripts come with downloaded content); this puts them back.
+    void EnableSystemAccess();
 
     LuaTable Global() const;
     LuaTable NewTable() const;

@@ -210,7 +210,7 @@ void RegisterMotion(binding::Registry& r) {
             "draws.")
         .Static("InitState", [](int64_t seed) { MotionRandom::InitState(static_cast<uint32_t>(seed)); })
         .Static("Queue",
-                [](binding::Params<int> values) {
+                [](const binding::Params<int>& values) {
                     for (int v : values) MotionRandom::Queue(v);
                 })
         .StaticProperty("queuedCount", &MotionRandom::queuedCount)

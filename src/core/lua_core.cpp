@@ -1,5 +1,7 @@
 #include "core/lua_core.h"
 
+#include <utility>
+
 #include "binding/binding.h"
 #include "core/coroutine_system.h"
 #include "core/crash_report_run.h"
@@ -44,21 +46,25 @@ void RegisterLogging(binding::Registry& r) {
         .Summary(
             "Host logging. With extra arguments the text is a format (\"a {0}\"); error lines also become "
             "report lines.")
-        .Static("Log", [](const std::string& s, Params<Value> p) { Logger::LogText(Text(s, p)); })
+        .Static("Log", [](const std::string& s, Params<Value> p) { Logger::LogText(Text(s, std::move(p))); })
         .Static("Log", [](const Value& o) { Logger::LogObjectText(o.ToString()); })
         .Static("LogWarning",
-                [](const std::string& s, Params<Value> p) { Logger::LogWarningText(Text(s, p)); })
-        .Static("LogError", [](const std::string& s, Params<Value> p) { Logger::LogErrorText(Text(s, p)); })
+                [](const std::string& s, Params<Value> p) { Logger::LogWarningText(Text(s, std::move(p))); })
+        .Static("LogError",
+                [](const std::string& s, Params<Value> p) { Logger::LogErrorText(Text(s, std::move(p))); })
         .Static("Assert",
                 [](bool condition, const std::string& s, Params<Value> p) {
-                    if (!condition) Logger::LogErrorText("Assert failed! Message:\n" + Text(s, p));
+                    if (!condition) Logger::LogErrorText("Assert failed! Message:\n" + Text(s, std::move(p)));
                 })
         .Static("LogStackTrace", [](const std::string& s) { Logger::LogStackTrace(s); })
         .Static("LogToMainThread",
-                [](const std::string& s, Params<Value> p) { Logger::LogToMainThread("{0}", Text(s, p)); })
-        .Static(
-            "LogErrorToMainThread",
-            [](const std::string& s, Params<Value> p) { Logger::LogErrorToMainThread("{0}", Text(s, p)); })
+                [](const std::string& s, Params<Value> p) {
+                    Logger::LogToMainThread("{0}", Text(s, std::move(p)));
+                })
+        .Static("LogErrorToMainThread",
+                [](const std::string& s, Params<Value> p) {
+                    Logger::LogErrorToMainThread("{0}", Text(s, std::move(p)));
+                })
         .StaticProperty("m_errorList", [] { return Logger::m_errorList; })
         .StaticField("clientVerstion", &Logger::clientVerstion)
         .StaticField("loginUid", &Logger::loginUid)

@@ -186,21 +186,22 @@ void RegisterTweening(binding::Registry& r) {
            "Returns a tween of the value read by getter and written by setter (a number, 2- or 3-vector or "
            "colour) to endValue over duration seconds.",
            P{"getter", "setter", "endValue", "duration"})
-        .Static("Value",
-                [](float from, float to, float duration, std::function<void(float)> onValue) -> TweenPtr {
-                    M();
-                    auto v = std::make_shared<float>(from);
-                    return tw::To(
-                        1,
-                        [v] {
-                            return tw::Tweener::Values{*v, 0, 0, 0};
-                        },
-                        [v, onValue](const tw::Tweener::Values& x) {
-                            *v = x[0];
-                            if (onValue) onValue(x[0]);
-                        },
-                        {to, 0, 0, 0}, duration);
-                })
+        .Static(
+            "Value",
+            [](float from, float to, float duration, const std::function<void(float)>& onValue) -> TweenPtr {
+                M();
+                auto v = std::make_shared<float>(from);
+                return tw::To(
+                    1,
+                    [v] {
+                        return tw::Tweener::Values{*v, 0, 0, 0};
+                    },
+                    [v, onValue](const tw::Tweener::Values& x) {
+                        *v = x[0];
+                        if (onValue) onValue(x[0]);
+                    },
+                    {to, 0, 0, 0}, duration);
+            })
         .Note("Value",
               "Returns a tween of a number of its own from from to to, calling onValue(value) each step.",
               P{"from", "to", "duration", "onValue"})

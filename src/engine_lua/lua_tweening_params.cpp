@@ -1,4 +1,6 @@
 // CS.Tweening.TweenParams (a reusable set of settings) and CS.Tweening.TweenCallback.
+#include <utility>
+
 #include "binding/binding.h"
 #include "engine_lua/lua_tweening_parts.h"
 #include "kit/tweening/tween_params.h"
@@ -41,8 +43,9 @@ void AddCallback(binding::ClassBuilder<TweenParams>& b, const char* name) {
 void RegisterParams(binding::Registry& r) {
     r.Class<CallbackObject>("Tweening.TweenCallback")
         .Summary("The library's callback type: a Lua function the tweens call without arguments.")
-        .Factory(
-            [](std::function<void()> fn) { return std::make_shared<CallbackObject>(CallbackObject{fn}); })
+        .Factory([](std::function<void()> fn) {
+            return std::make_shared<CallbackObject>(CallbackObject{std::move(fn)});
+        })
         .Method("Invoke", &CallbackObject::Invoke)
         .Note("new", "Wraps a Lua function as a callback.", P{"fn"})
         .Note("Invoke", "Calls the function.");

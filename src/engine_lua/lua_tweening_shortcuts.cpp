@@ -129,21 +129,21 @@ void RegisterValues(binding::Registry& r) {
     AddColor<engine::SpriteRenderer>(r, "Engine.SpriteRenderer");
     r.Class<engine::Material>("Engine.Material")
         .Method("TweenColor",
-                [](engine::Material& m, Color c, float d, Opt<std::string> prop) -> TweenPtr {
+                [](engine::Material& m, Color c, float d, const Opt<std::string>& prop) -> TweenPtr {
                     return tw::ColorTo(R(m), c, d, prop.value_or("_Color"));
                 })
         .Note("TweenColor", "Returns a tween of a colour property (\"_Color\" when not named).",
               P{"c", "duration", "property"})
         .Method("TweenFade",
-                [](engine::Material& m, float a, float d, Opt<std::string> prop) -> TweenPtr {
+                [](engine::Material& m, float a, float d, const Opt<std::string>& prop) -> TweenPtr {
                     return tw::FadeTo(R(m), a, d, prop.value_or("_Color"));
                 })
         .Note("TweenFade", "Returns a tween of a colour property's alpha alone.",
               P{"alpha", "duration", "property"});
     r.Class<engine::Text>("Engine.Text")
         .Method("TweenText",
-                [](engine::Text& t, std::string to, float d, Opt<tw::ScrambleMode> mode,
-                   Opt<std::string> chars) -> TweenPtr {
+                [](engine::Text& t, const std::string& to, float d, Opt<tw::ScrambleMode> mode,
+                   const Opt<std::string>& chars) -> TweenPtr {
                     return tw::TextTo(R(t), to, d, mode.value_or(tw::ScrambleMode::None), chars.value_or(""));
                 })
         .Note("TweenText",

@@ -141,9 +141,9 @@ void RegisterEvents(binding::Registry& r) {
 
     r.Class<Signal>("UI.Signal")
         .Summary("The callbacks of one event on one object: obj.onClick:Add(fn).")
-        .Method("Add", [](Signal& s, LuaRef fn) { s.Add(CallbackKey(fn), ToEventCallback(fn)); })
-        .Method("Remove", [](Signal& s, LuaRef fn) { s.Remove(CallbackKey(fn)); })
-        .Method("Set", [](Signal& s, LuaRef fn) { s.Set(CallbackKey(fn), ToEventCallback(fn)); })
+        .Method("Add", [](Signal& s, const LuaRef& fn) { s.Add(CallbackKey(fn), ToEventCallback(fn)); })
+        .Method("Remove", [](Signal& s, const LuaRef& fn) { s.Remove(CallbackKey(fn)); })
+        .Method("Set", [](Signal& s, const LuaRef& fn) { s.Set(CallbackKey(fn), ToEventCallback(fn)); })
         .Method("Clear", &Signal::Clear)
         .Method("Call", [](Signal& s) { return s.Call(); })
         .Property("isEmpty", &Signal::isEmpty)
@@ -247,10 +247,10 @@ void RegisterNodes(binding::Registry& r) {
         .Property("relations", [](UIObject& o) -> LayoutLinks& { return o.relations(); })
         .Property(
             "group", [](const UIObject& o) { return o.group(); },
-            [](UIObject& o, std::shared_ptr<WidgetGroup> g) { o.SetGroup(g); })
-        .Method("AddRelation", [](UIObject& o, std::shared_ptr<UIObject> t, LinkType k,
+            [](UIObject& o, const std::shared_ptr<WidgetGroup>& g) { o.SetGroup(g); })
+        .Method("AddRelation", [](UIObject& o, const std::shared_ptr<UIObject>& t, LinkType k,
                                   std::optional<bool> pct) { o.relations().Add(t, k, pct.value_or(false)); })
-        .Method("RemoveRelation", [](UIObject& o, std::shared_ptr<UIObject> t,
+        .Method("RemoveRelation", [](UIObject& o, const std::shared_ptr<UIObject>& t,
                                      LinkType k) { o.relations().Remove(t.get(), k); })
         .Method("RemoveFromParent", &UIObject::RemoveFromParent)
         .Method("Center", &UIObject::Center)
@@ -294,7 +294,7 @@ void RegisterNodes(binding::Registry& r) {
                     c.AddChildAt(ch, i);
                     return ch;
                 })
-        .Method("RemoveChild", [](Container& c, std::shared_ptr<UIObject> ch,
+        .Method("RemoveChild", [](Container& c, const std::shared_ptr<UIObject>& ch,
                                   std::optional<bool> d) { c.RemoveChild(ch, d.value_or(false)); })
         .Method("RemoveChildAt",
                 [](Container& c, int i, std::optional<bool> d) { c.RemoveChildAt(i, d.value_or(false)); })
@@ -305,10 +305,11 @@ void RegisterNodes(binding::Registry& r) {
         .Method("GetChildAt", &Container::GetChildAt)
         .Method("GetChild", &Container::GetChild)
         .Method("GetChildByPath", &Container::GetChildByPath)
-        .Method("GetChildIndex",
-                [](const Container& c, std::shared_ptr<UIObject> ch) { return c.GetChildIndex(ch.get()); })
-        .Method("SetChildIndex",
-                [](Container& c, std::shared_ptr<UIObject> ch, int i) { c.SetChildIndex(ch.get(), i); })
+        .Method(
+            "GetChildIndex",
+            [](const Container& c, const std::shared_ptr<UIObject>& ch) { return c.GetChildIndex(ch.get()); })
+        .Method("SetChildIndex", [](Container& c, const std::shared_ptr<UIObject>& ch,
+                                    int i) { c.SetChildIndex(ch.get(), i); })
         .Field("clipChildren", &Container::clipChildren)
         .Field("opaque", &Container::opaque)
         .Note("numChildren", "Number of children.")
@@ -340,15 +341,15 @@ void RegisterNodes(binding::Registry& r) {
         .Summary("The screen: windows, popups and the modal layer.")
         .Base<Container>()
         .StaticProperty("inst", [] { return &Root::inst(); })
-        .Method("ShowPopup", [](Root& r, std::shared_ptr<UIObject> p,
-                                std::shared_ptr<UIObject> t) { r.ShowPopup(p, t.get()); })
-        .Method("TogglePopup", [](Root& r, std::shared_ptr<UIObject> p,
-                                  std::shared_ptr<UIObject> t) { r.TogglePopup(p, t.get()); })
-        .Method("HidePopup", [](Root& r, std::shared_ptr<UIObject> p) { r.HidePopup(p.get()); })
+        .Method("ShowPopup", [](Root& r, const std::shared_ptr<UIObject>& p,
+                                const std::shared_ptr<UIObject>& t) { r.ShowPopup(p, t.get()); })
+        .Method("TogglePopup", [](Root& r, const std::shared_ptr<UIObject>& p,
+                                  const std::shared_ptr<UIObject>& t) { r.TogglePopup(p, t.get()); })
+        .Method("HidePopup", [](Root& r, const std::shared_ptr<UIObject>& p) { r.HidePopup(p.get()); })
         .Property("hasAnyPopup", &Root::hasAnyPopup)
-        .Method("ShowWindow", [](Root& r, std::shared_ptr<Window> w) { r.ShowWindow(w); })
-        .Method("HideWindow", [](Root& r, std::shared_ptr<Window> w) { r.HideWindow(w.get()); })
-        .Method("BringToFront", [](Root& r, std::shared_ptr<Window> w) { r.BringToFront(w.get()); })
+        .Method("ShowWindow", [](Root& r, const std::shared_ptr<Window>& w) { r.ShowWindow(w); })
+        .Method("HideWindow", [](Root& r, const std::shared_ptr<Window>& w) { r.HideWindow(w.get()); })
+        .Method("BringToFront", [](Root& r, const std::shared_ptr<Window>& w) { r.BringToFront(w.get()); })
         .Property("hasModalWindow", &Root::hasModalWindow)
         .Property("modalLayer", [](Root& r) { return r.modalLayer(); })
         .Note("inst", "The root.")
@@ -464,7 +465,7 @@ void RegisterStageAndClock(binding::Registry& r) {
                     return t;
                 })
         .Method("SetTarget",
-                [](std::shared_ptr<Tweener> t, std::shared_ptr<EventSource> o) {
+                [](std::shared_ptr<Tweener> t, const std::shared_ptr<EventSource>& o) {
                     t->SetTarget(o);
                     return t;
                 })
@@ -504,8 +505,9 @@ void RegisterStageAndClock(binding::Registry& r) {
         .Summary("Starts the toolkit's value tweens.")
         .Static("To", &Tween::To)
         .Static("DelayedCall", &Tween::DelayedCall)
-        .Static("IsTweening", [](std::shared_ptr<EventSource> t) { return Tween::IsTweening(t.get()); })
-        .Static("Kill", [](std::shared_ptr<EventSource> t,
+        .Static("IsTweening",
+                [](const std::shared_ptr<EventSource>& t) { return Tween::IsTweening(t.get()); })
+        .Static("Kill", [](const std::shared_ptr<EventSource>& t,
                            std::optional<bool> c) { Tween::Kill(t.get(), c.value_or(false)); })
         .StaticProperty("count", &Tween::count)
         .Note("To", "Starts a tween of a number; returns its tweener.",
@@ -518,14 +520,14 @@ void RegisterStageAndClock(binding::Registry& r) {
     r.Enum<LinkType>("UI.LinkType", kLinkNames);
     r.Class<LayoutLinks>("UI.LayoutLinks")
         .Summary("A widget's links to the widgets it follows (a sibling or its parent).")
-        .Method("Add", [](LayoutLinks& l, std::shared_ptr<UIObject> t, LinkType k,
+        .Method("Add", [](LayoutLinks& l, const std::shared_ptr<UIObject>& t, LinkType k,
                           std::optional<bool> pct) { l.Add(t, k, pct.value_or(false)); })
         .Method("Remove",
-                [](LayoutLinks& l, std::shared_ptr<UIObject> t, LinkType k) { l.Remove(t.get(), k); })
-        .Method("ClearFor", [](LayoutLinks& l, std::shared_ptr<UIObject> t) { l.ClearFor(t.get()); })
+                [](LayoutLinks& l, const std::shared_ptr<UIObject>& t, LinkType k) { l.Remove(t.get(), k); })
+        .Method("ClearFor", [](LayoutLinks& l, const std::shared_ptr<UIObject>& t) { l.ClearFor(t.get()); })
         .Method("ClearAll", &LayoutLinks::ClearAll)
         .Method("Contains",
-                [](const LayoutLinks& l, std::shared_ptr<UIObject> t) { return l.Contains(t.get()); })
+                [](const LayoutLinks& l, const std::shared_ptr<UIObject>& t) { return l.Contains(t.get()); })
         .Property("count", &LayoutLinks::count)
         .Note("Add", "Follows target by the link type; usePercent keeps the size ratio.",
               P{"target", "type", "usePercent"})

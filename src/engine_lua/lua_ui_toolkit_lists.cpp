@@ -31,9 +31,12 @@ void RegisterUiToolkitLists(binding::Registry& r) {
         .Field("lineGap", &ListView::lineGap)
         .Field("autoResizeItem", &ListView::autoResizeItem)
         .Method("AddItemFromPool",
-                [](ListView& l, std::optional<std::string> u) { return l.AddItemFromPool(u.value_or("")); })
-        .Method("GetFromPool",
-                [](ListView& l, std::optional<std::string> u) { return l.GetFromPool(u.value_or("")); })
+                [](ListView& l, const std::optional<std::string>& u) {
+                    return l.AddItemFromPool(u.value_or(""));
+                })
+        .Method(
+            "GetFromPool",
+            [](ListView& l, const std::optional<std::string>& u) { return l.GetFromPool(u.value_or("")); })
         .Method("ReturnToPool", &ListView::ReturnToPool)
         .Method("RemoveChildToPool", &ListView::RemoveChildToPool)
         .Method("RemoveChildrenToPool", &ListView::RemoveChildrenToPool)
@@ -94,8 +97,8 @@ void RegisterUiToolkitLists(binding::Registry& r) {
         .Property("level", &TreeItem::level)
         .Property("numChildren", &TreeItem::numChildren)
         .Method("GetChildAt", &TreeItem::GetChildAt)
-        .Method("GetChildIndex",
-                [](const TreeItem& n, std::shared_ptr<TreeItem> c) { return n.GetChildIndex(c.get()); })
+        .Method("GetChildIndex", [](const TreeItem& n,
+                                    const std::shared_ptr<TreeItem>& c) { return n.GetChildIndex(c.get()); })
         .Method("AddChild", &TreeItem::AddChild)
         .Method("AddChildAt", &TreeItem::AddChildAt)
         .Method("RemoveChild", &TreeItem::RemoveChild)
@@ -126,11 +129,12 @@ void RegisterUiToolkitLists(binding::Registry& r) {
         .Field("indent", &TreeView::indent)
         .Field("clickToExpand", &TreeView::clickToExpand)
         .Field("treeNodeRender", &TreeView::treeNodeRender)
-        .Method("GetNodeOfRow",
-                [](const TreeView& t, std::shared_ptr<UIObject> row) { return t.GetNodeOfRow(row.get()); })
+        .Method(
+            "GetNodeOfRow",
+            [](const TreeView& t, const std::shared_ptr<UIObject>& row) { return t.GetNodeOfRow(row.get()); })
         .Method("GetSelectedNode", &TreeView::GetSelectedNode)
-        .Method("ExpandAll", [](TreeView& t, std::shared_ptr<TreeItem> n) { t.ExpandAll(n); })
-        .Method("CollapseAll", [](TreeView& t, std::shared_ptr<TreeItem> n) { t.CollapseAll(n); })
+        .Method("ExpandAll", [](TreeView& t, const std::shared_ptr<TreeItem>& n) { t.ExpandAll(n); })
+        .Method("CollapseAll", [](TreeView& t, const std::shared_ptr<TreeItem>& n) { t.CollapseAll(n); })
         .Method("Rebuild", &TreeView::Rebuild)
         .Note("rootNode", "The hidden root whose children are the top rows.")
         .Note("indent", "Pixels of indent per level.")

@@ -41,7 +41,7 @@ void RegisterPanel(binding::Registry& r) {
         .Method("GetControllerAt", &Panel::GetControllerAt)
         .Property("numControllers", &Panel::numControllers)
         .Method("RemoveController",
-                [](Panel& p, std::shared_ptr<PageController> c) { p.RemoveController(c.get()); })
+                [](Panel& p, const std::shared_ptr<PageController>& c) { p.RemoveController(c.get()); })
         .Method("AddTransition", &Panel::AddTransition)
         .Method("GetTransition", &Panel::GetTransition)
         .Property("numTransitions", &Panel::numTransitions)
@@ -159,11 +159,10 @@ void RegisterPanel(binding::Registry& r) {
         .Method("ScrollLeft", [](Scroller& s, std::optional<bool> a) { s.ScrollLeft(a.value_or(false)); })
         .Method("ScrollRight", [](Scroller& s, std::optional<bool> a) { s.ScrollRight(a.value_or(false)); })
         .Method("ScrollToView",
-                [](Scroller& s, std::shared_ptr<UIObject> o, std::optional<bool> a, std::optional<bool> f) {
-                    s.ScrollToView(o.get(), a.value_or(false), f.value_or(false));
-                })
-        .Method("IsChildInView",
-                [](const Scroller& s, std::shared_ptr<UIObject> o) { return s.IsChildInView(o.get()); })
+                [](Scroller& s, const std::shared_ptr<UIObject>& o, std::optional<bool> a,
+                   std::optional<bool> f) { s.ScrollToView(o.get(), a.value_or(false), f.value_or(false)); })
+        .Method("IsChildInView", [](const Scroller& s,
+                                    const std::shared_ptr<UIObject>& o) { return s.IsChildInView(o.get()); })
         .Property("isDragged", &Scroller::isDragged)
         .Field("touchEffect", &Scroller::touchEffect)
         .Note("posX", "Horizontal position (clamped).")

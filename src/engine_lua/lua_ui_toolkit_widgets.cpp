@@ -298,7 +298,7 @@ void RegisterControls(binding::Registry& r) {
         .Property("down", &Button::down)
         .Property(
             "relatedController", [](const Button& b) { return b.relatedController.lock(); },
-            [](Button& b, std::shared_ptr<PageController> c) { b.relatedController = c; })
+            [](Button& b, const std::shared_ptr<PageController>& c) { b.relatedController = c; })
         .Field("relatedPage", &Button::relatedPage)
         .Method("FireClick", &Button::FireClick)
         .Note("mode", "Common, Check (a click toggles) or Radio (a click selects).")
@@ -375,7 +375,7 @@ void RegisterControls(binding::Registry& r) {
         .Method("SetItemVisible", &ContextMenu::SetItemVisible)
         .Method("GetItemName", &ContextMenu::GetItemName)
         .Field("hideOnClickItem", &ContextMenu::hideOnClickItem)
-        .Method("Show", [](ContextMenu& m, std::shared_ptr<UIObject> t) { m.Show(t.get()); })
+        .Method("Show", [](ContextMenu& m, const std::shared_ptr<UIObject>& t) { m.Show(t.get()); })
         .Method("Hide", &ContextMenu::Hide)
         .Property("isShowing", &ContextMenu::isShowing)
         .Property("contentPane", &ContextMenu::contentPane)

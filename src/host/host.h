@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/world.h"
 
 namespace devtools {
+class Debugger;
 class Profiler;
-}
+}  // namespace devtools
 
 namespace mrv {
 
@@ -21,8 +23,16 @@ struct HostOptions {
     double frameDelta = 1.0 / 60.0;
     // Builds scene 0; empty: the launch scene (an object "GameLaunch" carrying the boot component).
     std::function<void()> sceneBuilder;
+    // A development run (a source folder, a script, tests): asset paths the content lacks are named.
+    bool developmentRun = false;
     // --profile: the Chrome trace-event JSON file the frame profiler writes; empty: no profiler.
     std::string profilePath;
+    // --debug [HOST:]PORT: the debugger's address (port < 0: no debugger); --debug-wait: the first Lua
+    // code waits for an editor to attach.
+    std::string debugHost = "127.0.0.1";
+    int debugPort = -1;
+    bool debugWait = false;
+    std::vector<std::string> debugSourceRoots;  // where the editor's files are (chunk names resolved there)
 };
 
 class Host {
@@ -47,6 +57,9 @@ class Host {
     void AttachScriptTools();
     // False when the profile could not be written.
     bool profileOk() const;
+    // Empty, or why the debugger cannot listen; the port it listens on.
+    const std::string& debugError() const { return debugError_; }
+    int debugPort() const;
     const HostOptions& options() const { return options_; }
 
     // The launch scene's builder: one object "GameLaunch" with the boot component.
@@ -59,6 +72,9 @@ class Host {
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<devtools::Profiler> profiler_;
     bool profileOk_ = true;
+    std::unique_ptr<devtools::Debugger> debugger_;
+    std::string debugError_;
+    bool debugWaited_ = false;
 };
 
 }  // namespace mrv

@@ -3,12 +3,14 @@
 // work with whatever the environment exports and need no header of a higher layer.
 #include "lua/lua_lua_helper.h"
 
+#include <utility>
+
 #include "binding/binding.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "lua/lua_helper.h"
-#include "lua/lua_helper_calls.h"
+#include "lua/lua_lua_helper_calls.h"
 #include "lua/script_containers.h"
 #include "lua/ui_event_listener.h"
 
@@ -73,7 +75,7 @@ void RegisterBindings(binding::ClassBuilder<LuaHelper>& b) {
     using NameCb = std::function<void(std::string)>;
     using DragCb = UIEventListener::DragDelegate;
     b.Static("AddButtonOnClick",
-             [](const GO& go, VoidCb cb) {
+             [](const GO& go, const VoidCb& cb) {
                  if (go.IsNull()) return;
                  auto button = go->GetComponent<engine::Button>();
                  if (!button) button = go->AddComponent<engine::Button>();
@@ -92,21 +94,21 @@ void RegisterBindings(binding::ClassBuilder<LuaHelper>& b) {
                         button->onClick.RemoveAllListeners();
                 })
         .Static("OnPointerDown",
-                [](const GO& go, NameCb cb) {
+                [](const GO& go, const NameCb& cb) {
                     if (auto l = UIEventListener::Get(go))
-                        l->onDown = [cb](GO g) {
+                        l->onDown = [cb](const GO& g) {
                             if (cb && g) cb(g->name());  // the name at the time of the event
                         };
                 })
-        .Static("OnPointerUp", [](const GO& go, NameCb cb) {
+        .Static("OnPointerUp", [](const GO& go, const NameCb& cb) {
             if (auto l = UIEventListener::Get(go))
-                l->onUp = [cb](GO g) {
+                l->onUp = [cb](const GO& g) {
                     if (cb && g) cb(g->name());
                 };
         });
     auto drag = [](DragCb UIEventListener::*field) {
         return [field](const GO& go, DragCb cb) {
-            if (auto l = UIEventListener::Get(go)) (*l).*field = cb;
+            if (auto l = UIEventListener::Get(go)) (*l).*field = std::move(cb);
         };
     };
     b.Static("BeginDrag", drag(&UIEventListener::onBeginDrag))
@@ -116,35 +118,36 @@ void RegisterBindings(binding::ClassBuilder<LuaHelper>& b) {
 }
 
 void RegisterComponents(binding::ClassBuilder<LuaHelper>& b) {
-    b.Static("AddComponent",
-             [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "AddComponent", t); })
-        .Static("GetComponent",
-                [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "GetComponent", t); })
+    b.Static("AddComponent", [](lua_State* L, const GO& go,
+                                const LuaRef& t) { return ComponentCall(L, go, "AddComponent", t); })
+        .Static("GetComponent", [](lua_State* L, const GO& go,
+                                   const LuaRef& t) { return ComponentCall(L, go, "GetComponent", t); })
         // Gives the component and removes nothing: scripts rely on that.
-        .Static("RemoveComponent",
-                [](lua_State* L, const GO& go, LuaRef t) { return ComponentCall(L, go, "GetComponent", t); })
+        .Static("RemoveComponent", [](lua_State* L, const GO& go,
+                                      const LuaRef& t) { return ComponentCall(L, go, "GetComponent", t); })
         .Static("GetComponentInChildren",
-                [](lua_State* L, const GO& go, LuaRef t) {
+                [](lua_State* L, const GO& go, const LuaRef& t) {
                     return ComponentCall(L, go, "GetComponentInChildren", t);
                 })
         .Static("GetComponentsInChildren",
-                [](lua_State* L, const GO& go, LuaRef t) {
+                [](lua_State* L, const GO& go, const LuaRef& t) {
                     return ComponentCall(L, go, "GetComponentsInChildren", t);
                 })
         .Static("AddMissingComponent",
-                [](lua_State* L, const GO& go, LuaRef t) { return AddMissing(L, go, t); });
+                [](lua_State* L, const GO& go, const LuaRef& t) { return AddMissing(L, go, t); });
 }
 
 void RegisterAnimation(binding::ClassBuilder<LuaHelper>& b) {
-    b.Static("LayeredAnimationsPlay",
-             [](lua_State* L, const GO& go, LuaRef clip, bool loop, LuaRef actionEnd, float fade) {
-                 PushComponentByName(L, go, "MRV.LayeredAnimations");
-                 LuaRef c = LuaRef::FromStack(L, -1);
-                 lua_pop(L, 1);
-                 if (c.Valid()) luahelper::CallMethod(L, 0, c, "Play", clip, loop, actionEnd, fade);
-             })
+    b.Static(
+         "LayeredAnimationsPlay",
+         [](lua_State* L, const GO& go, const LuaRef& clip, bool loop, const LuaRef& actionEnd, float fade) {
+             PushComponentByName(L, go, "MRV.LayeredAnimations");
+             LuaRef c = LuaRef::FromStack(L, -1);
+             lua_pop(L, 1);
+             if (c.Valid()) luahelper::CallMethod(L, 0, c, "Play", clip, loop, actionEnd, fade);
+         })
         .Static("LayeredAnimationsPlayMix",
-                [](lua_State* L, const GO& go, LuaRef clip, LuaRef actionEnd, float fade) {
+                [](lua_State* L, const GO& go, const LuaRef& clip, const LuaRef& actionEnd, float fade) {
                     PushComponentByName(L, go, "MRV.LayeredAnimations");
                     LuaRef c = LuaRef::FromStack(L, -1);
                     lua_pop(L, 1);
@@ -260,7 +263,7 @@ void RegisterLuaHelper(binding::Registry& r) {
     luahelper::NoteLuaHelper(r, b);
 
     r.Class<engine::GameObject>("Engine.GameObject")
-        .Method("AddMissingComponent", [](engine::GameObject& g, lua_State* L, LuaRef t) {
+        .Method("AddMissingComponent", [](engine::GameObject& g, lua_State* L, const LuaRef& t) {
             return AddMissing(L, g.SelfRef<engine::GameObject>(), t);
         });
     struct EngineObjectExtension {};

@@ -5,6 +5,7 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "binding/binding.h"
 #include "binding/lua_string.h"
+#include "core/build_settings.h"
 #include "core/logger.h"
 #include "engine/base/debug.h"
 #include "engine/frame/frame_trace.h"
@@ -76,6 +77,9 @@ void LuaManager::InitLuaEnv() {
     engine::Debug::Log("InitLuaEnv not null!!!");
     luaEnv->AddLoader([](std::string& filepath) { return CustomLoader(filepath); });
     luamods::AddBuiltins(*luaEnv);
+    // Scripts come with downloaded content: running commands and loading native code stay withheld
+    // unless the build asks for them.
+    if (mrv::BuildSettings::GetBool("lua_system_access", false)) luaEnv->EnableSystemAccess();
 }
 
 // A dropped environment stays open while anything outside it (a LuaUpdater or the SDK bridge holding its

@@ -113,7 +113,7 @@ void QdNetworkBase::AddNetworkEvt(QdNetworkEvt evt, bool connectEvent) {
     mNetworkEvtCount = mNetworkEvtList.size();
 }
 
-void QdNetworkBase::ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket) {
+void QdNetworkBase::ReceiveThread(const std::shared_ptr<mrv::TcpSocket>& socket) {
     std::unique_ptr<CustomDataStruct::StreamBuffer> buffer;
     try {
         buffer = StreamBufferPool::GetStream(mMaxReceiveBuffer, false, true);

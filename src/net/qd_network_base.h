@@ -53,7 +53,7 @@ class QdNetworkBase {
     void AddNetworkEvt(QdNetworkEvt evt, bool connectEvent);
     void UpdatePacket();
     void UpdateEvt();
-    void ReceiveThread(std::shared_ptr<mrv::TcpSocket> socket);
+    void ReceiveThread(const std::shared_ptr<mrv::TcpSocket>& socket);
     void LeaveConnected();
 
     // Ends the receive thread's wait for room in a full queue (after mReceiveWork is cleared).

@@ -65,8 +65,8 @@ void QdTcpNetwork::DoConnect() {
     mConnectThread = std::thread(&QdTcpNetwork::ConnectWorker, this, mClientSocket, std::move(addrs));
 }
 
-void QdTcpNetwork::ConnectWorker(std::shared_ptr<mrv::TcpSocket> socket,
-                                 std::vector<sockaddr_storage> addrs) {
+void QdTcpNetwork::ConnectWorker(const std::shared_ptr<mrv::TcpSocket>& socket,
+                                 const std::vector<sockaddr_storage>& addrs) {
     std::string error;
     try {
         error = socket->ConnectAny(addrs);
@@ -137,7 +137,7 @@ void QdTcpNetwork::SendMessage(ByteArray msgObj) {
     mSendSemaphore.ProduceResrouce();
 }
 
-void QdTcpNetwork::SendThread(std::shared_ptr<mrv::TcpSocket> socket) {
+void QdTcpNetwork::SendThread(const std::shared_ptr<mrv::TcpSocket>& socket) {
     std::vector<ByteArray> work;
     work.reserve(10);
     try {

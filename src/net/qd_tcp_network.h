@@ -30,8 +30,9 @@ class QdTcpNetwork : public QdNetworkBase {
     void SendMessage(ByteArray msgObj) override;
 
   private:
-    void SendThread(std::shared_ptr<mrv::TcpSocket> socket);
-    void ConnectWorker(std::shared_ptr<mrv::TcpSocket> socket, std::vector<sockaddr_storage> addrs);
+    void SendThread(const std::shared_ptr<mrv::TcpSocket>& socket);
+    void ConnectWorker(const std::shared_ptr<mrv::TcpSocket>& socket,
+                       const std::vector<sockaddr_storage>& addrs);
 
     std::thread mSendThread;
     std::atomic<bool> mSendWork{false};

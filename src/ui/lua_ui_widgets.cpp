@@ -178,19 +178,19 @@ void RegisterScrollLists(binding::Registry& r) {
     using GO = const Ref<engine::GameObject>&;
     r.Class<VerticalScrollList>("VerticalScrollList")
         .Base<BaseScrollList>()
-        .Factory([](SR s, GO p, std::shared_ptr<VerticalLayoutSettings> l) {
+        .Factory([](SR s, GO p, const std::shared_ptr<VerticalLayoutSettings>& l) {
             return std::make_shared<VerticalScrollList>(s, p, l);
         })
         .Field("layoutSettings", &VerticalScrollList::layoutSettings);
     r.Class<HorizontalScrollList>("HorizontalScrollList")
         .Base<BaseScrollList>()
-        .Factory([](SR s, GO p, std::shared_ptr<HorizontalLayoutSettings> l) {
+        .Factory([](SR s, GO p, const std::shared_ptr<HorizontalLayoutSettings>& l) {
             return std::make_shared<HorizontalScrollList>(s, p, l);
         })
         .Field("layoutSettings", &HorizontalScrollList::layoutSettings);
     r.Class<GridScrollList>("GridScrollList")
         .Base<BaseScrollList>()
-        .Factory([](SR s, GO p, std::shared_ptr<GridLayoutSettings> l) {
+        .Factory([](SR s, GO p, const std::shared_ptr<GridLayoutSettings>& l) {
             return std::make_shared<GridScrollList>(s, p, l);
         })
         .Field("layoutSettings", &GridScrollList::layoutSettings)

@@ -195,7 +195,7 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                               mrv::QuoteShort(f.refusal->why) + ")");
             errorCode = f.code;
             hasError = true;
-            return !f.refusal || r.error() == std::nullopt;
+            return !f.refusal || (r.www && r.www->refused());
         },
         [this](mrv::UpdateDownload& r) {
             if (!r.delta) return;
@@ -220,16 +220,12 @@ void AssetbundleBackgroundUpdater::DownloadFrame() {
                 if (!target) throw std::runtime_error("refused file name");
                 GameUtility::CheckFileAndCreateDirWhenNeeded(*target);
                 mrv::DownloadSpec spec;
-                spec.file = *target + mrv::kPartSuffix;
+                mrv::PlanFileDownload(spec, root, name, *target, verifyDownloads ? item : nullptr);
                 spec.group = group_;
                 spec.kib = item ? item->size / 1024 : 0;
                 if (item && host.hostDeltaCatalogue)
                     spec.delta =
                         mrv::PlanForms(&host.hostDeltaCatalogue(), *item, host.localResMap(), pref_map);
-                if (verifyDownloads && item) {
-                    spec.maxBytes = item->size;
-                    spec.hashBody = true;
-                }
                 downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
             } catch (const std::exception&) {
                 Logger::Log("后台下载文件错误：{0}", name);

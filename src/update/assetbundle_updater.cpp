@@ -154,6 +154,7 @@ engine::Task AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 }
 
 engine::Task AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
+    SendDeltaCatalogue();
     co_await GetHostManifest("res_map.txt", isInternal);
     co_await GetDeltaCatalogue();
     pref_str = ReadFromFile();
@@ -241,6 +242,8 @@ engine::Task AssetbundleUpdater::UpdateFinish(bool restart) {
             }
             host_map.clear();
         }
+        // Parts of content no longer listed can never be continued.
+        mrv::RemoveStaleParts(AssetBundleUtility::GetPersistentDataPath(), host.hostResMap());
         ShowText(LanguageManager::get("temp18"));
         RunLua(restart ? "LauncherMain.UpdateFinish(true)" : "LauncherMain.UpdateFinish(false)");
         co_return;

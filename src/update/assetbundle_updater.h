@@ -62,6 +62,8 @@ class AssetbundleUpdater : public engine::Behaviour {
     engine::Task GetHostManifest(std::string downloadManifestUrl, bool isInternal);
     // The server's catalogue of smaller forms into the host's (emptied when there is none or it is refused).
     engine::Task GetDeltaCatalogue();
+    // Sends the catalogue's requests (once per check); GetDeltaCatalogue waits for them.
+    void SendDeltaCatalogue();
     engine::Task StartUpdate();
     engine::Task UpdateFinish(bool restart);
     engine::Task coClearAssetBundles();
@@ -145,6 +147,8 @@ class AssetbundleUpdater : public engine::Behaviour {
     std::unordered_map<std::string, int> failedTimes_;
     std::unordered_map<std::string, std::string> record_;  // the downloaded-files record as read by the check
     std::unordered_map<std::string, double> fetchedKiB_;   // KiB a smaller form's download fetched in all
+    std::shared_ptr<engine::WebRequest> deltaReq_, deltaSig_;
+    std::string deltaKey_;
     mrv::RepeatedLines errors_;
     int fetchFailures_ = 0;  // fetches in a row that failed, for the pause before the next
     std::optional<std::string> shownText_;

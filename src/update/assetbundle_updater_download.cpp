@@ -79,13 +79,9 @@ void AssetbundleUpdater::Refill(const mrv::ResMap& map, const std::string& root)
         mrv::DownloadSpec spec;
         spec.group = group_;
         spec.kib = KiB(item);
-        if (target) spec.file = *target + mrv::kPartSuffix;
+        if (target) mrv::PlanFileDownload(spec, root, name, *target, verifyDownloads ? item : nullptr);
         if (target && item && Catalogue() && !Catalogue()->Empty())
             spec.delta = mrv::PlanForms(Catalogue(), *item, host.localResMap(), record_);
-        if (verifyDownloads && item) {
-            spec.maxBytes = item->size;
-            spec.hashBody = true;
-        }
         downloadingRequest.push_back(mrv::UpdateDownload::Start(name, base, spec));
     }
 }
@@ -102,7 +98,7 @@ void AssetbundleUpdater::DownloadFrame() {
                 writeErrno = f.refusal->err;
                 errors_.Error("cannot write " + (f.target ? *f.target : r.assetbundleName) + ": " +
                               f.refusal->why);
-            } else if (f.refusal && r.error()) {
+            } else if (f.refusal && r.error() && !(r.www && r.www->refused())) {
                 errors_.Error("download failed : " + r.url + " " + mrv::QuoteShort(f.refusal->why));
             } else if (f.refusal) {
                 errors_.Error("downloaded file refused : " + r.assetbundleName + " (" +

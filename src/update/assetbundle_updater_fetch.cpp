@@ -154,6 +154,8 @@ std::string JudgeManifest(const engine::WebRequest& req, const engine::WebReques
     }
     std::string err;
     if (!mrv::ReadResMap(req.text(), fetched, &err)) return "unreadable resource map: " + err;
+    // No content lists no files: taken, it would record the new version over the old files.
+    if (fetched.Count() == 0) return "the resource map lists no files";
     if (!NamesAreSafe(fetched)) return "the resource map names files outside the download root";
     return {};
 }
@@ -170,11 +172,16 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
         url = VersionFolderUrl() + downloadManifestUrl;
         key = mrv::CataloguePublicKey();
         sig.reset();
+        req.reset();
         fetched.Clear();
-        co_await FetchInto(url, MaxCatalogue(), &req);
-        if (Succeeded(*req) && !key.empty())
-            co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
-        failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
+        // Fail closed: without a key to check it, a map from the server is not even asked for.
+        failure = mrv::UnsignedContentRefusal();
+        if (failure.empty()) {
+            co_await FetchInto(url, MaxCatalogue(), &req);
+            if (Succeeded(*req) && !key.empty())
+                co_await FetchInto(VersionFolderUrl() + sigName, kMaxSignature, &sig);
+            failure = JudgeManifest(*req, sig.get(), key, sigName, fetched);
+        }
         if (sig) sig->Dispose();
         if (failure.empty()) {
             mrv::ResMap& target = host.hostResMap();
@@ -187,7 +194,7 @@ engine::Task AssetbundleUpdater::GetHostManifest(std::string downloadManifestUrl
             co_return;
         }
         errors_.Error("server resource map refused: " + mrv::QuoteShort(failure) + "\n from url : " + url);
-        req->Dispose();
+        if (req) req->Dispose();
         if (isInternal) co_return;
         ++fetchFailures_;
         co_await ShowCheckAndWait(LanguageManager::get("temp2"),
@@ -220,18 +227,25 @@ std::string JudgeDelta(const engine::WebRequest& req, const engine::WebRequest* 
 
 }  // namespace
 
+void AssetbundleUpdater::SendDeltaCatalogue() {
+    if (!host.hostDeltaCatalogue || deltaReq_) return;
+    // Sent beside the resource map (and the signature beside it), so the catalogue costs no round trip of
+    // its own; the signature only matters when a key is set.
+    deltaKey_ = mrv::CataloguePublicKey();
+    deltaReq_ = SendGet(VersionFolderUrl() + mrv::kDeltaCatalogueName, MaxCatalogue());
+    if (!deltaKey_.empty()) deltaSig_ = SendGet(VersionFolderUrl() + mrv::kDeltaSignatureName, kMaxSignature);
+}
+
 engine::Task AssetbundleUpdater::GetDeltaCatalogue() {
     if (!host.hostDeltaCatalogue) co_return;
     host.hostDeltaCatalogue().Clear();
-    if (host_map.empty()) co_return;
-    // Both at once: the signature is small and its absence only matters when a key is set.
-    const std::string key = mrv::CataloguePublicKey();
-    auto req = SendGet(VersionFolderUrl() + mrv::kDeltaCatalogueName, MaxCatalogue());
-    std::shared_ptr<engine::WebRequest> sig;
-    if (!key.empty()) sig = SendGet(VersionFolderUrl() + mrv::kDeltaSignatureName, kMaxSignature);
+    SendDeltaCatalogue();
+    auto req = std::move(deltaReq_);
+    auto sig = std::move(deltaSig_);
     while (!req->isDone() || (sig && !sig->isDone())) co_await engine::NextFrame{};
     mrv::DeltaCatalogue fetched;
-    std::string why = JudgeDelta(*req, sig.get(), key, host_map, fetched);
+    std::string why = host_map.empty() ? std::string("no resource map")
+                                       : JudgeDelta(*req, sig.get(), deltaKey_, host_map, fetched);
     req->Dispose();
     if (sig) sig->Dispose();
     // Without the catalogue every file comes whole, as from any server: nothing the player needs to know.

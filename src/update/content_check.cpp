@@ -104,10 +104,23 @@ std::string CataloguePublicKey() {
     return std::string(Trim(BuildSettings::GetString(kResMapPublicKeySetting)));
 }
 
+bool AllowUnsignedContent() {
+    return BuildSettings::GetBool(kAllowUnsignedSetting, false);
+}
+
+std::string UnsignedContentRefusal() {
+    if (!CataloguePublicKey().empty() || AllowUnsignedContent()) return {};
+    return "res_map_public_key is not set: downloaded content is refused unless it is signed (set the key, "
+           "or "
+           "allow_unsigned_content for development)";
+}
+
 void NoteCatalogueCheckMode() {
     static std::atomic<bool> noted{false};
-    if (CataloguePublicKey().empty() && !noted.exchange(true))
-        Logger::LogWarning("res_map_public_key is not set: catalogue signatures are not checked");
+    if (CataloguePublicKey().empty() && AllowUnsignedContent() && !noted.exchange(true))
+        Logger::LogWarning(
+            "res_map_public_key is not set and allow_unsigned_content is on: catalogue signatures are not "
+            "checked");
 }
 
 std::optional<std::string> VerifyCatalogue(std::span<const uint8_t> data, std::span<const uint8_t> signature,

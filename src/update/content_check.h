@@ -30,6 +30,13 @@ inline constexpr const char* kResMapSignatureName = "res_map.txt.sig";
 
 // The public key of the settings, or "" when none is set.
 std::string CataloguePublicKey();
+inline constexpr const char* kAllowUnsignedSetting = "allow_unsigned_content";
+// Whether a downloaded resource map is taken without a signature when no public key is set (the setting
+// allow_unsigned_content; mrv script, test, run --src and play --src turn it on).
+bool AllowUnsignedContent();
+// Why a downloaded resource map is refused before it is fetched: no key and unsigned content not allowed;
+// "" when it may be fetched.
+std::string UnsignedContentRefusal();
 // Logs once per process that catalogue signatures are not checked when no key is set.
 void NoteCatalogueCheckMode();
 

@@ -1,8 +1,11 @@
 #include "update/group_commit.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -27,7 +30,11 @@ void GroupCommit::Add(std::string path, std::string name) {
         std::lock_guard lock(mutex_);
         queued_.emplace_back(std::move(path), std::move(name));
         ++pending_;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        if (!thread_.joinable())
+            thread_ = std::thread([this] {
+                pthread_setname_np(pthread_self(), "mrv-durable");
+                Run();
+            });
     }
     wake_.notify_all();
 }
@@ -63,31 +70,48 @@ void GroupCommit::Run() {
     }
 }
 
+namespace {
+
+int SyncOne(const std::string& path, bool folder) {
+    int f = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (f < 0) return errno;
+    int rc = folder ? ::fsync(f) : ::fdatasync(f);
+    int e = rc == 0 ? 0 : errno;
+    ::close(f);
+    return e;
+}
+
+// Syncs of one batch run side by side: the device takes them together, and a file system with a journal
+// commits them at once.
+constexpr size_t kSyncThreads = 8;
+
+}  // namespace
+
 int SyncFiles(const std::string& root, const std::vector<std::string>& paths) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        int rc = ::syncfs(fd);
-        ::close(fd);
-        if (rc == 0) return 0;
-    }
+    (void)root;
+    std::atomic<size_t> next{0};
+    std::atomic<int> err{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < paths.size() && err == 0;) {
+            int e = SyncOne(paths[i], false);
+            if (e) {
+                int none = 0;
+                err.compare_exchange_strong(none, e);
+            }
+        }
+    };
+    const size_t helpers = std::min(kSyncThreads, paths.size()) - (paths.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    if (err) return err;
+    // Then each folder, so the names (moved into place before the batch) are durable too.
     std::set<std::string> folders;
-    for (const auto& p : paths) {
-        int f = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-        if (f < 0) return errno;
-        int rc = ::fdatasync(f);
-        int e = errno;
-        ::close(f);
-        if (rc != 0) return e;
-        folders.insert(std::filesystem::path(p).parent_path().string());
-    }
-    for (const auto& d : folders) {
-        int f = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (f < 0) return errno;
-        int rc = ::fsync(f);
-        int e = errno;
-        ::close(f);
-        if (rc != 0) return e;
-    }
+    for (const auto& p : paths) folders.insert(std::filesystem::path(p).parent_path().string());
+    for (const auto& d : folders)
+        if (int e = SyncOne(d, true)) return e;
     return 0;
 }
 

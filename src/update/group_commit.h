@@ -1,6 +1,7 @@
 #pragma once
 // Durability by group commit: installed files are handed over as they come, and a worker thread makes them
-// durable in batches (one syncfs of the download root's file system per batch). The main thread takes back
+// durable in batches (fdatasync of the batch's files side by side, then fsync of their folders: nothing
+// else on the disk is flushed). The main thread takes back
 // the files of the batches that are durable; only then may they enter a downloaded-files record, so a crash
 // or power loss never leaves a recorded file torn.
 #include <condition_variable>
@@ -46,8 +47,8 @@ class GroupCommit {
     std::thread thread_;
 };
 
-// The default sync: syncfs on the file system of `root`, or, where that fails, fdatasync of every file and
-// fsync of their folders.
+// The default sync: fdatasync of every file (on up to eight threads at once), then fsync of their folders.
+// `root` is not used.
 int SyncFiles(const std::string& root, const std::vector<std::string>& paths);
 
 }  // namespace mrv

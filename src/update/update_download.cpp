@@ -1,5 +1,6 @@
 #include "update/update_download.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -34,10 +35,23 @@ std::shared_ptr<UpdateDownload> UpdateDownload::Start(const std::string& name, c
 void UpdateDownload::Send() {
     url = baseUrl_ + (delta ? delta->FormName() : assetbundleName);
     www = engine::WebRequest::Get(url);
+    installs = false;
     if (!delta || !delta->Configure(*www, file)) {
         if (!file.empty()) www->SetDownloadFileDirect(file);
         www->maxBytes = spec_.maxBytes;
         www->computeMd5 = spec_.hashBody;
+        // The whole file: the thread that writes it checks it and moves it into place, and a part left by
+        // a broken-off transfer is continued.
+        if (!file.empty() && !spec_.target.empty()) {
+            installs = true;
+            www->installPath = spec_.target;
+            www->resume = spec_.resume;
+            if (spec_.check) {
+                www->verifyBody = [item = *spec_.check](uint64_t size, const std::string& md5) {
+                    return CheckDownloadedDigest(size, md5, item).value_or(std::string());
+                };
+            }
+        }
     }
     www->group = spec_.group;
     timeout = engine::Time::time();
@@ -139,8 +153,13 @@ std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const Dow
     std::optional<InstallFailure> failure;
     if (auto err = r.error()) {
         int e = r.www ? r.www->writeErrno() : 0;
-        failure =
-            InstallFailure{e ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
+        bool refused = r.www && r.www->refused();
+        failure = InstallFailure{
+            e && !refused ? UpdateErrorCode::WRITE_FAILED : UpdateErrorCode::DOWNLOAD_FAILED, e, *err};
+        // The writing thread has removed the part, or kept it to be resumed.
+        if (r.installs) return failure;
+    } else if (r.installs) {
+        return std::nullopt;
     } else if (!item) {
         failure = InstallFailure{UpdateErrorCode::DOWNLOAD_FAILED, 0, "not in the resource map"};
     } else if (auto bad = verify ? CheckDownloadedDigest(r.bodySize(), r.bodyMd5(), *item) : std::nullopt) {
@@ -218,6 +237,55 @@ void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::
     // Taken from the end of the list: the newest goes back first, the oldest ends up last (taken first
     // again).
     list.insert(list.end(), back.begin(), back.end());
+}
+
+std::string PartPath(const std::string& root, const std::string& name, const std::string& md5,
+                     bool* resumable) {
+    std::string path = root + "/" + kPartFolder + "/" + name;
+    std::string lower = md5;
+    bool hex = lower.size() == 32;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        hex = hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+    }
+    if (resumable) *resumable = hex;
+    return hex ? path + "." + lower + kPartSuffix : path + kPartSuffix;
+}
+
+int RemoveStaleParts(const std::string& root, const ResMap& map) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    const fs::path parts = fs::path(root) / kPartFolder;
+    for (auto it = fs::recursive_directory_iterator(parts, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code fe;
+        if (!it->is_regular_file(fe)) continue;
+        const std::string md5 = ResumablePartMd5(it->path().filename().string());
+        if (md5.empty()) continue;
+        // "NAME.<md5>.mrvpart": the listed name is the path below the part folder less the last two parts.
+        std::string name = it->path().lexically_relative(parts).generic_string();
+        name.resize(name.size() - md5.size() - 1 - std::strlen(kPartSuffix));
+        const DownloadItem* item = map.Find(name);
+        std::string listed = item ? item->md5 : std::string();
+        for (char& c : listed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (listed == md5) continue;
+        if (fs::remove(it->path(), fe)) ++removed;
+    }
+    return removed;
+}
+
+void PlanFileDownload(DownloadSpec& spec, const std::string& root, const std::string& name,
+                      const std::string& target, const DownloadItem* item) {
+    spec.target = target;
+    bool resumable = false;
+    spec.file = PartPath(root, name, item ? item->md5 : std::string(), &resumable);
+    if (item) {
+        spec.maxBytes = item->size;
+        spec.hashBody = true;
+        spec.check = *item;
+        spec.resume = resumable;
+    }
 }
 
 float RetryDelay(int failures, float cap) {

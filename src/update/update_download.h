@@ -1,8 +1,10 @@
 #pragma once
 // One file download of an updater and what both updaters do with it: the engine request streamed to a part
-// file beside the target, bounded by the resource map's size and hashed on the network thread; the stall
-// bookkeeping (`timeout` is the engine time of the last progress, `dprogress` the progress then); and the
-// install of a finished file (checked, then moved into place).
+// file beside the target, bounded by the resource map's size, hashed, checked and moved into place by the
+// thread that writes it (never the main thread); a part named after the listed MD5 is kept when a transfer
+// breaks off and continued by the next download of the same file; the stall bookkeeping (`timeout` is the
+// engine time of the last progress, `dprogress` the progress then); and what a finished download leaves
+// to the updater (the failure to report).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,9 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assetbundles/download_item.h"
 #include "engine/web/web_request.h"
-
-class DownloadItem;
 
 enum class UpdateErrorCode : int32_t { NONE = 0, WRITE_FAILED = 1, DOWNLOAD_FAILED = 2, TIME_OUT = 3 };
 
@@ -25,11 +26,18 @@ class ResMap;
 
 // Suffix of a download on its way to disk; it becomes the real file only once checked.
 inline constexpr const char* kPartSuffix = ".mrvpart";
+// The folder of the download root that holds the part files. Apart from the installed files, so that it
+// stays small (a part leaves it when done) and moving a part into place adds one name to the root, as
+// creating the file there would.
+inline constexpr const char* kPartFolder = ".partial";
 
 struct DownloadSpec {
     std::string file;       // where the body is streamed (the part file), or empty for memory
     int64_t maxBytes = -1;  // the map's size: the transfer stops once the body is larger
     bool hashBody = false;  // MD5 of the body as it arrives
+    std::string target;     // with `file`: where the finished body goes (checked first when `check` is set)
+    std::optional<DownloadItem> check;  // the map line the body must match
+    bool resume = false;                // continue a part already at `file`; keep it when broken off
     std::shared_ptr<engine::WebRequestGroup> group;
     int kib = 0;  // the map's size in whole KiB, for progress
     // The smaller forms to try first (none: the plain file only).
@@ -70,7 +78,8 @@ class UpdateDownload {
 
     std::string assetbundleName;
     std::string url;
-    std::string file;  // where the body is streamed, or empty
+    std::string file;       // where the body is streamed, or empty
+    bool installs = false;  // the writing thread checks the body and moves it to its target
     int kib = 0;
     std::shared_ptr<engine::WebRequest> www;
     float timeout = 0;
@@ -91,8 +100,9 @@ struct InstallFailure {
     std::string why;
 };
 
-// Checks a finished download against its map line (size and MD5 when `verify`) and moves its part file to
-// `target`. None when installed; the part file never stays behind.
+// What a finished download leaves to do: with `installs`, only its failure to read; otherwise the check
+// against its map line (size and MD5 when `verify`) and the move of its part file to `target`. None when
+// installed; a part file stays behind only to be resumed.
 std::optional<InstallFailure> InstallDownload(const UpdateDownload& r, const DownloadItem* item,
                                               const std::optional<std::string>& target, bool verify);
 
@@ -125,6 +135,21 @@ void GiveBack(std::vector<std::string>& list, std::unordered_map<std::string, in
 // Takes back the downloads that still wait for a transfer slot (newest last in `inFlight`): aborted, and
 // their names put back at the end of `list` in the order they were taken.
 void ReturnWaiting(std::vector<std::shared_ptr<UpdateDownload>>& inFlight, std::vector<std::string>& list);
+
+// The part file of the download of `name` (a safe name) under `root`: with a listed `md5` of 32 hex digits
+// it is named after it, so a part is continued only by a download of the same content; otherwise (resumable
+// false) the download starts afresh.
+std::string PartPath(const std::string& root, const std::string& name, const std::string& md5,
+                     bool* resumable = nullptr);
+
+// Removes the resumable parts of `root` that no download of `map` would continue (the file is no longer
+// listed, or listed with another MD5): what an update leaves once it is through. Returns how many.
+int RemoveStaleParts(const std::string& root, const ResMap& map);
+
+// A download to `target` through a part file, checked against `item` (size and MD5) when given; with a
+// 32-hex-digit MD5 the part is named after it and resumed.
+void PlanFileDownload(DownloadSpec& spec, const std::string& root, const std::string& name,
+                      const std::string& target, const DownloadItem* item);
 
 // Seconds before the next attempt after `failures` failed ones in a row: 0.5 s doubling, at most `cap`.
 float RetryDelay(int failures, float cap = 30.0f);

@@ -198,13 +198,26 @@ long TempWriterPid(const std::string& name) {
 }
 
 bool IsLeftover(const std::string& name) {
-    if (name.size() > 8 && name.compare(name.size() - 8, 8, kPartSuffixText) == 0) return true;
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, kPartSuffixText) == 0)
+        return ResumablePartMd5(name).empty();
     long pid = TempWriterPid(name);
     if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
+
+std::string ResumablePartMd5(std::string_view fileName) {
+    constexpr size_t kSuffix = 8, kDigest = 32;
+    if (fileName.size() < kSuffix + kDigest + 2 ||
+        fileName.compare(fileName.size() - kSuffix, kSuffix, kPartSuffixText) != 0)
+        return {};
+    std::string_view md5 = fileName.substr(fileName.size() - kSuffix - kDigest, kDigest);
+    if (fileName[fileName.size() - kSuffix - kDigest - 1] != '.') return {};
+    for (char c : md5)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    return std::string(md5);
+}
 
 int SweepLeftovers(const std::string& folder, bool recursive) {
     static std::mutex lock;

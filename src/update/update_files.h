@@ -47,9 +47,13 @@ bool IsVersionText(std::string_view text);
 // The dialog text for a write that failed with `err`: a full disk says so, other causes get the general one.
 const char* WriteFailureKey(int err);
 
-// Removes what a killed run left in `folder` (and below): part files of downloads ("*.mrvpart") and the
-// temporaries of whole-file writes (".NAME.tmp-PID-N") whose process is gone. Once per folder and process;
-// returns the number of files removed.
+// The listed MD5 a resumable part file is named after ("NAME.<32 lower-case hex>.mrvpart"), or "".
+std::string ResumablePartMd5(std::string_view fileName);
+
+// Removes what a killed run left in `folder` (and below): part files of downloads ("*.mrvpart") that cannot
+// be resumed (resumable ones stay for the next download of the same content) and the temporaries of
+// whole-file writes (".NAME.tmp-PID-N") whose process is gone. Once per folder and process; returns the
+// number of files removed.
 int SweepLeftovers(const std::string& folder, bool recursive);
 
 // Error lines that repeat while something keeps failing: the first is logged, the repeats are counted and

@@ -156,6 +156,7 @@ class Reader {
         : s_(text.data()), n_(text.size()), arena_(arena), maxDepth_(maxDepth), sc_(t_scratch) {
         sc_.nodes.clear();
         sc_.members.clear();
+        shapes_.reserve(kShapeDepths);  // never moves: the objects being read hold pointers into it
     }
 
     bool Parse(Node& out) {
@@ -165,6 +166,14 @@ class Reader {
     size_t ErrorAt() const { return error_; }
 
   private:
+    // The keys of the last object read at a depth, as stored, and the order its members went into: a run
+    // of records of one shape (the usual case) shares the stored keys and is sorted once.
+    struct Shape {
+        std::vector<std::string_view> keys;  // in text order
+        std::vector<uint32_t> order;         // the members kept, by their place in the text, in key order
+    };
+    static constexpr int kShapeDepths = 16;
+
     bool Fail(size_t at) {
         error_ = at;
         failed_ = true;
@@ -242,11 +251,17 @@ class Reader {
             return Make(Kind::Object);
         }
         const size_t base = sc_.members.size();
-        for (;;) {
+        Shape* shape = nullptr;
+        if (depth < kShapeDepths) {
+            if (shapes_.size() <= size_t(depth)) shapes_.resize(size_t(depth) + 1);
+            shape = &shapes_[size_t(depth)];
+        }
+        bool sameShape = shape != nullptr;
+        for (size_t index = 0;; ++index) {
             SkipWhitespace();
             if (i_ >= n_) return Failed(n_);
             if (s_[i_] != '"') return Failed(i_);
-            const std::string_view key = ParseString();
+            const std::string_view key = ParseKey(sameShape ? shape : nullptr, index, sameShape);
             if (failed_) return Node();
             SkipWhitespace();
             if (i_ >= n_) return Failed(n_);
@@ -254,6 +269,7 @@ class Reader {
             ++i_;
             const Node value = ParseValue(depth);
             if (failed_) return Node();
+            // Nested objects at this depth + 1 never touch this depth's shape.
             Member& m = sc_.members.emplace_back();
             m.key = key.data();
             m.keyLength = static_cast<uint32_t>(key.size());
@@ -266,56 +282,103 @@ class Reader {
             }
             if (s_[i_] == '}') {
                 ++i_;
-                return CloseObject(base);
+                return CloseObject(base, shape, sameShape && index + 1 == shape->keys.size());
             }
             return Failed(i_);
         }
     }
 
-    // Members in key order; of a repeated key only the last stays.
-    Node CloseObject(size_t base) {
-        auto first = sc_.members.begin() + static_cast<std::ptrdiff_t>(base);
-        auto last = sc_.members.end();
-        auto key = [](const Member& m) { return std::string_view(m.key, m.keyLength); };
-        // Byte order, as string_view compares; most keys differ in their first byte.
-        auto less = [](const Member& a, const Member& b) {
-            const size_t n = a.keyLength < b.keyLength ? a.keyLength : b.keyLength;
-            if (n && a.key[0] != b.key[0])
-                return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
-            const int c = std::memcmp(a.key, b.key, n);
-            return c < 0 || (c == 0 && a.keyLength < b.keyLength);
-        };
-        bool sorted = true;
-        for (auto it = first; it + 1 < last; ++it)
-            if (!less(*it, *(it + 1))) {
-                sorted = false;
-                break;
-            }
-        if (!sorted) {
-            if (last - first <= 24) {
-                // Insertion sort for the usual handful of members: stable, in place, no buffer.
-                for (auto it = first + 1; it < last; ++it) {
-                    Member m = *it;
-                    auto hole = it;
-                    for (; hole > first && less(m, *(hole - 1)); --hole) *hole = *(hole - 1);
-                    *hole = m;
-                }
-            } else {
-                std::stable_sort(first, last, less);
-            }
-            auto keep = first;
-            for (auto it = first; it != last; ++it) {
-                if (it + 1 != last && key(*it) == key(*(it + 1))) continue;  // a later one follows
-                *keep++ = *it;
-            }
-            sc_.members.erase(keep, last);
+    // A key: the one at the same place in the last object of this depth when the text is the same (its
+    // stored copy is shared), else stored anew, which also ends the match.
+    std::string_view ParseKey(const Shape* shape, size_t index, bool& same) {
+        size_t start = 0, len = 0;
+        if (ScanPlain(start, len)) {
+            if (len > UINT32_MAX) return Fail(start), std::string_view();
+            if (shape && index < shape->keys.size() && shape->keys[index].size() == len &&
+                SameBytes(shape->keys[index].data(), s_ + start, len))
+                return shape->keys[index];
+            same = false;
+            return {StoreFromText(start, len), len};
         }
+        same = false;
+        return ParseStringRest(start);
+    }
+
+    static bool SameBytes(const char* a, const char* b, size_t len) {
+        if (len >= 8 && len <= 16) {
+            uint64_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 8);
+            std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + len - 8, 8);
+            std::memcpy(&b1, b + len - 8, 8);
+            return a0 == b0 && a1 == b1;
+        }
+        if (len >= 4 && len < 8) {
+            uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 4);
+            std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + len - 4, 4);
+            std::memcpy(&b1, b + len - 4, 4);
+            return a0 == b0 && a1 == b1;
+        }
+        if (len < 4) {
+            for (size_t i = 0; i < len; ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+        return std::memcmp(a, b, len) == 0;
+    }
+
+    // Members in key order; of a repeated key only the last stays. An object whose keys are those of the
+    // last object at its depth, in the same order, takes the order found for that one.
+    Node CloseObject(size_t base, Shape* shape, bool sameShape) {
+        const Member* members = sc_.members.data() + base;
         const size_t count = sc_.members.size() - base;
         if (count > UINT32_MAX) return Failed(i_);
-        auto* dst = static_cast<Member*>(arena_.Alloc(count * sizeof(Member), alignof(Member)));
-        std::memcpy(static_cast<void*>(dst), sc_.members.data() + base, count * sizeof(Member));
+        std::vector<uint32_t> local;
+        std::vector<uint32_t>& order = shape ? shape->order : local;
+        if (!sameShape) {
+            order.resize(count);
+            for (size_t i = 0; i < count; ++i) order[i] = uint32_t(i);
+            // Byte order, as string_view compares; most keys differ in their first byte.
+            auto less = [members](uint32_t x, uint32_t y) {
+                const Member& a = members[x];
+                const Member& b = members[y];
+                const size_t n = a.keyLength < b.keyLength ? a.keyLength : b.keyLength;
+                if (n && a.key[0] != b.key[0])
+                    return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
+                const int c = std::memcmp(a.key, b.key, n);
+                return c < 0 || (c == 0 && a.keyLength < b.keyLength);
+            };
+            if (count <= 24) {
+                // Insertion sort for the usual handful of members: stable, in place, no buffer.
+                for (size_t i = 1; i < count; ++i) {
+                    const uint32_t x = order[i];
+                    size_t hole = i;
+                    for (; hole > 0 && less(x, order[hole - 1]); --hole) order[hole] = order[hole - 1];
+                    order[hole] = x;
+                }
+            } else {
+                std::stable_sort(order.begin(), order.end(), less);
+            }
+            size_t keep = 0;
+            for (size_t i = 0; i < count; ++i) {
+                if (i + 1 < count && !less(order[i], order[i + 1]))
+                    continue;  // a later one of the key follows
+                order[keep++] = order[i];
+            }
+            order.resize(keep);
+            if (shape) {
+                shape->keys.resize(count);
+                for (size_t i = 0; i < count; ++i) shape->keys[i] = {members[i].key, members[i].keyLength};
+            }
+        }
+        const size_t kept = order.size();
+        auto* dst = static_cast<Member*>(arena_.Alloc(kept * sizeof(Member), alignof(Member)));
+        for (size_t j = 0; j < kept; ++j)
+            std::memcpy(static_cast<void*>(dst + j), members + order[j], sizeof(Member));
         sc_.members.resize(base);
-        Node n = Make(Kind::Object, static_cast<uint32_t>(count));
+        Node n = Make(Kind::Object, static_cast<uint32_t>(kept));
         n.members = dst;
         return n;
     }
@@ -384,7 +447,18 @@ class Reader {
     // At the opening quote; leaves i_ after the closing one. A string without escapes or bytes past
     // ASCII is copied once, straight into the arena. Failure: an empty view with the error set.
     std::string_view ParseString() {
-        const size_t start = ++i_;
+        size_t start = 0, len = 0;
+        if (ScanPlain(start, len)) {
+            if (len > UINT32_MAX) return Fail(start), std::string_view();
+            return {StoreFromText(start, len), len};
+        }
+        return ParseStringRest(start);
+    }
+
+    // From the opening quote: true with the string's place when it ends before any escape, control
+    // character or byte past ASCII (i_ then after the closing quote); else false with i_ at that byte.
+    bool ScanPlain(size_t& start, size_t& len) {
+        start = ++i_;
         // Eight bytes at a time while none is a quote, a backslash, a control character or past ASCII.
         size_t i = i_;
         while (n_ - i >= 8) {
@@ -408,11 +482,15 @@ class Reader {
         }
         i_ = i;
         if (i_ < n_ && s_[i_] == '"') {
-            const size_t len = i_ - start;
-            if (len > UINT32_MAX) return Fail(start), std::string_view();
+            len = i_ - start;
             ++i_;
-            return {StoreFromText(start, len), len};
+            return true;
         }
+        return false;
+    }
+
+    // The rest of a string that ScanPlain stopped in.
+    std::string_view ParseStringRest(size_t start) {
         if (i_ < n_ && s_[i_] == '\\') {
             // Escapes only shorten ASCII text: decode straight into the arena when no byte past ASCII
             // comes before the closing quote.
@@ -666,6 +744,8 @@ class Reader {
         out = neg ? -v : v;
         return true;
     }
+
+    std::vector<Shape> shapes_;
 
     const char* s_;
     size_t n_;

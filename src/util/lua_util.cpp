@@ -16,7 +16,6 @@ namespace mrv {
 // JSON values are plain Lua values: objects and arrays are tables (copies), null is nil.
 namespace lua_util {
 void PushJson(lua_State* L, const JsonValue& v, int depth);
-void PushJsonNode(lua_State* L, JsonNode v, int depth);
 JsonValue ReadJson(lua_State* L, int idx, int depth);
 }  // namespace lua_util
 

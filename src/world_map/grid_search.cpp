@@ -25,6 +25,28 @@ constexpr std::array<uint8_t, 512> kFresh = [] {
     return t;
 }();
 
+// How far a neighbour's f key (f / 2) lies from its parent's, by the signs of the parent's distance to the
+// target along each axis (index (sx + 1) + 3 * (sy + 1)) and the direction: half the step cost plus the
+// change of h, which is +10 or -10 per axis moved (towards the target or away).
+struct Rises {
+    int8_t by[9][8];
+    uint8_t below[9];  // directions whose key lies below the parent's
+};
+constexpr Rises kRises = [] {
+    Rises r{};
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sx = -1; sx <= 1; ++sx) {
+            const int combo = (sx + 1) + 3 * (sy + 1);
+            for (int d = 0; d < 8; ++d) {
+                auto axis = [](int s, int step) { return step == 0 ? 0 : (s * step > 0 ? -10 : 10); };
+                const int rise = (kCost[d] + axis(sx, kDm[d]) + axis(sy, kDn[d])) / 2;
+                r.by[combo][d] = int8_t(rise);
+                if (rise < 0) r.below[combo] |= uint8_t(1u << d);
+            }
+        }
+    return r;
+}();
+
 void SetBit(std::vector<uint8_t>& bits, int32_t i, bool on) {
     if (on)
         bits[size_t(i) >> 3] |= uint8_t(1u << (i & 7));
@@ -36,8 +58,9 @@ void SetBit(std::vector<uint8_t>& bits, int32_t i, bool on) {
 void GridSearch::Reset(int width, int height) {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_stride = m_width + 2;
-    m_strideInverse = UINT64_MAX / uint64_t(m_stride) + 1;
+    m_stride = 8;
+    m_shift = 3;
+    while (m_stride < m_width + 2) m_stride *= 2, ++m_shift;
     const size_t cells = size_t(m_stride) * size_t(m_height + 2);
     m_blocked.assign(cells / 8 + 9, 0xFF);
     for (int n = 0; n < m_height; ++n)
@@ -51,11 +74,17 @@ void GridSearch::SetBlocked(int m, int n, bool blocked) {
     SetBit(m_closed, Cell(m, n), blocked);
 }
 
-unsigned GridSearch::Three(int32_t cell) const {
+unsigned GridSearch::Around(int32_t cell) const {
     const uint32_t first = uint32_t(cell - 1);
-    uint64_t word;
-    std::memcpy(&word, m_closed.data() + (first >> 3), sizeof word);
-    return unsigned(word >> (first & 7)) & 7;
+    const uint8_t* at = m_closed.data() + (first >> 3);
+    const size_t row = size_t(m_stride) >> 3;
+    uint64_t above, here, below;
+    std::memcpy(&above, at - row, sizeof above);
+    std::memcpy(&here, at, sizeof here);
+    std::memcpy(&below, at + row, sizeof below);
+    const unsigned shift = first & 7;
+    return unsigned(above >> shift & 7) | unsigned(here >> shift & 7) << 3 |
+           unsigned(below >> shift & 7) << 6;
 }
 
 void GridSearch::ClearBuckets() {
@@ -103,11 +132,11 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
         top.head = m_nodes[size_t(current)].next;
         --open;
         ++expansions;
-        const int cn = int(Row(uint32_t(cell))) - 1;
-        const int cm = cell - (cn + 1) * m_stride - 1;
+        const int cn = Row(cell);
+        const int cm = Column(cell);
         const int dx = tm - cm, dy = tn - cn;
         // Blocked and visited cells fall at random: one table read instead of a branch per neighbour.
-        unsigned fresh = kFresh[Three(cell - m_stride) | Three(cell) << 3 | Three(cell + m_stride) << 6];
+        unsigned fresh = kFresh[Around(cell)];
         if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
             // The target is a neighbour: the search ends when the visit reaches it.
             const int targetDir = (dx + 1) * 3 + (dy + 1) - (dx > 0 || (dx == 0 && dy > 0));
@@ -116,31 +145,31 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
                 break;
             }
         }
-        // A neighbour's f is this cell's f plus its step cost plus the change of h along each axis.
-        const int hx[3] = {10 * (std::abs(dx + 1) - std::abs(dx)), 0, 10 * (std::abs(dx - 1) - std::abs(dx))};
-        const int hy[3] = {10 * (std::abs(dy + 1) - std::abs(dy)), 0, 10 * (std::abs(dy - 1) - std::abs(dy))};
+        const int combo = (dx > 0) - (dx < 0) + 1 + 3 * ((dy > 0) - (dy < 0) + 1);
+        const int8_t* rise = kRises.by[combo];
         if (m_buckets.size() <= key + kMaxRise) {
             m_buckets.resize(std::max<size_t>(key + kMaxRise + 1, m_buckets.size() * 2));
             buckets = m_buckets.data();
         }
         if (m_nodes.size() < used + 8) m_nodes.resize(std::max<size_t>(used + 8, m_nodes.size() * 2));
         Node* const pool = m_nodes.data();
+        // The only keys below this one are key - 3 (a diagonal step towards the target), and none lies
+        // more than kMaxRise above it.
+        minKey = key - 3 * uint32_t((fresh & kRises.below[combo]) != 0);
+        highKey = std::max(highKey, key + kMaxRise);
+        open += __builtin_popcount(fresh);
         for (; fresh; fresh &= fresh - 1) {
             const int d = __builtin_ctz(fresh);
             const int32_t k = cell + offset[d];
             closed[k >> 3] |= uint8_t(1u << (k & 7));
-            const uint32_t to = uint32_t(int(key) + (kCost[d] + hx[kDm[d] + 1] + hy[kDn[d] + 1]) / 2);
             const int32_t node = int32_t(used++);
             pool[node] = {k, -1, current};
-            Bucket& b = buckets[to];
+            Bucket& b = buckets[key + uint32_t(int(rise[d]))];
             if (b.head < 0)
                 b.head = node;
             else
                 pool[b.tail].next = node;
             b.tail = node;
-            ++open;
-            minKey = std::min(minKey, to);
-            highKey = std::max(highKey, to);
         }
     }
     m_minBucket = minKey;
@@ -158,8 +187,7 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
     path.push_back({tm, tn});
     for (int32_t i = found; m_nodes[size_t(i)].parent >= 0; i = m_nodes[size_t(i)].parent) {
         const int32_t c = m_nodes[size_t(i)].cell;
-        const int n = int(Row(uint32_t(c))) - 1;
-        path.push_back({c - (n + 1) * m_stride - 1, n});
+        path.push_back({Column(c), Row(c)});
     }
     return true;
 }

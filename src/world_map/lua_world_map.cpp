@@ -129,8 +129,8 @@ void RegisterData(binding::Registry& r) {
                 d.mapTiles = std::move(slots);
             })
         .Field("bgLayers", &Desc::bgLayers)
-        .Method("LoadMap",
-                [](std::shared_ptr<Desc> d, const std::string& mapCode) { return d->LoadMap(mapCode), d; })
+        .Method("LoadMap", [](const std::shared_ptr<Desc>& d,
+                              const std::string& mapCode) { return d->LoadMap(mapCode), d; })
         .Method("LoadMap",
                 [](std::shared_ptr<Desc> d, const binding::LuaTable& t) {
                     auto doc = JsonOf(t);

@@ -55,7 +55,7 @@ class InstalledDamageTest : public ManagerTest {
     std::string LoadA() {
         std::string got = "<no callback>";
         auto loader =
-            mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](engine::Ref<engine::Object> o) {
+            mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](const engine::Ref<engine::Object>& o) {
                 auto t = o.As<engine::TextAsset>();
                 got = t ? t->text() : "<none>";
             });

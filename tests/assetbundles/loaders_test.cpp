@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "assetbundles/asset_loading_async_loader.h"
 #include "assetbundles/bundle_scramble.h"
 #include "assetbundles/map_assets_async.h"
@@ -16,11 +18,11 @@ TEST_F(ManagerTest, AssetLoaderLoadsBundleThenAssetAndCallsBackOnce) {
     Boot();
     int calls = 0;
     std::string got;
-    auto loader =
-        mgr().LoadAssetAsyncWithCallBack("UI/Login/b.bytes", "TextAsset", [&](engine::Ref<engine::Object> a) {
-            ++calls;
-            got = TextOf(a);
-        });
+    auto loader = mgr().LoadAssetAsyncWithCallBack("UI/Login/b.bytes", "TextAsset",
+                                                   [&](const engine::Ref<engine::Object>& a) {
+                                                       ++calls;
+                                                       got = TextOf(a);
+                                                   });
     ASSERT_NE(loader, nullptr);
     ASSERT_TRUE(RunUntil([&] { return loader->IsDone(); }));
     EXPECT_EQ(calls, 1);
@@ -33,7 +35,7 @@ TEST_F(ManagerTest, AssetLoaderLoadsBundleThenAssetAndCallsBackOnce) {
     // From the cache: done and called back before it is returned.
     calls = 0;
     auto cached = mgr().LoadAssetAsyncWithCallBack("UI/Login/b.bytes", "",
-                                                   [&](engine::Ref<engine::Object>) { ++calls; });
+                                                   [&](const engine::Ref<engine::Object>&) { ++calls; });
     EXPECT_TRUE(cached->IsDone());
     EXPECT_EQ(calls, 1);
     cached->Dispose();
@@ -73,7 +75,7 @@ TEST_F(ManagerTest, AssetLoaderOfAFailedBundleCallsBackWithNone) {
     engine::Ref<engine::Object> got;
     auto loader = mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](engine::Ref<engine::Object> a) {
         called = true;
-        got = a;
+        got = std::move(a);
     });
     ASSERT_TRUE(RunUntil([&] { return loader->IsDone(); }));
     EXPECT_TRUE(called);
@@ -90,7 +92,7 @@ TEST_F(ManagerTest, AssetMissingFromItsBundleIsStoredAsNone) {
     mgr().assetsPathMapping->Initialize("x.assetbundle,y.bytes\n" + Md5(kA) + ",Common/ghost.bytes\n");
     bool called = false;
     auto loader =
-        mgr().LoadAssetAsyncWithCallBack("Common/ghost.bytes", "", [&](engine::Ref<engine::Object> a) {
+        mgr().LoadAssetAsyncWithCallBack("Common/ghost.bytes", "", [&](const engine::Ref<engine::Object>& a) {
             called = true;
             EXPECT_FALSE(static_cast<bool>(a));
         });
@@ -106,7 +108,7 @@ TEST_F(ManagerTest, LoaderDisposedInsideItsCallbackIsSafe) {
     Boot();
     std::shared_ptr<BaseAssetAsyncLoader> self;
     int calls = 0;
-    self = mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](engine::Ref<engine::Object>) {
+    self = mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "", [&](const engine::Ref<engine::Object>&) {
         ++calls;
         self->Dispose();
     });

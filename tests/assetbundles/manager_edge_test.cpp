@@ -35,8 +35,8 @@ TEST_F(ManagerTest, BundleInTheDownloadRootWinsOverThePackageCopy) {
     mgr().local_res_map.Add(DownloadItem(Md5(kA), engine::Hash128::Compute(bytes).ToString(),
                                          static_cast<int32_t>(bytes.size()), 0));
     std::string got;
-    auto loader = mgr().LoadAssetAsyncWithCallBack("Common/a.bytes", "",
-                                                   [&](engine::Ref<engine::Object> a) { got = TextOf(a); });
+    auto loader = mgr().LoadAssetAsyncWithCallBack(
+        "Common/a.bytes", "", [&](const engine::Ref<engine::Object>& a) { got = TextOf(a); });
     ASSERT_TRUE(RunUntil([&] { return loader->IsDone(); }));
     EXPECT_EQ(got, "updated a");
     loader->Dispose();
@@ -62,10 +62,11 @@ TEST_F(ManagerTest, NamesLeavingTheBundleFoldersAreRefused) {
     // An assets map pointing outside: the asset loader answers none.
     mgr().assetsPathMapping->Initialize("../secret.assetbundle,S/s.bytes\n");
     bool called = false;
-    auto loader = mgr().LoadAssetAsyncWithCallBack("S/s.bytes", "", [&](engine::Ref<engine::Object> a) {
-        called = true;
-        EXPECT_FALSE(static_cast<bool>(a));
-    });
+    auto loader =
+        mgr().LoadAssetAsyncWithCallBack("S/s.bytes", "", [&](const engine::Ref<engine::Object>& a) {
+            called = true;
+            EXPECT_FALSE(static_cast<bool>(a));
+        });
     ASSERT_TRUE(RunUntil([&] { return loader->IsDone(); }));
     EXPECT_TRUE(called);
     loader->Dispose();

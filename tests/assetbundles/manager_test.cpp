@@ -177,9 +177,6 @@ TEST_F(ManagerTest, NameConversionOnlyForBundleSuffix) {
 TEST_F(ManagerTest, MissingAndBrokenBundleFilesAreLoggedAndLoadersComplete) {
     mrv::test::WriteContent(*roots, "testpkg", TwoBundles());
     Boot();
-    const std::string good =
-        mrv::test::MakeTextBundle({{"Assets/AssetsPackage/G/x.bytes", "x"}}).size() ? "" : "";
-    (void)good;
     std::vector<uint8_t> bundle = mrv::test::MakeTextBundle({{"Assets/AssetsPackage/G/x.bytes", "payload"}});
     struct Case {
         std::string name;

@@ -288,6 +288,23 @@ TEST_F(BindingTest, ChunksEnvironmentsAndLoaders) {
     EXPECT_NE(ErrorOf("x = = 1").find("unexpected symbol"), std::string::npos);
 }
 
+// Scripts arrive with downloaded content: what runs commands or loads native code is withheld until the
+// host asks for it; the standard libraries the scripts use, package.loaded and require stay.
+TEST_F(BindingTest, SystemAccessIsWithheldUntilEnabled) {
+    const char* withheld =
+        "os.execute == nil and io.popen == nil and package.loadlib == nil and package.searchers[3] == nil";
+    EXPECT_EQ(Eval(withheld), "true");
+    EXPECT_EQ(Eval("type(os.time) == 'function' and type(io.open) == 'function' and "
+                   "type(package.loaded.string) == 'table' and type(require) == 'function'"),
+              "true");
+    EXPECT_NE(ErrorOf("os.execute('true')").find("attempt to call a nil value"), std::string::npos);
+    env.EnableSystemAccess();
+    EXPECT_EQ(Eval("type(os.execute) == 'function' and type(io.popen) == 'function' and "
+                   "type(package.loadlib) == 'function' and type(package.searchers[#package.searchers]) == "
+                   "'function'"),
+              "true");
+}
+
 static int OpenAnswer(lua_State* L) {
     lua_newtable(L);
     lua_pushinteger(L, 42);

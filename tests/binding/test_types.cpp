@@ -56,7 +56,7 @@ void Register(binding::Registry& r) {
         .Method("Fire", [](Node& n, int v) { n.changed.Invoke(v); })
         .Method("Apply", [](Node& n, int v) { return n.transform ? n.transform(v) : -1; })
         .Method("Sum",
-                [](Node&, binding::Params<double> xs) {
+                [](Node&, const binding::Params<double>& xs) {
                     double s = 0;
                     for (double x : xs) s += x;
                     return s;
@@ -76,7 +76,7 @@ void Register(binding::Registry& r) {
         .Method("Self", [](Node& n) -> Node& { return n; })
         .Method("Paint", [](Node& n, Color c) { n.color = c; })
         .Static("Make", &Node::Make)
-        .Static("Twice", [](std::function<int(int)> f, int v) { return f(f(v)); })
+        .Static("Twice", [](const std::function<int(int)>& f, int v) { return f(f(v)); })
         .Static("Throw", []() -> int { throw std::runtime_error("host failure"); })
         .StaticProperty("Root", []() -> Node& { return Node::Root(); })
         .StaticField("created", &Node::created)

@@ -55,9 +55,9 @@ mrv_cli_test(new_run_src EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
   EXPECT "GameMain: started on content \"first version\".*GameMain: map 1001 loaded, a route of"
   REJECT "\\[error\\]" CMD ${M} run --src game --frames 300)
 mrv_cli_test(new_test_passes EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
-  EXPECT "ok +game/tests/route_test.lua: Route.Length adds the steps.*3 passed, 0 failed" CMD ${M} test --src game game/tests)
+  EXPECT "ok +game/tests/route_test.lua: Route.Length adds the steps.*ok +game/tests/scene_test.lua: the scene walks the hero.*4 passed, 0 failed" CMD ${M} test --src game game/tests)
 mrv_cli_test(test_failures EXIT 1 SETUP ${MRV_CLI}/starter_game.cmake DEFS -DEXTRA_TEST=1
-  EXPECT "FAIL .*one is not two.*took more than 120 frames.*3 passed, 2 failed"
+  EXPECT "FAIL .*one is not two.*took more than 120 frames.*4 passed, 2 failed"
   CMD ${M} test --src game game/tests --max-frames 120 --junit results.xml)
 mrv_cli_test(test_tap EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake EXPECT "TAP version 13.*ok 1 - .*1\\.\\.2"
   CMD ${M} test --src game game/tests --tap --filter Route)
@@ -74,6 +74,10 @@ set_tests_properties(cli.test_coverage PROPERTIES LABELS "cli" PASS_REGULAR_EXPR
 add_test(NAME cli.profile
   COMMAND bash ${MRV_CLI}/profile_check.sh $<TARGET_FILE:mrv> ${F}/profile_heavy.lua ${MRV_CLI_WORK}/profile)
 set_tests_properties(cli.profile PROPERTIES LABELS "cli" PASS_REGULAR_EXPRESSION "profile ok")
+# The debugger, driven by the DAP test client of VS Code's adapters (npm, cached on first use).
+add_test(NAME cli.debugger
+  COMMAND bash ${MRV_CLI}/debugger_check.sh $<TARGET_FILE:mrv> ${F}/debugger/target.lua ${MRV_CLI_WORK}/debugger)
+set_tests_properties(cli.debugger PROPERTIES LABELS "cli" TIMEOUT 120 PASS_REGULAR_EXPRESSION "debugger ok")
 
 # Map building: the image header is checked before decoding; a fault writes nothing.
 mrv_cli_test(map_huge_header EXIT 1 EXPECT "16000 x 16000.*larger than the map bounds"
@@ -137,3 +141,5 @@ mrv_cli_test(play_script_yields_then_fails EXIT 1
 mrv_cli_test(demo_quiet_prints_the_summary EXIT 0 EXPECT "^ *demo road: .*game: started"
   REJECT "ALSA|AvDemo:|\\[view\\]|InitAppVersion"
   CMD ${M} demo --quiet --uncapped --linger 0.5)
+mrv_cli_test(script_names_a_wrong_asset_path EXIT 0 EXPECT "no asset \"Sprites/hero.pgn\" in the assets map"
+  CMD ${M} script ${F}/wrong_asset_path.lua)

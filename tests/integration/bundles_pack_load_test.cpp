@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "assetbundles/asset_bundle_manager.h"
 #include "assetbundles/asset_bundle_utility.h"
@@ -132,8 +133,8 @@ TEST_F(BundlesPackLoadTest, PrefabWithTextureDependencyLoadsAndBothUnload) {
     EXPECT_TRUE(mgr().local_res_map.ContainsKey(ui));
 
     engine::Ref<engine::Object> got;
-    auto loader = mgr().LoadAssetAsyncWithCallBack("UI/Panel.prefab", "GameObject",
-                                                   [&](engine::Ref<engine::Object> a) { got = a; });
+    auto loader = mgr().LoadAssetAsyncWithCallBack(
+        "UI/Panel.prefab", "GameObject", [&](engine::Ref<engine::Object> a) { got = std::move(a); });
     ASSERT_NE(loader, nullptr);
     // The texture's file is queued before the prefab's.
     ASSERT_EQ(mgr().webRequesterQueue.size(), 2u);

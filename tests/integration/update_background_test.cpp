@@ -25,7 +25,7 @@ class UpdateBackground : public UpdateFixture {
   protected:
     bool NoPartFiles() const {
         for (const auto& e : std::filesystem::recursive_directory_iterator(DownloadRoot()))
-            if (e.path().string().find(".mrvpart") != std::string::npos) return false;
+            if (e.is_regular_file() && e.path().string().find(".mrvpart") != std::string::npos) return false;
         return true;
     }
 };

@@ -24,7 +24,10 @@ class UpdateBounds : public UpdateFixture {
     void SetUp() override { SetUpWith(ServerKind::Embedded); }
     ContentServer& srv() { return *server->embedded(); }
     bool NothingBesides(const std::vector<std::string>& names) {
-        for (const auto& e : fs::recursive_directory_iterator(DownloadRoot())) {
+        std::error_code ec;  // no download root: nothing was written
+        for (auto it = fs::recursive_directory_iterator(DownloadRoot(), ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const auto& e = *it;
             if (!e.is_regular_file()) continue;
             std::string n = e.path().filename().string();
             if (std::find(names.begin(), names.end(), n) == names.end()) return false;

@@ -13,6 +13,7 @@
 #include "core/setting.h"
 #include "engine/app/application.h"
 #include "integration/update_fixture.h"
+#include "update/update_download.h"
 #include "update/update_files.h"
 
 extern char** environ;
@@ -71,6 +72,15 @@ TEST_F(UpdateDeltaKillChild, RunsUntilKilled) {
 class UpdateDeltaKill : public UpdateFixture {
   protected:
     void SetUp() override { SetUpWith(ServerKind::Embedded); }
+    // The part files (in the download root's part folder) whose names begin with `prefix`.
+    std::vector<std::string> PartsOf(const std::string& prefix) const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(DownloadRoot() + "/" + kPartFolder, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            if (it->path().filename().string().rfind(prefix, 0) == 0) out.push_back(it->path().string());
+        return out;
+    }
 };
 
 TEST_F(UpdateDeltaKill, KilledWhileApplyingAndDecodingThenCompleted) {
@@ -104,7 +114,7 @@ TEST_F(UpdateDeltaKill, KilledWhileApplyingAndDecodingThenCompleted) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         recorded = ReadRecordText(text).size();
         // A stalled request is logged only once answered: its part file shows that it began.
-        if (recorded >= 1 && std::filesystem::exists(DownloadRoot() + "/c.assetbundle.mrvpart")) break;
+        if (recorded >= 1 && !PartsOf("c.assetbundle").empty()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(child, SIGKILL);
@@ -119,13 +129,10 @@ TEST_F(UpdateDeltaKill, KilledWhileApplyingAndDecodingThenCompleted) {
     }
 
     // Every file in place is the installed copy or the whole new one; what was under way is a part file.
-    std::vector<std::string> parts;
+    std::vector<std::string> parts = PartsOf("");
     for (const auto& e : std::filesystem::directory_iterator(DownloadRoot())) {
         std::string name = e.path().filename().string();
-        if (e.path().extension() == ".mrvpart") {
-            parts.push_back(e.path().string());
-            continue;
-        }
+        if (e.is_directory()) continue;
         std::string bytes = ReadDownloaded(name);
         ASSERT_TRUE(now.count(name)) << "unexpected file " << name << " in " << DownloadRoot();
         EXPECT_TRUE(bytes == now.at(name) || (old.count(name) && bytes == old.at(name)))
@@ -133,19 +140,19 @@ TEST_F(UpdateDeltaKill, KilledWhileApplyingAndDecodingThenCompleted) {
     }
     EXPECT_FALSE(parts.empty()) << "the compressed body was not cut";
 
-    // The next start sweeps the parts away and completes, fetching no recorded file again.
+    // The next start completes, fetching no recorded file again, and leaves no part behind.
     server->embedded()->ReleaseStalls();
     server->embedded()->SetFault("/v1.0.1/c.assetbundle~.zst", ContentServer::Fault::None);
-    const int patchesBefore = server->CountRequests(".patch");
     auto u = MakeUpdater("1.0.1");
-    for (const auto& p : parts) EXPECT_FALSE(std::filesystem::exists(p)) << p << " left behind";
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     EXPECT_EQ(Finished(), "true");
     EXPECT_EQ(DialogCount(), 1);
+    // Only what the record lacks is listed (the server's log of the killed host's last requests may still
+    // be coming in, so it is not counted here).
     EXPECT_EQ(u->totalFileNum, kFiles + 1 - static_cast<int>(recorded));
     for (const auto& [name, bytes] : now) EXPECT_EQ(ReadDownloaded(name), bytes) << name;
-    EXPECT_LE(server->CountRequests(".patch") - patchesBefore, kFiles - static_cast<int>(recorded));
+    EXPECT_TRUE(PartsOf("").empty()) << PartsOf("").front() << " left behind";
 }
 
 }  // namespace

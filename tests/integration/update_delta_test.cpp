@@ -4,9 +4,11 @@
 #include <fstream>
 #include <functional>
 
+#include "assetbundles/asset_bundle_utility.h"
 #include "core/build_settings.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
+#include "update/update_download.h"
 #include "util/zstd_codec.h"
 
 namespace mrv::test {
@@ -70,7 +72,7 @@ class UpdateDelta : public UpdateFixture {
         EXPECT_EQ(Finished(), "true");
         EXPECT_EQ(DialogCount(), 1) << Dialog(2, 2);
         for (const auto& [name, bytes] : V1()) EXPECT_EQ(ReadDownloaded(name), bytes) << name;
-        for (const auto& e : std::filesystem::directory_iterator(DownloadRoot()))
+        for (const auto& e : std::filesystem::recursive_directory_iterator(DownloadRoot()))
             EXPECT_EQ(e.path().string().find(".mrvpart"), std::string::npos) << e.path() << " left behind";
         return u;
     }
@@ -219,6 +221,34 @@ TEST_F(UpdateDeltaFallback, EachFailureFallsBackWithoutAWordToThePlayer) {
 
 const std::string kBaseMd5 = Md5Of(kV0.at("a.assetbundle"));
 
+TEST_F(UpdateDeltaFallback, PatchAppliesToTheCopyInThePackage) {
+    Publish("1.0.0", kV0);
+    for (const auto& [name, bytes] : kV0) {
+        WriteFile(AssetBundleUtility::GetStreamingAssetsFilePath(name), bytes);
+        localMap.Add(DownloadItem(name, Md5Of(bytes), static_cast<int32_t>(bytes.size()), 0));
+    }
+    Publish("1.0.1", V1());
+    catalogue = PublishForms("1.0.1");
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    EXPECT_EQ(Finished(), "true");
+    EXPECT_EQ(ReadDownloaded("a.assetbundle"), V1().at("a.assetbundle"));
+    EXPECT_EQ(ReadDownloaded("b.assetbundle"), "<missing>") << "unchanged: it stays in the package";
+    EXPECT_EQ(Fetched(PatchPath()), 1);
+    EXPECT_EQ(Fetched("/v1.0.1/a.assetbundle~.zst") + Fetched("/v1.0.1/a.assetbundle"), 0);
+}
+
+TEST_F(UpdateDeltaFallback, MostlyFetchedPlainFileIsContinuedInsteadOfASmallerForm) {
+    Prepare();
+    const std::string c = V1().at("c.assetbundle");
+    WriteFile(PartPath(DownloadRoot(), "c.assetbundle", Md5Of(c)), c.substr(0, c.size() - 100));
+    RunUpdate();
+    EXPECT_EQ(Fetched("/v1.0.1/c.assetbundle~.zst"), 0);
+    EXPECT_EQ(Fetched("/v1.0.1/c.assetbundle"), 1);
+    EXPECT_EQ(Fetched(PatchPath()), 1) << "the other files keep their forms";
+}
+
 TEST_F(UpdateDeltaFallback, StalledFormGivesWayToTheNextWithoutAFailure) {
     Prepare();
     server->embedded()->SetFault("/v1.0.1/c.assetbundle~.zst", ContentServer::Fault::Stall);
@@ -257,6 +287,16 @@ extern const Fallback kFallbacks[] = {
          t.ReplaceForm("a.assetbundle~" + kBaseMd5 + ".patch", std::string(p.begin(), p.end()), true);
      },
      1, 1, 0, 1, 0, "not used"},
+    {"PatchDecodingPastTheListedSize",
+     [](UpdateDelta& t) {
+         std::string a = kV0.at("a.assetbundle");
+         std::vector<uint8_t> b(a.begin(), a.end());
+         std::string longer = V1().at("a.assetbundle") + Bundle(7, 100000);
+         auto p =
+             zstd::MakePatch(b, std::span(reinterpret_cast<const uint8_t*>(longer.data()), longer.size()), 3);
+         t.ReplaceForm("a.assetbundle~" + kBaseMd5 + ".patch", std::string(p.begin(), p.end()), true);
+     },
+     1, 1, 0, 1, 0, "decodes past the 200000 bytes listed"},
     {"InstalledCopyDamagedSince",
      [](UpdateDelta& t) {
          std::string a = kV0.at("a.assetbundle");

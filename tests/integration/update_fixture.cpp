@@ -64,6 +64,9 @@ void UpdateFixture::SetUpWith(ServerKind kind) {
     fs::create_directories(dataRoot);
     fs::create_directories(tmp + "/pkg");
     BuildSettings::Reset();
+    // Most update tests publish unsigned maps; the signing tests set res_map_public_key (and the refusal
+    // test turns this off again).
+    BuildSettings::Set("allow_unsigned_content", "true");
     engine::Application::SetPersistentDataPath(dataRoot);
     engine::Application::SetStreamingAssetsPath(tmp + "/pkg");
     logListener =

@@ -186,6 +186,31 @@ TEST_P(UpdateCatalogue, MapChangedAfterSigning) {
     ExpectMapRefused();
 }
 
+// Fail closed: a host with no key takes no downloaded map (signed or not) unless unsigned content is allowed;
+// the player sees the resource-map dialog, the log one line naming the setting, however often it is retried.
+TEST_P(UpdateCatalogue, NoKeyRefusesEveryMapUnlessUnsignedContentIsAllowed) {
+    BuildSettings::Set("allow_unsigned_content", "false");
+    Install(kV1);
+    Publish("1.0.1", kV2, {}, true);
+    ExpectMapRefused();
+    EXPECT_EQ(server->CountRequests("res_map.txt"), 0);
+    ASSERT_TRUE(world->RunUntil([&] { return DialogCount() >= 3; }, 3000));
+    int lines = 0;
+    for (const auto& l : log) lines += l.find("res_map_public_key is not set") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(Logged("allow_unsigned_content"));
+}
+
+// Signed, but listing nothing: taken, it recorded 1.0.1 over the installed 1.0.0 files.
+TEST_P(UpdateCatalogue, EmptySignedMap) {
+    BuildSettings::Set("res_map_public_key", PublicKey());
+    Install(kV1);
+    Publish("1.0.1", {}, {}, true);
+    ExpectMapRefused();
+    EXPECT_TRUE(Logged("the resource map lists no files"));
+    EXPECT_EQ(ReadDownloaded("res_version_mrv_h.bytes"), "<missing>");
+}
+
 TEST_P(UpdateCatalogue, SignedMapPasses) {
     BuildSettings::Set("res_map_public_key", PublicKey());
     Install(kV1);

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "core/setting.h"
 #include "engine/app/application.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
+#include "update/update_download.h"
 #include "update/update_files.h"
 
 extern char** environ;
@@ -95,14 +97,13 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     ASSERT_EQ(recorded, static_cast<size_t>(kFiles - kStalled)) << "the child did not get far enough";
 
     // Nothing half-written: every file in the download root is an installed copy or a whole new one; the
-    // downloads cut short are part files, which the next start sweeps away.
+    // downloads cut short are part files named after the listed MD5, which the next run continues.
     std::vector<std::string> parts;
+    for (const auto& e : std::filesystem::directory_iterator(DownloadRoot() + "/" + kPartFolder))
+        parts.push_back(e.path().string());
     for (const auto& e : std::filesystem::directory_iterator(DownloadRoot())) {
         std::string name = e.path().filename().string();
-        if (e.path().extension() == ".mrvpart") {
-            parts.push_back(e.path().string());
-            continue;
-        }
+        if (e.is_directory()) continue;
         std::string bytes = ReadDownloaded(name);
         if (name == "f0.assetbundle") {
             EXPECT_EQ(bytes, "installed before");
@@ -120,12 +121,20 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     for (int i = 0; i < kStalled; ++i)
         server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
                                      ContentServer::Fault::None);
+    EXPECT_EQ(parts.size(), static_cast<size_t>(kStalled));
     auto u = MakeUpdater("1.0.1");
-    for (const auto& p : parts) EXPECT_FALSE(std::filesystem::exists(p)) << p << " left behind";
+    for (const auto& p : parts) {
+        EXPECT_FALSE(ResumablePartMd5(std::filesystem::path(p).filename().string()).empty()) << p;
+        EXPECT_TRUE(std::filesystem::exists(p)) << p << " was not kept for the next run";
+    }
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     EXPECT_EQ(Finished(), "true");
     EXPECT_EQ(u->totalFileNum, kStalled);
+    // The stalled files went on where their parts ended, and no part is left.
+    for (int i = 0; i < kStalled; ++i)
+        EXPECT_EQ(server->AwaitRequests("/v1.0.1/f" + std::to_string(i) + ".assetbundle 206", 1), 1) << i;
+    for (const auto& p : parts) EXPECT_FALSE(std::filesystem::exists(p)) << p << " left behind";
     for (int i = 0; i < kFiles; ++i) {
         std::string name = "f" + std::to_string(i) + ".assetbundle";
         int again = server->CountRequests("/" + name) - before[i];
@@ -136,6 +145,87 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
         EXPECT_EQ(ReadDownloaded(name), files.at(name)) << name;
     }
 }
+
+// Killed at random points of large bodies, against both servers: after each kill every file in place is
+// whole, and the last run completes every file from the parts the earlier ones left.
+class UpdateKilledAtRandom : public UpdateFixture {};
+
+TEST_P(UpdateKilledAtRandom, EveryKillLeavesWholeFilesAndTheLastRunCompletes) {
+    Files files;
+    for (int i = 0; i < 4; ++i) {
+        std::string body(3 << 20, '\0');
+        for (size_t k = 0; k < body.size(); ++k) body[k] = static_cast<char>((k * (i + 7) + k / 4099) & 0xff);
+        files["big" + std::to_string(i) + ".assetbundle"] = std::move(body);
+    }
+    Publish("1.0.1", files);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=UpdateResumeChild.RunsUntilKilled";
+    std::vector<std::string> env = {"MRV_UPDATE_CHILD_DATA=" + dataRoot,
+                                    "MRV_UPDATE_CHILD_URL=" + server->baseUrl(),
+                                    "MRV_UPDATE_CHILD_LOCAL=" + WriteResMap(localMap)};
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
+    std::mt19937 rng(std::random_device{}());
+    const std::string parts = DownloadRoot() + "/" + kPartFolder;
+    // Bytes on disk so far: parts and installed files.
+    auto onDisk = [&] {
+        uintmax_t n = 0;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(DownloadRoot(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code fe;
+            if (it->is_regular_file(fe)) n += it->file_size(fe);
+        }
+        return n;
+    };
+    auto allInPlace = [&] {
+        for (const auto& [name, bytes] : files)
+            if (ReadDownloaded(name) != bytes) return false;
+        return true;
+    };
+    int leftParts = 0;
+    for (int kill = 0; kill < 5 && !allInPlace(); ++kill) {
+        const uintmax_t before = onDisk();
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        // Once this run's bodies are on their way, at a random point of them.
+        for (int i = 0; i < 5000 && onDisk() <= before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (const auto& [name, bytes] : files) {
+            std::string got = ReadDownloaded(name);
+            EXPECT_TRUE(got == "<missing>" || got == bytes) << name << " is torn after kill " << kill;
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(parts, ec) && !std::filesystem::is_empty(parts, ec)) ++leftParts;
+    }
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    // "false" when a killed run got as far as the record of every file.
+    EXPECT_NE(Finished(), "");
+    for (const auto& [name, bytes] : files) EXPECT_EQ(ReadDownloaded(name), bytes) << name;
+    // What a kill cut short was continued, not fetched again from its start.
+    int resumed = 0;
+    for (const auto& r : server->Requests())
+        if (r.find("/v1.0.1/big") != std::string::npos && r.find(" 206") != std::string::npos) ++resumed;
+    if (leftParts > 0) EXPECT_GE(resumed, 1);
+    std::error_code ec;
+    EXPECT_TRUE(!std::filesystem::exists(parts, ec) || std::filesystem::is_empty(parts, ec)) << "parts left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UpdateKilledAtRandom,
+                         ::testing::Values(ServerKind::Embedded, ServerKind::Nginx),
+                         [](const ::testing::TestParamInfo<ServerKind>& info) {
+                             return std::string(KindName(info.param));
+                         });
 
 }  // namespace
 }  // namespace mrv::test

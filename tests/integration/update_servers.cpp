@@ -129,7 +129,10 @@ class NginxServer : public UpdateServer {
         while (std::getline(in, line)) {
             auto q = line.find('"');
             auto e = q == std::string::npos ? q : line.find('"', q + 1);
-            if (e != std::string::npos) out.push_back(line.substr(q + 1, e - q - 1));
+            if (e == std::string::npos) continue;
+            // The request line and the status after it, as the embedded server's log has them.
+            std::string status = line.substr(e + 1, line.find(' ', e + 2) - e - 1);
+            out.push_back(line.substr(q + 1, e - q - 1) + status);
         }
         return out;
     }

@@ -18,7 +18,7 @@ class UpdateServer {
   public:
     virtual ~UpdateServer() = default;
     virtual std::string baseUrl() const = 0;
-    // Request paths seen so far ("GET /v1.0.1/x").
+    // Requests seen so far with their status ("GET /v1.0.1/x ... 206").
     virtual std::vector<std::string> Requests() const = 0;
     // The embedded server, or null for nginx.
     virtual ContentServer* embedded() { return nullptr; }

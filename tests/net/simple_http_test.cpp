@@ -23,7 +23,7 @@ struct Result {
 class SimpleHttpTest : public mrv::test::WebWorldTest {
   protected:
     HttpInfo::Callback Record(Result& r) {
-        return [&r](std::shared_ptr<engine::WebRequest> www) {
+        return [&r](const std::shared_ptr<engine::WebRequest>& www) {
             ++r.calls;
             r.gotNull = www == nullptr;
             if (www) {
@@ -99,7 +99,7 @@ TEST_F(SimpleHttpTest, TimeOutOnTheVirtualClockCallsBackWithNullOnce) {
 TEST_F(SimpleHttpTest, ThrowingCallbackIsLoggedAndTheObjectStillGoes) {
     SimpleHttp::HttpGet(
         server.Url("/echo"), {}, std::nullopt,
-        [](std::shared_ptr<engine::WebRequest>) { throw std::runtime_error("boom"); }, kNoTimeOut);
+        [](const std::shared_ptr<engine::WebRequest>&) { throw std::runtime_error("boom"); }, kNoTimeOut);
     ASSERT_TRUE(PumpUntil([&] { return LiveRequests() == 0; }));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("http complete callback got exception boom\n", 0), 0u) << errors[0];
@@ -107,7 +107,7 @@ TEST_F(SimpleHttpTest, ThrowingCallbackIsLoggedAndTheObjectStillGoes) {
     errors.clear();
     SimpleHttp::HttpGet(
         server.Url("/stall"), {}, std::nullopt,
-        [](std::shared_ptr<engine::WebRequest>) { throw std::runtime_error("late"); }, 0);
+        [](const std::shared_ptr<engine::WebRequest>&) { throw std::runtime_error("late"); }, 0);
     world->RunFrames(2);
     EXPECT_EQ(LiveRequests(), 0u);
     ASSERT_EQ(errors.size(), 1u);

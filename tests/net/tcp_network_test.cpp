@@ -236,7 +236,7 @@ TEST(TcpNetwork, SendMessageStampsTheChecksumBeforeSending) {
     c.net.SetParam(0x5A, 0xC3, 4);
     // Sent before the connection completes: the frames wait in the queue.
     std::vector<std::vector<uint8_t>> sent = {Frame(100, "abcdefgh"), Frame(101, "xyz"), Frame(102, "")};
-    for (auto f : sent) c.net.SendMessage(f);
+    for (const auto& f : sent) c.net.SendMessage(f);
     ASSERT_TRUE(PumpUntil(c.net, c.rec, [&] { return done.load(); }));
     ASSERT_EQ(got.size(), 3u);
     // 8 body bytes, 4 covered: (0x5A^'a') + (0xC3^'b') + (0x5A^'c') + (0xC3^'d').

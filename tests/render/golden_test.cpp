@@ -67,6 +67,37 @@ TEST_F(GoldenTest, SpritesThroughTheMainCamera) {
     golden::Expect(f, "sprites.png");
 }
 
+// A texture stands for a sprite wherever one is expected (a PNG asset loads as a texture): the whole
+// texture, pivot at the centre, 100 pixels per unit, one sprite per texture.
+TEST_F(GoldenTest, TextureWhereASpriteIsExpected) {
+    Run(kSolidTextures);
+    Run(R"lua(
+      E.GameObject("Main Camera").transform.position = E.Vector3(0, 0, -10)
+      tex = solid(100, 50, E.Color.red)                   -- 1 x 0.5 units: 12 x 6 frame pixels
+      a = E.GameObject("a"):AddComponent(E.SpriteRenderer)
+      a.sprite = tex
+      a.transform.position = E.Vector3(2, 0, 0)            -- centred at frame (104, 60)
+      b = E.GameObject("b"):AddComponent(E.SpriteRenderer)
+      b.sprite = tex
+      local canvas = E.GameObject("Canvas")
+      canvas:AddComponent(E.Canvas)
+      local go = E.GameObject("img")
+      go.transform:SetParent(canvas.transform, false)
+      img = go:AddComponent(E.Image)
+      img.sprite = tex
+      local rt = go:GetComponent(E.RectTransform)
+      rt.sizeDelta = E.Vector2(20, 20); rt.anchoredPosition = E.Vector2(-60, -40)  -- frame (10..30, 90..110)
+    )lua");
+    EXPECT_EQ(Eval("a.sprite.pixelsPerUnit"), "100.0");
+    EXPECT_EQ(Eval("tostring(a.sprite.pivot)"), "(50.00, 25.00)");
+    EXPECT_EQ(Eval("a.sprite == b.sprite and img.sprite == a.sprite and a.sprite.texture == tex"), "true");
+    auto f = Frame();
+    EXPECT_EQ(Rgb(golden::Pixel(f, 99, 58)), "255,0,0");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 109, 62)), "255,0,0");
+    EXPECT_EQ(Rgb(golden::Pixel(f, 111, 60)), "49,77,121");  // past its right edge
+    EXPECT_EQ(Rgb(golden::Pixel(f, 20, 100)), "255,0,0");    // the image
+}
+
 TEST_F(GoldenTest, TurnedSpriteDrawsAsTriangles) {
     Run(kSolidTextures);
     Run(R"lua(

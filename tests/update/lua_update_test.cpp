@@ -36,6 +36,12 @@ TEST(LuaUpdate, LauncherDrivesTheUpdaterFromLua) {
         updater:SetDeleSetText(function(t) table.insert(texts, t) end)
         updater:StartR()
         assert(texts[1] == CS.LanguageManager.get("temp1"))
+        -- The same text again is not told again; a callback set anew hears it once more.
+        updater:StartR()
+        assert(#texts == 1)
+        updater:SetDeleSetText(function(t) table.insert(texts, t) end)
+        updater:StartR()
+        assert(#texts == 2 and texts[2] == texts[1])
         -- A launcher callback that raises is logged by the updater; the call still returns.
         updater:SetDeleSetText(function(t) error("launcher bug") end)
         updater:StartR()

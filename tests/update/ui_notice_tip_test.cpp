@@ -31,7 +31,8 @@ class NoticeTip : public ::testing::Test {
         world.reset();
     }
 
-    engine::Ref<engine::GameObject> Node(const std::string& name, engine::Ref<engine::GameObject> parent,
+    engine::Ref<engine::GameObject> Node(const std::string& name,
+                                         const engine::Ref<engine::GameObject>& parent,
                                          engine::Vector2 pos = {0, 0}, engine::Vector2 size = {100, 40}) {
         auto go = engine::GameObject::Create(name);
         if (parent) go->transform()->SetParent(parent->transform(), false);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "binding/binding.h"
+#include "core/build_settings.h"
 #include "core/setting.h"
 #include "engine/app/application.h"
 #include "engine/scene/world.h"
@@ -22,6 +23,10 @@ TEST(UpdatePriorityLua, TheFourPriorityFilesAreTakenFirstTheAssetsMapFirstOfAll)
     fs::remove_all(tmp);
     fs::create_directories(tmp / "data");
     engine::Application::SetPersistentDataPath((tmp / "data").string());
+    mrv::BuildSettings::Set("allow_unsigned_content", "true");  // the map it serves is not signed
+    struct Reset {
+        ~Reset() { mrv::BuildSettings::Reset(); }
+    } resetSettings;
     engine::WorldOptions o;
     o.loadPrefs = false;
     engine::World world(o);

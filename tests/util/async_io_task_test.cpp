@@ -66,7 +66,7 @@ TEST(AsyncIOTask, FailuresEndUpInTheTask) {
                  std::runtime_error);
     EXPECT_FALSE(called);
     EXPECT_THROW(io.Read(tmp.root()).get(), std::runtime_error);
-    auto throwing = [](std::vector<uint8_t>) { throw std::logic_error("callback failed"); };
+    auto throwing = [](const std::vector<uint8_t>&) { throw std::logic_error("callback failed"); };
     try {
         io.TaskRunRead(tmp.P("x.bin"), throwing).get();
         ADD_FAILURE() << "no exception";
@@ -111,7 +111,7 @@ TEST(AsyncIOTask, ManyConcurrentReads) {
     size_t total = 0;
     std::vector<std::future<void>> tasks;
     for (int i = 0; i < 8; ++i)
-        tasks.push_back(io.Read(tmp.P("f" + std::to_string(i)), [&](std::vector<uint8_t> b) {
+        tasks.push_back(io.Read(tmp.P("f" + std::to_string(i)), [&](const std::vector<uint8_t>& b) {
             std::lock_guard lock(m);
             total += b.size();
         }));

@@ -123,8 +123,8 @@ TEST(PackToolScrambler, EncryptAllFilesTouchesOnlyBundles) {
 }
 
 TEST(PackToolGZip, RoundTripsTexts) {
-    for (std::string s : {std::string(), std::string("a"), std::string("héllo, 世界 😀"),
-                          std::string(100000, 'x'), std::string("\0binary\0", 8)}) {
+    for (const std::string& s : {std::string(), std::string("a"), std::string("héllo, 世界 😀"),
+                                 std::string(100000, 'x'), std::string("\0binary\0", 8)}) {
         EXPECT_EQ(PackTool::DecompressString(PackTool::CompressString(s)), s);
     }
     const auto random = RandomBytes(70000, 5);

@@ -179,6 +179,33 @@ TEST(QvModJSON, FastAndGeneralPathsAgree) {
     }
 }
 
+// Records of one shape share their keys and their order; any change of keys, order, count or a repeated
+// key must still give each object its own members in key order.
+TEST(QvModJSON, RecordsOfOneShapeAndTheirVariants) {
+    const std::string text =
+        R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"c":6},{"b":7,"a":8,"a":9},{"b":10},{"b":11,"a":12},)"
+        R"({"a":1,"b":{"y":1,"x":2}},{"a":2,"b":{"y":3,"x":4,"w":5}},{"a":3,"b":{"y\u0041":6,"x":7}},)"
+        R"({"b\n":1,"a":2},{"b\n":3,"a":4}])";
+    mrv::JsonDocument doc = QvModJSON::jsonDecode(text);
+    ASSERT_TRUE(QvModJSON::lastDecodeSuccessful());
+    auto keys = [](mrv::JsonNode n) {
+        std::string out;
+        for (size_t i = 0; i < n.Size(); ++i)
+            out += std::string(n.Key(i)) + "=" +
+                   (n[i].IsObject() ? "{}" : std::to_string(int(n[i].Number()))) + " ";
+        return out;
+    };
+    const char* expected[] = {"a=2 b=1 ",  "a=4 b=3 ",  "b=5 c=6 ",  "a=9 b=7 ",   "b=10 ",     "a=12 b=11 ",
+                              "a=1 b={} ", "a=2 b={} ", "a=3 b={} ", "a=2 b\n=1 ", "a=4 b\n=3 "};
+    mrv::JsonNode root = doc.Root();
+    ASSERT_EQ(root.Size(), std::size(expected));
+    for (size_t i = 0; i < root.Size(); ++i) EXPECT_EQ(keys(root[i]), expected[i]) << "object " << i;
+    EXPECT_EQ(keys(root[6].Find("b")), "x=2 y=1 ");
+    EXPECT_EQ(keys(root[7].Find("b")), "w=5 x=4 y=3 ");
+    EXPECT_EQ(keys(root[8].Find("b")), "x=7 yA=6 ");
+    EXPECT_EQ(root[3].Find("a").Number(), 9);
+}
+
 TEST(QvModJSON, DocumentMembersAreInKeyOrderAndARepeatedKeyKeepsItsLastValue) {
     const mrv::JsonDocument doc =
         QvModJSON::jsonDecode(R"({"b":1,"a":{"z":[true,null,"s"],"y":2},"c":3,"b":4,"":5,"\u00e9":6,"B":7})");

@@ -46,7 +46,7 @@ std::string Str(const std::vector<uint8_t>& b) {
 
 std::map<std::string, BundleAsset> MapFiles(const std::string& code) {
     std::vector<uint8_t> cells(24, 0);
-    for (int n = 0; n < 3; ++n) cells[size_t(2 + n * 6)] = 1;
+    for (int n = 0; n < 3; ++n) cells[2 + size_t(n) * 6] = 1;
     cells[5] = 6;  // bits 1 and 2 only
     MRV::files::SpotFile spots;
     spots.spots = {{1, 0.5f, 0.5f, 0}, {2, 5.2f, 3.9f, 0}};

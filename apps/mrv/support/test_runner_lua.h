@@ -88,6 +88,7 @@ end
 
 -- The error with the test's own frames: the runner's below them are cut.
 local function traced(e)
+  options.errorObserver(e)  -- a debugger stops here, the failed test's frames below
   local text = debug.traceback(tostring(e), 2)
   local cut = text:find("\n%s*%[C%]: in function 'xpcall'")
   return cut and text:sub(1, cut - 1) or text

@@ -18,4 +18,18 @@ Ref<Sprite> Sprite::Create(const Ref<Texture2D>& texture, Rect rect, Vector2 nor
     return Ref<Sprite>(std::make_shared<Sprite>(texture, rect, normalizedPivot, pixelsPerUnit));
 }
 
+Ref<Sprite> Sprite::OfTexture(const Ref<Texture2D>& texture) {
+    if (!texture || texture->IsDestroyed()) return {};
+    if (auto made = std::dynamic_pointer_cast<Sprite>(texture->wholeSprite().lock());
+        made && !made->IsDestroyed())
+        return Ref<Sprite>(made);
+    Ref<Sprite> s = Create(
+        texture, Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())));
+    if (s) {
+        s->SetName(texture->name());
+        texture->wholeSprite() = s.shared();
+    }
+    return s;
+}
+
 }  // namespace engine

@@ -14,6 +14,10 @@ class Sprite : public Object {
     static Ref<Sprite> Create(const Ref<Texture2D>& texture, Rect rect,
                               Vector2 normalizedPivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
 
+    // The sprite a texture stands for where a sprite is expected: the whole texture, pivot at the centre,
+    // 100 pixels per unit; one per texture (the same one again while it lives).
+    static Ref<Sprite> OfTexture(const Ref<Texture2D>& texture);
+
     Ref<Texture2D> texture() const { return IsDestroyed() ? Ref<Texture2D>() : texture_; }
     Rect rect() const { return rect_; }
     Rect textureRect() const { return rect_; }

@@ -59,6 +59,9 @@ class Texture2D : public Object {
     bool isReadable() const { return readable_; }
     void MarkNoLongerReadable() { readable_ = false; }
 
+    // The sprite of the whole texture that Sprite::OfTexture made, while it lives.
+    std::weak_ptr<Object>& wholeSprite() const { return wholeSprite_; }
+
   private:
     void Resize(int width, int height);
     bool Inside(int x, int y, int w, int h) const;
@@ -66,6 +69,7 @@ class Texture2D : public Object {
     int applyCount_ = 0;
     uint64_t version_ = 0;
     bool readable_ = true;
+    mutable std::weak_ptr<Object> wholeSprite_;
 };
 
 }  // namespace engine

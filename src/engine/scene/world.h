@@ -97,6 +97,12 @@ class World {
     // while it is set.
     void SetTracer(FrameTracer* tracer) { tracer_ = tracer; }
     FrameTracer* tracer() const { return tracer_; }
+    // Real time that must not count (a debugger held the frame): the next frame's delta and the
+    // real-time clock leave it out.
+    void SkipRealTime(double seconds) {
+        realStart_ += seconds;
+        lastFrameReal_ += seconds;
+    }
 
     void SetApplicationPause(bool paused);
     void SetApplicationFocus(bool focused);

@@ -20,7 +20,7 @@ template <class F>
 void CallHook(Behaviour* b, const char* hook, F&& f, FrameTracer* tracer = nullptr) {
     try {
         if (tracer && !b->traceName().empty()) {
-            TraceSpan span(tracer, b->traceName() + " " + hook, "behaviour");
+            TraceSpan span(tracer, b->traceName(), hook);  // "Game/Hero.lua", "Update"
             f();
         } else {
             f();

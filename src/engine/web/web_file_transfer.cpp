@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/bundle/bundle_buffers.h"
+#include "engine/web/web_file_sink.h"
 #include "engine/web/web_transfer.h"
 #include "engine/web/web_worker.h"
 
@@ -126,7 +127,8 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
     std::vector<uint8_t> body;
     uint64_t got = 0;
     BodyDigest digest;
-    if (spec.computeMd5) digest.Start();
+    const bool hash = spec.computeMd5 || spec.verifyBody;
+    if (hash) digest.Start();
     int writeErrno = 0;
     WebRequestResult r = WebRequestResult::Success;
     std::string err;
@@ -166,7 +168,7 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
             t.tooLarge = true;
             break;
         }
-        if (spec.computeMd5) digest.Update(chunk.data(), n);
+        if (hash) digest.Update(chunk.data(), n);
         if (spec.sink) {
             if (!spec.sink->Write(chunk.data(), n, err)) {
                 r = WebRequestResult::DataError;
@@ -200,10 +202,23 @@ void ReadFile(WebTransfer& t, const WebTransferSpec& spec) {
         err = "Failed to write the download file " + spec.downloadFile + ": " + std::strerror(writeErrno) +
               " (errno " + std::to_string(writeErrno) + ")";
     }
+    std::string md5 = r == WebRequestResult::Success && hash ? digest.FinishHex() : std::string();
+    bool refused = false;
+    if (out && r == WebRequestResult::Success && (spec.verifyBody || !spec.installPath.empty())) {
+        // The same end as an http download's: checked, then moved into place by this thread.
+        TransferOutcome o;
+        FileSink::Conclude(spec, tmp, got, md5, o, false);
+        r = o.result;
+        err = std::move(o.error);
+        refused = o.refused;
+        if (o.writeErrno) writeErrno = o.writeErrno;
+        if (r != WebRequestResult::Success) tmp.clear();
+    }
     {
         std::lock_guard lock(t.mutex);
         t.writeErrno = writeErrno;
-        if (r == WebRequestResult::Success && spec.computeMd5) t.md5 = digest.FinishHex();
+        t.refused = refused;
+        if (r == WebRequestResult::Success && spec.computeMd5) t.md5 = md5;
     }
     Publish(t, r, std::move(err), std::move(body), got, tmp, spec.downloadFile);
 }

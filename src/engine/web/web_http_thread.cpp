@@ -1,6 +1,8 @@
 // The network thread: every http(s) transfer runs on one libcurl multi handle driven by one thread.
 #include <curl/curl.h>
+#include <pthread.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/web/web_file_sink.h"
 #include "engine/web/web_transfer.h"
 
 namespace engine {
@@ -27,24 +30,30 @@ struct Active {
     std::shared_ptr<WebTransfer> t;
     WebTransferSpec spec;
     std::vector<uint8_t> buf;
-    int fd = -1;  // the download file
-    std::string tmp;
+    std::shared_ptr<FileSink> sink;  // the download file's writer, when the body goes to a file
+    uint64_t resumeFrom = 0;         // bytes of the file that a range request continues
+    int64_t rangeStart = -1;         // where the server's partial answer starts
+    bool errorBody = false;          // the body is an error page: not written to the file
+    bool discardPart = false;        // the file cannot be resumed
     curl_slist* headerList = nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string reason;
+    std::string range;
     std::vector<std::pair<std::string, std::string>> headers;
     uint64_t got = 0;
-    bool writeFailed = false;
     int writeErrno = 0;
     bool tooLarge = false;
-    std::string sinkError;  // why the body sink refused the body
-    bool sized = false;     // the announced length was read (and the body's storage reserved from it)
-    int64_t total = -1;     // the announced length, -1 when unknown
+    bool sized = false;  // the announced length was read (and the body's storage reserved from it)
+    int64_t total = -1;  // the announced length, -1 when unknown
     BodyDigest digest;
 
     ~Active() {
-        if (fd >= 0) ::close(fd);
-        if (!tmp.empty()) std::remove(tmp.c_str());
+        if (sink && !sink->finished()) {
+            TransferOutcome o;
+            o.result = WebRequestResult::ConnectionError;
+            o.error = "Request aborted";
+            sink->Finish(std::move(o), spec.resume, false);
+        }
         if (headerList) curl_slist_free_all(headerList);
     }
 };
@@ -93,17 +102,23 @@ std::string Trim(std::string s) {
     return s.substr(i);
 }
 
-// Writes all of p (a file descriptor may take less at once); false with errno set on failure.
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
+// The first bytes of a body to a file: an error page is not written, and a resumed body goes on only where
+// the server continues the file (206 from the offset asked); a whole body (200) starts the file over.
+bool StartFileBody(Active* a) {
+    long code = 0;
+    curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code < 200 || code >= 300) {
+        a->errorBody = true;
+        return true;
     }
+    if (a->resumeFrom == 0) return true;
+    if (code == 206 && a->rangeStart == static_cast<int64_t>(a->resumeFrom)) return true;
+    if (code == 206) {
+        a->discardPart = true;
+        return false;
+    }
+    a->sink->Restart();
+    a->resumeFrom = 0;
     return true;
 }
 
@@ -111,41 +126,35 @@ size_t OnWrite(char* p, size_t size, size_t n, void* ud) {
     auto* a = static_cast<Active*>(ud);
     size_t len = size * n;
     if (a->t->abort) return 0;
-    if (a->spec.maxBytes >= 0 && a->got + len > static_cast<uint64_t>(a->spec.maxBytes)) {
-        a->tooLarge = true;
-        return 0;
-    }
     if (!a->sized) {
         // The body is that of the final response: its announced length no longer changes.
         a->sized = true;
         curl_off_t total = -1;
         curl_easy_getinfo(a->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-        a->total = total;
-        if (a->fd < 0 && total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody)
+        if (a->sink && !StartFileBody(a)) return 0;
+        a->total = total >= 0 ? total + static_cast<int64_t>(a->resumeFrom) : -1;
+        if (!a->sink && total > 0 && static_cast<uint64_t>(total) <= kMaxMemoryBody)
             a->buf.reserve(static_cast<size_t>(total));
     }
-    if (a->spec.sink) {
-        // An error page is not the body asked for: it is read past, the status decides.
-        long code = 0;
-        curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
-        if (code >= 300) return len;
-        if (!a->spec.sink->Write(reinterpret_cast<const uint8_t*>(p), len, a->sinkError)) return 0;
-    } else if (a->fd >= 0) {
-        if (!WriteAll(a->fd, p, len)) {
-            a->writeFailed = true;
-            a->writeErrno = errno;
-            return 0;
-        }
+    if (a->errorBody) return len;
+    if (a->spec.maxBytes >= 0 && a->resumeFrom + a->got + len > static_cast<uint64_t>(a->spec.maxBytes)) {
+        a->tooLarge = true;
+        return 0;
+    }
+    if (a->sink) {
+        // A body sink that refused the body stops the transfer (its reason comes with the result).
+        if (a->sink->failed()) return 0;
+        a->sink->Write(p, len);
     } else {
         if (a->buf.size() + len > kMaxMemoryBody) {
             a->tooLarge = true;
             return 0;
         }
         a->buf.insert(a->buf.end(), p, p + len);
+        if (a->spec.computeMd5) a->digest.Update(p, len);
     }
-    if (a->spec.computeMd5) a->digest.Update(p, len);
     a->got += len;
-    a->t->Progress(a->got, a->total);
+    a->t->Progress(a->resumeFrom + a->got, a->total);
     return len;
 }
 
@@ -156,6 +165,7 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
         // A new response (redirect, 100-continue): earlier headers belong to another one.
         a->headers.clear();
         a->reason.clear();
+        a->rangeStart = -1;
         auto sp1 = line.find(' ');
         auto sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
         if (sp2 != std::string::npos) a->reason = Trim(line.substr(sp2 + 1));
@@ -164,6 +174,12 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
     auto colon = line.find(':');
     if (colon == std::string::npos) return size * n;
     std::string key = Trim(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+    if (key.size() == 13 && strncasecmp(key.c_str(), "content-range", 13) == 0 &&
+        strncasecmp(value.c_str(), "bytes ", 6) == 0) {
+        char* end = nullptr;
+        long long start = std::strtoll(value.c_str() + 6, &end, 10);
+        if (end != value.c_str() + 6 && *end == '-') a->rangeStart = start;
+    }
     if (a->spec.maxBytes >= 0 && key.size() == 14 && strncasecmp(key.c_str(), "content-length", 14) == 0) {
         // A body announced larger than the limit is refused before any of it arrives (redirects and errors
         // are not judged: their bodies are not what was asked for).
@@ -171,6 +187,7 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
         char* end = nullptr;
         unsigned long long announced = std::strtoull(value.c_str(), &end, 10);
+        if (code == 206) announced += a->resumeFrom;
         if (code >= 200 && code < 300 && end != value.c_str() &&
             announced > static_cast<unsigned long long>(a->spec.maxBytes)) {
             a->tooLarge = true;
@@ -184,9 +201,14 @@ size_t OnHeader(char* p, size_t size, size_t n, void* ud) {
 class HttpThread {
   public:
     HttpThread() {
+        // Made first, so they outlive this thread's transfers at exit.
+        StartFileThreads();
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "mrv-net");
+            Run();
+        });
     }
     ~HttpThread() {
         stop_ = true;
@@ -309,23 +331,25 @@ class HttpThread {
             Publish(*a, WebRequestResult::ConnectionError, "Cannot start the transfer", 0);
             return false;
         }
-        if (!a->spec.downloadFile.empty()) {
-            a->tmp = TempDownloadName(a->spec.downloadFile, a->spec.downloadDirect);
-            a->fd = OpenDownloadFile(a->tmp);
-            if (a->fd < 0) {
-                a->writeErrno = errno;
-                a->tmp.clear();
-                GiveBackEasy(a->easy);
-                a->easy = nullptr;
-                Publish(*a, WebRequestResult::DataError,
-                        "Cannot create the download file " + a->spec.downloadFile + ": " +
-                            std::strerror(a->writeErrno) + " (errno " + std::to_string(a->writeErrno) + ")",
-                        0);
-                return false;
-            }
-        }
-        if (a->spec.computeMd5) a->digest.Start();
         CURL* e = a->easy;
+        if (!a->spec.downloadFile.empty()) {
+            std::string path = TempDownloadName(a->spec.downloadFile, a->spec.downloadDirect);
+            // A temporary beside the target is moved there once complete.
+            if (!a->spec.downloadDirect) a->spec.installPath = a->spec.downloadFile;
+            a->spec.resume = a->spec.resume && a->spec.downloadDirect;
+            struct stat st {};
+            if (a->spec.resume && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+                a->resumeFrom = static_cast<uint64_t>(st.st_size);
+                a->range = std::to_string(a->resumeFrom) + "-";
+                curl_easy_setopt(e, CURLOPT_RANGE, a->range.c_str());
+            }
+            a->sink = FileSink::Make(a->t, a->spec, std::move(path), a->resumeFrom);
+        } else if (a->spec.sink) {
+            // The caller's sink (decoding into its own file) runs on a file thread too.
+            a->sink = FileSink::Make(a->t, a->spec, std::string(), 0);
+        } else if (a->spec.computeMd5) {
+            a->digest.Start();
+        }
         curl_easy_setopt(e, CURLOPT_URL, a->spec.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnWrite);
@@ -382,44 +406,45 @@ class HttpThread {
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &code);
         GiveBackEasy(a->easy);
         a->easy = nullptr;
-        if (a->fd >= 0) {
-            if (::close(a->fd) != 0 && !a->writeFailed) {
-                a->writeFailed = true;
-                a->writeErrno = errno;
-            }
-            a->fd = -1;
-        }
         WebRequestResult r = WebRequestResult::Success;
         std::string err;
         if (a->t->abort) {
             r = WebRequestResult::ConnectionError;
             err = "Request aborted";
-        } else if (a->writeFailed) {
-            r = WebRequestResult::DataError;
-            err = "Failed to write the download file " + a->spec.downloadFile + ": " +
-                  std::strerror(a->writeErrno) + " (errno " + std::to_string(a->writeErrno) + ")";
         } else if (a->tooLarge) {
             r = WebRequestResult::DataError;
             err = a->spec.maxBytes >= 0 ? TooLargeText(a->spec.maxBytes)
                                         : "Response too large to keep in memory";
-        } else if (!a->sinkError.empty()) {
-            r = WebRequestResult::DataError;
-            err = a->sinkError;
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
             r = WebRequestResult::ConnectionError;
             err = "Request timeout";
         } else if (rc != CURLE_OK) {
             r = WebRequestResult::ConnectionError;
             err = a->errbuf[0] ? std::string(a->errbuf) : std::string(curl_easy_strerror(rc));
+        } else if (a->discardPart) {
+            r = WebRequestResult::DataError;
+            err = "The server answered the range " + a->range + " from another offset";
         } else if (code >= 400) {
             r = WebRequestResult::ProtocolError;
             err = "HTTP/1.1 " + std::to_string(code) + " " +
                   (a->reason.empty() ? ReasonPhrase(code) : a->reason);
-        } else if (a->spec.sink && !a->spec.sink->Finish(err)) {
-            r = WebRequestResult::DataError;
         }
         std::shared_ptr<WebRequestGroup> group = a->spec.group;
-        Publish(*a, r, std::move(err), code);
+        if (a->sink) {
+            // The file thread publishes once the file is written, checked and in place. A part that cannot
+            // be continued goes: refused ranges, oversized bodies (a write failure is the file thread's to
+            // judge).
+            const bool discard = a->discardPart || code == 416 || a->tooLarge;
+            TransferOutcome o;
+            o.result = r;
+            o.error = std::move(err);
+            o.code = code;
+            o.headers = std::move(a->headers);
+            o.tooLarge = a->tooLarge;
+            a->sink->Finish(std::move(o), a->spec.resume, discard);
+        } else {
+            Publish(*a, r, std::move(err), code);
+        }
         if (group) {
             auto it = groups_.find(group.get());
             if (it != groups_.end()) --it->second.active;
@@ -428,31 +453,19 @@ class HttpThread {
         }
     }
 
+    // A body kept in memory (or none).
     void Publish(Active& a, WebRequestResult r, std::string err, long code) {
-        std::lock_guard lock(a.t->mutex);
-        if (!a.tmp.empty()) {
-            bool ok = r == WebRequestResult::Success && !a.t->abort;
-            std::string commitErr;
-            if (!CommitDownloadFile(a.tmp, a.spec.downloadFile, ok, commitErr) && ok) {
-                r = WebRequestResult::DataError;
-                err = commitErr;
-            }
-            a.tmp.clear();
-        }
-        if (a.t->abort) {
-            r = WebRequestResult::ConnectionError;
-            err = "Request aborted";
-        }
-        a.t->received = a.got;
-        a.t->responseCode = code;
-        a.t->result = r;
-        a.t->error = std::move(err);
-        a.t->body = std::move(a.buf);
-        a.t->headers = std::move(a.headers);
-        if (r == WebRequestResult::Success && a.spec.computeMd5) a.t->md5 = a.digest.FinishHex();
-        a.t->writeErrno = a.writeErrno;
-        a.t->tooLarge = a.tooLarge;
-        a.t->finished = true;
+        TransferOutcome o;
+        o.result = r;
+        o.error = std::move(err);
+        o.code = code;
+        o.body = std::move(a.buf);
+        o.headers = std::move(a.headers);
+        o.received = a.got;
+        if (r == WebRequestResult::Success && a.spec.computeMd5) o.md5 = a.digest.FinishHex();
+        o.writeErrno = a.writeErrno;
+        o.tooLarge = a.tooLarge;
+        PublishOutcome(*a.t, std::move(o));
     }
 
     struct Group {

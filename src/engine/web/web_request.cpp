@@ -100,7 +100,7 @@ void WebRequest::SendWebRequest() {
     transfer_ = std::make_shared<WebTransfer>();
     WebTransferSpec spec{
         url_,     method_,    body_, headers_, downloadFile_, downloadDirect_, std::max(0, timeout),
-        maxBytes, computeMd5, group, bodySink};
+        maxBytes, computeMd5, group, bodySink, installPath,   verifyBody,      resume};
     if (IsHttp(url_))
         StartHttpTransfer(transfer_, std::move(spec));
     else
@@ -157,6 +157,7 @@ bool WebRequest::PollOnce() {
         md5_ = std::move(transfer_->md5);
         writeErrno_ = transfer_->writeErrno;
         tooLarge_ = transfer_->tooLarge;
+        refused_ = transfer_->refused;
         data_ = std::move(transfer_->body);
         responseHeaders_ = std::move(transfer_->headers);
     }

@@ -65,6 +65,16 @@ class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest
     std::shared_ptr<WebBodySink> bodySink;
     // Runs the transfer in `group` (at most its limit at once).
     std::shared_ptr<WebRequestGroup> group;
+    // With a direct download file: the finished body is moved here by the thread that wrote it, once
+    // `verifyBody` (when set) accepted it, so the file is in place when the request is done.
+    std::string installPath;
+    // Judges a finished body by its size and MD5 (lower-case hex) on the writing thread: "" accepts it,
+    // anything else refuses it (the text becomes the error, refused() is true, the file is removed).
+    std::function<std::string(uint64_t size, const std::string& md5)> verifyBody;
+    // With a direct download file: a file already there is continued with a range request (a 206 answer
+    // appends to it, a 200 starts it over, a 416 removes it), and a transfer that fails or is aborted
+    // part-way keeps what it wrote for the next attempt. The digest covers the old bytes and the new.
+    bool resume = false;
 
     void SendWebRequest();
     // Stops the transfer; the request is done at once with a connection error "Request aborted".
@@ -92,6 +102,8 @@ class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest
     int writeErrno() const { return writeErrno_; }
     // The body was refused for exceeding maxBytes.
     bool tooLarge() const { return tooLarge_; }
+    // verifyBody refused the body.
+    bool refused() const { return refused_; }
     long responseCode() const { return responseCode_; }
     WebRequestResult result() const { return result_; }
     // Empty while in progress and on success.
@@ -124,6 +136,7 @@ class WebRequest : public Polled, public std::enable_shared_from_this<WebRequest
     std::string md5_;
     int writeErrno_ = 0;
     bool tooLarge_ = false;
+    bool refused_ = false;
     bool sent_ = false;
     bool done_ = false;
     uint64_t received_ = 0;

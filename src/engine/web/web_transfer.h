@@ -28,6 +28,10 @@ struct WebTransferSpec {
     bool computeMd5 = false;
     std::shared_ptr<WebRequestGroup> group;
     std::shared_ptr<WebBodySink> sink;
+    // With a download file: where the finished body is moved once `verifyBody` accepted it.
+    std::string installPath;
+    std::function<std::string(uint64_t size, const std::string& md5)> verifyBody;
+    bool resume = false;
 };
 
 struct WebTransfer {
@@ -53,12 +57,29 @@ struct WebTransfer {
     std::string md5;
     int writeErrno = 0;
     bool tooLarge = false;
+    bool refused = false;  // verifyBody refused the body
 
     void Progress(uint64_t got, int64_t total) {
         received.store(got, std::memory_order_relaxed);
         if (total >= 0) expected.store(total, std::memory_order_relaxed);
     }
 };
+
+// What a finished transfer reports.
+struct TransferOutcome {
+    WebRequestResult result = WebRequestResult::Success;
+    std::string error;
+    long code = 0;
+    std::vector<uint8_t> body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    uint64_t received = 0;
+    std::string md5;
+    int writeErrno = 0;
+    bool tooLarge = false;
+    bool refused = false;
+};
+// Publishes `o` under the transfer's lock (an abort that came first wins).
+void PublishOutcome(WebTransfer& t, TransferOutcome o);
 
 // The one network thread (libcurl multi interface) and the workers for files and decoding.
 void StartHttpTransfer(std::shared_ptr<WebTransfer> t, WebTransferSpec spec);

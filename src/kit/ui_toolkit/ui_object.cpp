@@ -121,7 +121,7 @@ void Container::AddChildAt(const std::shared_ptr<UIObject>& child, int index) {
         SetChildIndex(child.get(), index);
         return;
     }
-    auto keep = child;
+    auto keep = child;  // NOLINT(performance-unnecessary-copy-initialization): holds it while it moves
     keep->RemoveFromParent();
     keep->parent_ = this;
     index = std::clamp(index, 0, numChildren());

@@ -3,7 +3,7 @@
 // a dictionary of any values, and the binding flags of reflection calls.
 #include "binding/binding.h"
 #include "engine/base/debug.h"
-#include "lua/lua_helper_calls.h"
+#include "lua/lua_lua_helper_calls.h"
 #include "lua/script_containers.h"
 #include "lua/script_enumerator.h"
 #include "lua/sys_streams.h"
@@ -262,7 +262,7 @@ void RegisterEnumerator(binding::Registry& r) {
         .Summary(
             "Steps through values: for v in e do ... end, or MoveNext and Current; ToTask runs it as a "
             "frame task, one value a frame.")
-        .Factory([](lua_State* L, LuaRef src) {
+        .Factory([](lua_State* L, const LuaRef& src) {
             if (src.Type() == LUA_TFUNCTION) return std::make_shared<E>(src);
             if (src.Type() != LUA_TTABLE)
                 throw binding::ArgumentError("Enumerator: a function or a sequence table expected");
@@ -289,7 +289,7 @@ void RegisterEnumerator(binding::Registry& r) {
         .Method("Reset", &E::Reset)
         .Note("Reset", "Starts again before the first value (an error for a function's values).")
         .Method("ToTask",
-                [](std::shared_ptr<E> e) {
+                [](const std::shared_ptr<E>& e) {
                     return engine::Task::FromStep([e] {
                         try {
                             return !e->MoveNext();
@@ -300,7 +300,8 @@ void RegisterEnumerator(binding::Registry& r) {
                     });
                 })
         .Note("ToTask", "Returns a frame task that steps the enumerator once a frame until it ends.")
-        .Meta("__call", [](E& e, binding::Params<LuaRef>) { return e.MoveNext() ? e.Current() : LuaRef(); });
+        .Meta("__call",
+              [](E& e, const binding::Params<LuaRef>&) { return e.MoveNext() ? e.Current() : LuaRef(); });
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "lua/lua_helper.h"
-#include "lua/lua_helper_calls.h"
+#include "lua/lua_lua_helper_calls.h"
 #include "lua/script_containers.h"
 
 namespace luahelper {

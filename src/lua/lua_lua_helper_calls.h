@@ -35,9 +35,9 @@ void SetMember(lua_State* L, const O& obj, const char* name, const V& value) {
 
 void RegisterReflection(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 void RegisterScreen(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
-// CS.Sys streams, integer list, enumerator, any-value containers and binding flags (lua_sys.cpp).
+// CS.Sys streams, integer list, enumerator, any-value containers and binding flags (lua_lua_sys.cpp).
 void RegisterSys(binding::Registry& r);
-// The sentences of Sys.Type and of the containers reflection makes (lua_sys_notes.cpp).
+// The sentences of Sys.Type and of the containers reflection makes (lua_lua_sys_notes.cpp).
 void NoteReflection(binding::Registry& r);
 void NoteLuaHelper(binding::Registry& r, binding::ClassBuilder<LuaHelper>& b);
 

@@ -14,7 +14,7 @@
 #include "engine/scene/transform.h"
 #include "kit/ui_toolkit/ui_object.h"
 #include "lua/lua_helper.h"
-#include "lua/lua_helper_calls.h"
+#include "lua/lua_lua_helper_calls.h"
 
 namespace luahelper {
 

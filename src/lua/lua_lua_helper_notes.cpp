@@ -3,7 +3,7 @@
 #include "core/coroutine_system.h"
 #include "engine/scene/game_object.h"
 #include "lua/lua_helper.h"
-#include "lua/lua_helper_calls.h"
+#include "lua/lua_lua_helper_calls.h"
 #include "lua/ui_event_listener.h"
 
 namespace luahelper {

@@ -1,6 +1,6 @@
 // The reference's sentences for the containers made by reflection and for the made types.
 #include "binding/binding.h"
-#include "lua/lua_helper_calls.h"
+#include "lua/lua_lua_helper_calls.h"
 #include "lua/script_containers.h"
 
 namespace luahelper {
