@@ -58,8 +58,9 @@ void SetBit(std::vector<uint8_t>& bits, int32_t i, bool on) {
 void GridSearch::Reset(int width, int height) {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_stride = m_width + 2;
-    m_strideInverse = UINT64_MAX / uint64_t(m_stride) + 1;
+    m_stride = 8;
+    m_shift = 3;
+    while (m_stride < m_width + 2) m_stride *= 2, ++m_shift;
     const size_t cells = size_t(m_stride) * size_t(m_height + 2);
     m_blocked.assign(cells / 8 + 9, 0xFF);
     for (int n = 0; n < m_height; ++n)
@@ -73,11 +74,17 @@ void GridSearch::SetBlocked(int m, int n, bool blocked) {
     SetBit(m_closed, Cell(m, n), blocked);
 }
 
-unsigned GridSearch::Three(int32_t cell) const {
+unsigned GridSearch::Around(int32_t cell) const {
     const uint32_t first = uint32_t(cell - 1);
-    uint64_t word;
-    std::memcpy(&word, m_closed.data() + (first >> 3), sizeof word);
-    return unsigned(word >> (first & 7)) & 7;
+    const uint8_t* at = m_closed.data() + (first >> 3);
+    const size_t row = size_t(m_stride) >> 3;
+    uint64_t above, here, below;
+    std::memcpy(&above, at - row, sizeof above);
+    std::memcpy(&here, at, sizeof here);
+    std::memcpy(&below, at + row, sizeof below);
+    const unsigned shift = first & 7;
+    return unsigned(above >> shift & 7) | unsigned(here >> shift & 7) << 3 |
+           unsigned(below >> shift & 7) << 6;
 }
 
 void GridSearch::ClearBuckets() {
@@ -125,11 +132,11 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
         top.head = m_nodes[size_t(current)].next;
         --open;
         ++expansions;
-        const int cn = int(Row(uint32_t(cell))) - 1;
-        const int cm = cell - (cn + 1) * m_stride - 1;
+        const int cn = Row(cell);
+        const int cm = Column(cell);
         const int dx = tm - cm, dy = tn - cn;
         // Blocked and visited cells fall at random: one table read instead of a branch per neighbour.
-        unsigned fresh = kFresh[Three(cell - m_stride) | Three(cell) << 3 | Three(cell + m_stride) << 6];
+        unsigned fresh = kFresh[Around(cell)];
         if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
             // The target is a neighbour: the search ends when the visit reaches it.
             const int targetDir = (dx + 1) * 3 + (dy + 1) - (dx > 0 || (dx == 0 && dy > 0));
@@ -180,8 +187,7 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
     path.push_back({tm, tn});
     for (int32_t i = found; m_nodes[size_t(i)].parent >= 0; i = m_nodes[size_t(i)].parent) {
         const int32_t c = m_nodes[size_t(i)].cell;
-        const int n = int(Row(uint32_t(c))) - 1;
-        path.push_back({c - (n + 1) * m_stride - 1, n});
+        path.push_back({Column(c), Row(c)});
     }
     return true;
 }

@@ -42,18 +42,20 @@ class GridSearch {
         int32_t tail = -1;
     };
 
-    // Cells are numbered row by row with a border of blocked cells around the grid.
+    // Cells are numbered row by row with a border of blocked cells around the grid; rows are a power of two
+    // of at least 8 cells long, so a cell's row and column are a shift and a mask, and the three rows
+    // around a cell read their bits at the same place in their bytes.
     int32_t Cell(int m, int n) const { return (n + 1) * m_stride + (m + 1); }
-    // Row of a cell number: a multiply by the stride's reciprocal, exact for every 32-bit number.
-    uint32_t Row(uint32_t cell) const { return uint32_t((__uint128_t(m_strideInverse) * cell) >> 64); }
-    // Closed bits of cell - 1, cell, cell + 1 (bits 0, 1, 2).
-    unsigned Three(int32_t cell) const;
+    int Row(int32_t cell) const { return (cell >> m_shift) - 1; }
+    int Column(int32_t cell) const { return (cell & (m_stride - 1)) - 1; }
+    // Closed bits of the rows above, at and below a cell, columns m - 1 to m + 1: 9 bits, row by row.
+    unsigned Around(int32_t cell) const;
     void ClearBuckets();
 
     int m_width = 0;
     int m_height = 0;
-    int m_stride = 2;
-    uint64_t m_strideInverse = 0;
+    int m_stride = 8;
+    int m_shift = 3;
     std::vector<uint8_t> m_blocked;  // one bit per cell, and 8 spare bytes for whole-word reads
     std::vector<uint8_t> m_closed;
     std::vector<Node> m_nodes;      // the nodes of a search; only grows

@@ -139,10 +139,13 @@ void MapBlock::RebuildSearchGrid() {
         h = int(std::min<int64_t>(h, (int64_t(blocks.size()) + w - 1) / w + 1));
     else
         h = 0;
-    m_search.Reset(w, h);
+    // So are columns past it in every row: one of them closes the search grid too (a start there may
+    // still step back into the storage).
+    const int searchWidth = int(std::min<int64_t>(w, int64_t(blocks.size()) + 1));
+    m_search.Reset(searchWidth, h);
     for (int n = 0; n < h; ++n) {
         const int64_t row = int64_t(n) * w;
-        for (int m = 0; m < w; ++m)
+        for (int m = 0; m < searchWidth; ++m)
             if (row + m >= int64_t(blocks.size()) || (blocks[size_t(row + m)] & 1))
                 m_search.SetBlocked(m, n, true);
     }

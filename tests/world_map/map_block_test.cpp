@@ -249,4 +249,12 @@ TEST(MapBlockRouter, ScriptSetSizePastTheStorageStaysInsideItsArrays) {
     EXPECT_FALSE(grid.Router(0, 60, 0, 0));
     EXPECT_EQ(grid.Router(0, 4, 0, 3), mrv::reference::BlockRouter(grid, 0, 4, 0, 3));
     EXPECT_EQ(grid.Router(0, 0, 3, 3), mrv::reference::BlockRouter(grid, 0, 0, 3, 3));
+    // Wider than the storage: columns past its 16 bytes are blocked, yet a start just past them steps back.
+    grid.SetWidth(40);
+    grid.SetHeight(1);
+    EXPECT_TRUE(grid.IsBlocked(16, 0));
+    for (auto [sm, tm] : {std::pair{16, 15}, {17, 15}, {30, 2}, {16, 3}})
+        EXPECT_EQ(grid.Router(sm, 0, tm, 0), mrv::reference::BlockRouter(grid, sm, 0, tm, 0))
+            << sm << " -> " << tm;
+    EXPECT_TRUE(grid.Router(16, 0, 15, 0));
 }
