@@ -47,8 +47,9 @@ endfunction()
 # (subfolders named in EXCLUDE left out).
 #
 # Each library gets an include root of its own in the build tree that holds links to its own folder and to
-# the folders of the libraries below it, and nothing else: including a header of a higher layer fails to
-# compile. `#include "engine/scene/world.h"` reads the same in every layer.
+# the public faces of the libraries below it, and nothing else: including a header of a higher layer, or a
+# private header of another library, fails to compile. `#include "engine/scene/world.h"` reads the same in
+# every layer.
 function(mrv_library name)
   cmake_parse_arguments(ARG "" "FOLDER" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_FOLDER)
@@ -76,17 +77,38 @@ function(mrv_library name)
   list(REMOVE_DUPLICATES folders)
   set_property(GLOBAL PROPERTY MRV_FOLDERS_mrv_${name} "${folders}")
 
+  # The library's public face: its headers without the private ones (a name ending in _internal.h or
+  # _parts.h, or a header under an internal/ folder), which only the library itself sees.
+  set(face ${PROJECT_BINARY_DIR}/include/faces/${ARG_FOLDER})
+  file(REMOVE_RECURSE ${face})
+  file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/src/${ARG_FOLDER} CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/src/${ARG_FOLDER}/*.h)
+  list(FILTER headers EXCLUDE REGEX "(_internal\\.h|_parts\\.h)$|(^|/)internal/")
+  foreach(h ${headers})
+    get_filename_component(dir ${face}/${h} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${ARG_FOLDER}/${h} ${face}/${h} SYMBOLIC)
+  endforeach()
+
+  # What the library compiles against: its own folder whole and the faces of the libraries below it.
+  # What a library or program above it compiles against: the faces only.
   set(root ${PROJECT_BINARY_DIR}/include/mrv_${name})
-  file(REMOVE_RECURSE ${root})
-  file(MAKE_DIRECTORY ${root})
+  set(faces ${PROJECT_BINARY_DIR}/include/mrv_${name}_face)
+  file(REMOVE_RECURSE ${root} ${faces})
+  file(MAKE_DIRECTORY ${root} ${faces})
   foreach(f ${folders})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${f} ${root}/${f} SYMBOLIC)
+    file(CREATE_LINK ${PROJECT_BINARY_DIR}/include/faces/${f} ${faces}/${f} SYMBOLIC)
+    if(f STREQUAL ARG_FOLDER)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${f} ${root}/${f} SYMBOLIC)
+    else()
+      file(CREATE_LINK ${PROJECT_BINARY_DIR}/include/faces/${f} ${root}/${f} SYMBOLIC)
+    endif()
   endforeach()
 
   mrv_check_deps(${name} ${ARG_FOLDER} "${ARG_DEPS}" "${ARG_EXCLUDE}")
 
   add_library(mrv_${name} STATIC ${srcs})
-  target_include_directories(mrv_${name} PUBLIC ${root})
+  target_include_directories(mrv_${name} PRIVATE ${root} INTERFACE ${faces})
   target_link_libraries(mrv_${name} PUBLIC ${ARG_DEPS})
   # Fuzz builds instrument every library for coverage, except the files clang 14 miscompiles that way.
   if(MRV_FUZZ)

@@ -8,6 +8,7 @@
 
 #include "apps/mrv/commands.h"
 #include "apps/mrv/embedded_files.h"
+#include "apps/mrv/support/starter_art.h"
 #include "binding/registry.h"
 #include "host/lua_exports.h"
 #include "world_map/map_files.h"
@@ -74,6 +75,7 @@ void AddNewCommand(CLI::App& app) {
             Write(root / f->path, text.data(), text.size());
         }
         WriteStarterMap(root / "AssetsPackage" / "MapAttr");
+        if (std::string error; !WriteStarterArt(root / "AssetsPackage", error)) Fail(error);
         // What `mrv docs lua-stubs` writes: the lint configuration and the editor annotations of this
         // build's exports.
         binding::Registry exports;
@@ -91,10 +93,13 @@ void AddNewCommand(CLI::App& app) {
             publicKey = WriteSigningKeyPair(key);
             Write(root / "keys" / ".gitignore", "signing.key\n", 12);
         }
-        std::printf("wrote a starter game to %s (%d files)\n", root.string().c_str(), count + 5);
+        std::printf("wrote a starter game to %s (%d files)\n", root.string().c_str(), count + 9);
         std::printf("signing key: %s; res_map_public_key for its hosts: %s\n", key.string().c_str(),
                     publicKey.c_str());
-        std::printf("next: mrv run --src %s --frames 120\n", root.string().c_str());
+        std::printf(
+            "next: mrv play --src %s (a window; --watch reloads your edits), or mrv run --src %s "
+            "--frames 120 (headless)\n",
+            root.string().c_str(), root.string().c_str());
     });
 }
 

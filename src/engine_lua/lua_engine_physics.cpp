@@ -92,7 +92,7 @@ void RegisterColliders(binding::Registry& r) {
         .Note(
             "size",
             "Width and height in local units (1 x 1 by default; negatives count as their size; each must be "
-            "in (0, 100000], else it is refused with an error naming the object).");
+            "in [0.001, 100000], else it is refused with an error naming the object).");
     r.Class<engine::CircleCollider2D>("Engine.CircleCollider2D")
         .Base<engine::Collider2D>()
         .Creatable()
@@ -100,7 +100,8 @@ void RegisterColliders(binding::Registry& r) {
         .Summary(
             "A circle centred on offset; its radius scales with the larger of the transform's x and y scale.")
         .Note("radius",
-              "The radius in local units (0.5 by default; a negative radius counts as its size; outside (0, "
+              "The radius in local units (0.5 by default; a negative radius counts as its size; outside "
+              "[0.001, "
               "100000] it is refused with an error naming the object).");
     r.Class<engine::CapsuleCollider2D>("Engine.CapsuleCollider2D")
         .Base<engine::Collider2D>()

@@ -154,6 +154,8 @@ std::string JudgeManifest(const engine::WebRequest& req, const engine::WebReques
     }
     std::string err;
     if (!mrv::ReadResMap(req.text(), fetched, &err)) return "unreadable resource map: " + err;
+    // No content lists no files: taken, it would record the new version over the old files.
+    if (fetched.Count() == 0) return "the resource map lists no files";
     if (!NamesAreSafe(fetched)) return "the resource map names files outside the download root";
     return {};
 }

@@ -19,6 +19,7 @@
 #include "engine/web/web_request.h"
 #include "engine/web/web_worker.h"
 #include "update/content_check.h"
+#include "update/update_download.h"
 #include "util/zstd_codec.h"
 
 namespace mrv {
@@ -302,6 +303,12 @@ std::shared_ptr<DeltaStage> DeltaStage::Plan(const DeltaCatalogue& catalogue, co
                 break;
             }
     if (e->zsize > 0 && e->zsize < e->size) s->forms_.push_back(DeltaForm::Compressed);
+    // Each form starts the file afresh: with most of the plain file already in its part, continuing it
+    // costs less.
+    const uint64_t rest = static_cast<uint64_t>(e->size) - std::min<uint64_t>(base.partBytes, e->size);
+    std::erase_if(s->forms_, [&](DeltaForm f) {
+        return static_cast<uint64_t>(f == DeltaForm::Patch ? s->patch_->size : e->zsize) >= rest;
+    });
     if (s->forms_.empty()) return nullptr;
     s->forms_.push_back(DeltaForm::Plain);
     s->planned_ = s->FormBytes();
@@ -325,6 +332,13 @@ std::shared_ptr<DeltaStage> PlanForms(const DeltaCatalogue* catalogue, const Dow
         if (std::filesystem::is_regular_file(packaged, ec)) base.path = packaged;
     }
     if (const DownloadItem* have = installed.Find(item.name)) base.md5s.push_back(have->md5);
+    bool resumable = false;
+    const std::string part =
+        PartPath(AssetBundleUtility::GetPersistentDataPath(), item.name, item.md5, &resumable);
+    if (resumable) {
+        const auto bytes = std::filesystem::file_size(part, ec);
+        base.partBytes = ec ? 0 : bytes;
+    }
     return DeltaStage::Plan(*catalogue, item, base);
 }
 

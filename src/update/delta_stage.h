@@ -31,6 +31,9 @@ enum class DeltaForm { Patch, Compressed, Plain };
 struct InstalledCopy {
     std::string path;               // "" when there is none
     std::vector<std::string> md5s;  // what it is believed to hold, most likely first
+    // Bytes of the plain file already in a part left to be continued: a form that costs as much as the
+    // rest of the plain file is not tried.
+    uint64_t partBytes = 0;
 };
 
 class DeltaStage {
@@ -84,7 +87,7 @@ class DeltaStage {
 
 // The forms for `item` under the download root `root`: the installed copy is the download root's file, or
 // the package's; what it holds is taken from `record` (the updater's downloaded-files record) for a
-// downloaded one, and from the installed map.
+// downloaded one, and from the installed map. A resumable part of the plain file counts as fetched.
 std::shared_ptr<DeltaStage> PlanForms(const DeltaCatalogue* catalogue, const DownloadItem& item,
                                       const ResMap& installed,
                                       const std::unordered_map<std::string, std::string>& record);

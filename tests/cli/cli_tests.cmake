@@ -55,9 +55,9 @@ mrv_cli_test(new_run_src EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
   EXPECT "GameMain: started on content \"first version\".*GameMain: map 1001 loaded, a route of"
   REJECT "\\[error\\]" CMD ${M} run --src game --frames 300)
 mrv_cli_test(new_test_passes EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
-  EXPECT "ok +game/tests/route_test.lua: Route.Length adds the steps.*3 passed, 0 failed" CMD ${M} test --src game game/tests)
+  EXPECT "ok +game/tests/route_test.lua: Route.Length adds the steps.*ok +game/tests/scene_test.lua: the scene walks the hero.*4 passed, 0 failed" CMD ${M} test --src game game/tests)
 mrv_cli_test(test_failures EXIT 1 SETUP ${MRV_CLI}/starter_game.cmake DEFS -DEXTRA_TEST=1
-  EXPECT "FAIL .*one is not two.*took more than 120 frames.*3 passed, 2 failed"
+  EXPECT "FAIL .*one is not two.*took more than 120 frames.*4 passed, 2 failed"
   CMD ${M} test --src game game/tests --max-frames 120 --junit results.xml)
 mrv_cli_test(test_tap EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake EXPECT "TAP version 13.*ok 1 - .*1\\.\\.2"
   CMD ${M} test --src game game/tests --tap --filter Route)

@@ -8,7 +8,7 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 "$mrv" new game >/dev/null
 cd game
 luacheck --no-color . >clean.txt || { cat clean.txt; echo "the starter does not lint clean"; exit 1; }
-grep -q "0 warnings / 0 errors in 5 files" clean.txt || { cat clean.txt; echo "not all scripts linted"; exit 1; }
+grep -q "0 warnings / 0 errors in 6 files" clean.txt || { cat clean.txt; echo "not all scripts linted"; exit 1; }
 
 cat >tests/style_test.lua <<'LUA'
 describe("a spec", function()

@@ -293,7 +293,10 @@ TEST_F(Physics2DRange, OutOfRangeValuesAreRefusedWithTheObjectNamed) {
     } cases[] = {
         {"circle.radius = 1e20", "circle.radius == 0.5", "CircleCollider2D on \"Boss\": radius 1e+20"},
         {"circle.radius = 0/0", "circle.radius == 0.5", "CircleCollider2D on \"Boss\": radius"},
-        {"circle.radius = 0", "circle.radius == 0.5", "outside (0, 100000]"},
+        {"circle.radius = 0", "circle.radius == 0.5", "outside [0.001, 100000]"},
+        // Mass and inertia underflow: the fuzzer's NaN.
+        {"circle.radius = -1.6e-23", "circle.radius == 0.5", "radius -1.6e-23 is outside"},
+        {"circle.density = 1e-30", "circle.density == 1", "density 1e-30 is neither 0 nor in"},
         {"circle.offset = E.Vector2(1e30, 0)", "circle.offset.x == 0",
          "CircleCollider2D on \"Boss\": offset"},
         {"circle.density = 1/0", "circle.density == 1", "CircleCollider2D on \"Boss\": density inf"},

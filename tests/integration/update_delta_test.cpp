@@ -8,6 +8,7 @@
 #include "core/build_settings.h"
 #include "integration/update_fixture.h"
 #include "update/content_check.h"
+#include "update/update_download.h"
 #include "util/zstd_codec.h"
 
 namespace mrv::test {
@@ -236,6 +237,16 @@ TEST_F(UpdateDeltaFallback, PatchAppliesToTheCopyInThePackage) {
     EXPECT_EQ(ReadDownloaded("b.assetbundle"), "<missing>") << "unchanged: it stays in the package";
     EXPECT_EQ(Fetched(PatchPath()), 1);
     EXPECT_EQ(Fetched("/v1.0.1/a.assetbundle~.zst") + Fetched("/v1.0.1/a.assetbundle"), 0);
+}
+
+TEST_F(UpdateDeltaFallback, MostlyFetchedPlainFileIsContinuedInsteadOfASmallerForm) {
+    Prepare();
+    const std::string c = V1().at("c.assetbundle");
+    WriteFile(PartPath(DownloadRoot(), "c.assetbundle", Md5Of(c)), c.substr(0, c.size() - 100));
+    RunUpdate();
+    EXPECT_EQ(Fetched("/v1.0.1/c.assetbundle~.zst"), 0);
+    EXPECT_EQ(Fetched("/v1.0.1/c.assetbundle"), 1);
+    EXPECT_EQ(Fetched(PatchPath()), 1) << "the other files keep their forms";
 }
 
 TEST_F(UpdateDeltaFallback, StalledFormGivesWayToTheNextWithoutAFailure) {

@@ -201,6 +201,16 @@ TEST_P(UpdateCatalogue, NoKeyRefusesEveryMapUnlessUnsignedContentIsAllowed) {
     EXPECT_TRUE(Logged("allow_unsigned_content"));
 }
 
+// Signed, but listing nothing: taken, it recorded 1.0.1 over the installed 1.0.0 files.
+TEST_P(UpdateCatalogue, EmptySignedMap) {
+    BuildSettings::Set("res_map_public_key", PublicKey());
+    Install(kV1);
+    Publish("1.0.1", {}, {}, true);
+    ExpectMapRefused();
+    EXPECT_TRUE(Logged("the resource map lists no files"));
+    EXPECT_EQ(ReadDownloaded("res_version_mrv_h.bytes"), "<missing>");
+}
+
 TEST_P(UpdateCatalogue, SignedMapPasses) {
     BuildSettings::Set("res_map_public_key", PublicKey());
     Install(kV1);

@@ -106,6 +106,62 @@ TEST(PlayWindow, TypedTextGoesToTheFieldWithTheKeyboardAndNotToTheHero) {
     EXPECT_NE(text.find("type_scene: typed 'dad' then 'aa', moved false"), std::string::npos) << text;
 }
 
+// mrv new, then mrv play --src: the starter game in a window. The right arrow walks the hero; the goal
+// camera keeps it at the frame's centre less its offset while the ground scrolls under it.
+TEST(PlayWindow, StarterFromItsSourceFolderWalksWithTheCameraOnTheHero) {
+    if (!OnPath("xvfb-run") || !OnPath("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    std::filesystem::path out = std::filesystem::path(MRV_BINARY_DIR) / "play_src_xvfb";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::string mrv = std::string(MRV_BINARY_DIR) + "/bin/mrv";
+    ASSERT_EQ(std::system(("'" + mrv + "' new '" + (out / "game").string() + "' > /dev/null").c_str()), 0);
+    std::string log = (out / "play.log").string();
+    std::ofstream(out / "run.sh") << "set -e\n"
+                                  << "export XDG_CACHE_HOME='" << (out / "cache").string() << "'\n"
+                                  << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << mrv
+                                  << "' play --src '" << (out / "game").string()
+                                  << "' --width 320 --height 240 --frames 300 --shot 150:'"
+                                  << (out / "start.png").string() << "' --final-shot '"
+                                  << (out / "end.png").string() << "' > '" << log << "' 2>&1 &\n"
+                                  << "pid=$!\n"
+                                  << "wid=$(xdotool search --sync --name 'mrv play' | head -n 1)\n"
+                                  << "for i in $(seq 300); do grep -q 'GameMain: started' '" << log
+                                  << "' && break; sleep 0.1; done\n"
+                                  << "xdotool windowfocus \"$wid\" || true\n"
+                                  << "xdotool keydown Right\n"
+                                  << "wait $pid\n";
+    std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh '" + (out / "run.sh").string() + "' > '" +
+                      (out / "xvfb.log").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string text = ReadText(log);
+    ASSERT_EQ(rc, 0) << text << ReadText(out / "xvfb.log");
+    ASSERT_NE(text.find("GameMain: started on content"), std::string::npos) << text;
+
+    engine::FrameImage start, end;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPng((out / "start.png").string(), start, error)) << error;
+    ASSERT_TRUE(engine::ReadPng((out / "end.png").string(), end, error)) << error;
+    // 30 px per unit: the hero's feet 1.5 units below the centre (y 165), its red shirt around (160, 140).
+    auto shirt = [](const engine::FrameImage& f) {
+        int n = 0;
+        for (int y = 128; y < 152; ++y)
+            for (int x = 148; x < 172; ++x) {
+                const uint8_t* p = golden::Pixel(f, x, y);
+                n += p[0] > 170 && p[1] < 100 && p[2] < 100;
+            }
+        return n;
+    };
+    EXPECT_GT(shirt(start), 15) << "the hero is not at the centre at the start";
+    EXPECT_GT(shirt(end), 15) << "the hero is not at the centre after walking";
+    // The ground (below the feet) moved under the hero: it walked.
+    engine::FrameImage a = start, b = end;
+    a.rgba.assign(start.rgba.begin() + 170 * 320 * 4, start.rgba.end());
+    b.rgba.assign(end.rgba.begin() + 170 * 320 * 4, end.rgba.end());
+    a.height = b.height = 240 - 170;
+    EXPECT_GT(golden::DifferentShare(a, b, 10), 0.05) << "the ground did not scroll: the hero did not walk";
+}
+
 // mrv demo --window: the whole road (serve, boot, update, restart, game) in a window of its own, with no
 // other flag needed; --linger ends it once the game has run a second.
 TEST(PlayWindow, DemoWindowRunsTheRoadToTheGame) {

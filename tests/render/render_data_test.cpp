@@ -204,6 +204,12 @@ TEST_F(RenderLuaTest, PackTexturesAndSpriteAtlas) {
       assert(p.b == 1 and p.r == 0)
       assert(sa:GetSprite("none") == nil and sa:CanBindTo(s1))
       near(got.boundsSize.y, 0.48, "world size kept")
+
+      -- 5000 sprites with padding 64 fit in no 2048 atlas, however far they are shrunk: refused, said why
+      -- (it came out as a 1-pixel texture with empty sprites).
+      local many = {}
+      for i = 1, 5000 do many[i] = s2 end
+      assert(E.SpriteAtlas.Create("crowded", many, 64, 2048) == nil)
     )lua");
 }
 

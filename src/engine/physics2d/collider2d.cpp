@@ -38,10 +38,10 @@ void Collider2D::SetIsTrigger(bool t) {
     MarkShapeDirty();
 }
 void Collider2D::SetDensity(float d) {
-    if (!std::isfinite(d) || d > kMaxPhysicsDensity) {
-        RefusePhysicsValue(*this, "density " + PhysicsText(d) + " is outside [0, " +
-                                      PhysicsText(kMaxPhysicsDensity) + "]; it keeps " +
-                                      PhysicsText(density_));
+    if (!std::isfinite(d) || d > kMaxPhysicsDensity || (d > 0 && d < kMinPhysicsDensity)) {
+        RefusePhysicsValue(
+            *this, "density " + PhysicsText(d) + " is neither 0 nor in [" + PhysicsText(kMinPhysicsDensity) +
+                       ", " + PhysicsText(kMaxPhysicsDensity) + "]; it keeps " + PhysicsText(density_));
         return;
     }
     density_ = d >= 0 ? d : 0;

@@ -7,11 +7,11 @@
 
 namespace engine {
 namespace {
-// A size from a script or content: a negative one counts as its size; each axis in (0, 100000].
+// A size from a script or content: a negative one counts as its size; each axis in [0.001, 100000].
 bool SizeOk(const Collider2D& c, Vector2 s, Vector2 kept) {
     if (PhysicsSizeOk(std::fabs(s.x)) && PhysicsSizeOk(std::fabs(s.y))) return true;
-    RefusePhysicsValue(c, "size " + PhysicsText(s) + " is outside (0, " + PhysicsText(kMaxPhysicsSize) +
-                              "]; it keeps " + PhysicsText(kept));
+    RefusePhysicsValue(c, "size " + PhysicsText(s) + " is outside [" + PhysicsText(kMinPhysicsSize) + ", " +
+                              PhysicsText(kMaxPhysicsSize) + "]; it keeps " + PhysicsText(kept));
     return false;
 }
 Vector2 Abs(Vector2 v) {
@@ -48,8 +48,9 @@ void BoxCollider2D::LocalGeometry(ColliderGeometry& out) const {
 
 void CircleCollider2D::SetRadius(float r) {
     if (!PhysicsSizeOk(std::fabs(r))) {
-        RefusePhysicsValue(*this, "radius " + PhysicsText(r) + " is outside (0, " +
-                                      PhysicsText(kMaxPhysicsSize) + "]; it keeps " + PhysicsText(radius_));
+        RefusePhysicsValue(*this, "radius " + PhysicsText(r) + " is outside [" +
+                                      PhysicsText(kMinPhysicsSize) + ", " + PhysicsText(kMaxPhysicsSize) +
+                                      "]; it keeps " + PhysicsText(radius_));
         return;
     }
     radius_ = std::fabs(r);

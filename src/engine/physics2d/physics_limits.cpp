@@ -18,7 +18,7 @@ bool InPhysicsRange(Vector3 v, float limit) {
     return InPhysicsRange(v.x, limit) && InPhysicsRange(v.y, limit) && InPhysicsRange(v.z, limit);
 }
 bool PhysicsSizeOk(float v) {
-    return std::isfinite(v) && v > 0 && v <= kMaxPhysicsSize;
+    return std::isfinite(v) && v >= kMinPhysicsSize && v <= kMaxPhysicsSize;
 }
 
 void RefusePhysicsValue(const Component& c, std::string_view what) {

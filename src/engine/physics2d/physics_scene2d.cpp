@@ -62,9 +62,9 @@ bool GeometryInRange(const ColliderGeometry& g, std::string& why) {
             if (far(p)) return false;
     for (const auto& c : g.circles) {
         if (far(c.center)) return false;
-        if (!(c.radius <= kMaxPhysicsSize) || !std::isfinite(c.radius)) {
-            why = "its radius in the world, " + PhysicsText(c.radius) + ", is not finite or above " +
-                  PhysicsText(kMaxPhysicsSize);
+        if (!(c.radius <= kMaxPhysicsSize) || !std::isfinite(c.radius) || c.radius < kMinPhysicsSize) {
+            why = "its radius in the world, " + PhysicsText(c.radius) + ", is not finite or outside [" +
+                  PhysicsText(kMinPhysicsSize) + ", " + PhysicsText(kMaxPhysicsSize) + "]";
             return false;
         }
     }
@@ -587,6 +587,10 @@ void PhysicsScene2D::EndFixedStep(float dt) {
             rb->outOfRange_ = true;
             rb->body_->SetLinearVelocity({0, 0});
             rb->body_->SetAngularVelocity(0);
+            // Back where the transform last had it (the step's pose never reached the transform).
+            Vector3 last = t->position();
+            if (InPhysicsRange(Vector2(last), kMaxPhysicsPosition))
+                rb->body_->SetTransform({last.x, last.y}, 0);
             ApplyBodySettings(rb);
             continue;
         }

@@ -1,7 +1,10 @@
 #include "engine/render/sprite_atlas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/base/debug.h"
 #include "engine/render/texture_packer.h"
 
 namespace engine {
@@ -26,6 +29,15 @@ Ref<SpriteAtlas> SpriteAtlas::Create(std::string name, const std::vector<Ref<Spr
     atlas->texture_ = Texture2D::Create(0, 0);
     atlas->texture_->SetName(atlas->name());
     auto rects = PackTextures(*atlas->texture_, cuts, padding, maximumAtlasSize);
+    // Not even shrunk do they fit (the padding stays): say why instead of handing out an empty atlas.
+    if (!cuts.empty() &&
+        std::none_of(rects.begin(), rects.end(), [](const Rect& r) { return r.width > 0; })) {
+        Debug::LogError("SpriteAtlas " + atlas->name() + ": " + std::to_string(cuts.size()) +
+                        " sprites with padding " + std::to_string(padding) + " do not fit in " +
+                        std::to_string(maximumAtlasSize) + " x " + std::to_string(maximumAtlasSize) +
+                        " pixels; pack fewer sprites per atlas or less padding");
+        return {};
+    }
     float side = static_cast<float>(atlas->texture_->width());
     for (size_t i = 0; i < used.size(); ++i) {
         Rect n = rects[i];

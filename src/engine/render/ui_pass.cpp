@@ -154,7 +154,10 @@ struct UiPass {
         int h = a % 3, vert = a / 3;  // columns left/centre/right, rows upper/middle/lower
         if (!s.empty() && out.px > 0)
             out.line = text.Get(txt.supportRichText ? Plain(s) : s, out.px,
-                                static_cast<int>(std::max(1.0f, box.x1 - box.x0)), h, frame);
+                                txt.horizontalOverflow == HorizontalWrapMode::Overflow
+                                    ? 0
+                                    : static_cast<int>(std::max(1.0f, box.x1 - box.x0)),
+                                h, frame);
         // An empty line still has a place (the caret stands there) one font size high.
         int w = out.line.texture ? out.line.width : 0, lh = out.line.texture ? out.line.height : out.px;
         float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;

@@ -20,6 +20,9 @@ enum class TextAnchor {
     LowerRight
 };
 
+// Whether lines break at the rectangle's width (Wrap) or run past it (Overflow).
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+
 class Text : public Graphic {
   public:
     const std::string& text() const { return text_; }
@@ -29,6 +32,7 @@ class Text : public Graphic {
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
 
     // Size the text needs on the fixed advance.
     float preferredWidth() const;

@@ -92,12 +92,13 @@ void ApplyText(TextView& t, const Props& p) {
     if (v == "middle") f.verticalAlign = VertAlignType::Middle;
     if (v == "bottom") f.verticalAlign = VertAlignType::Bottom;
     f.bold = p.Bool("bold", f.bold);
-    t.SetTextFormat(f);
+    // The sizing rule first: a field of a fixed size keeps the size its line declares.
     std::string as = p.Str("autoSize");
     if (as == "none") t.SetAutoSize(AutoSizeType::None);
     if (as == "height") t.SetAutoSize(AutoSizeType::Height);
     if (as == "both") t.SetAutoSize(AutoSizeType::Both);
     t.singleLine = p.Bool("singleLine", t.singleLine);
+    t.SetTextFormat(f);
     if (auto* e = dynamic_cast<TextEntry*>(&t)) {
         e->promptText = p.Str("prompt");
         e->maxLength = static_cast<int>(p.Num("maxLength", 0));

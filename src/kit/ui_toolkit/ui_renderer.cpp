@@ -17,6 +17,7 @@
 #include "kit/ui_toolkit/game_object_holder.h"
 #include "kit/ui_toolkit/loader.h"
 #include "kit/ui_toolkit/shape.h"
+#include "kit/ui_toolkit/stage_input.h"
 #include "kit/ui_toolkit/text_view.h"
 #include "kit/ui_toolkit/texture_object.h"
 #include "kit/ui_toolkit/ui_object.h"
@@ -108,6 +109,37 @@ Ref<T> Need(const Ref<GameObject>& go) {
     return c.IsNull() ? go->AddComponent<T>() : c;
 }
 
+// The focused entry's caret: a bar of the line's height after the end of its text.
+void DrawCaret(TextEntry& entry, const Ref<GameObject>& go, engine::Color color) {
+    auto caret = Child(go, "caret");
+    bool shown = StageInput::focus().get() == &entry && entry.editable;
+    caret->SetActive(shown);
+    if (!shown) return;
+    const TextStyle& f = entry.textFormat();
+    std::string text = entry.text().empty() ? std::string() : entry.displayText();
+    size_t nl = text.rfind('\n');
+    std::string last = nl == std::string::npos ? text : text.substr(nl + 1);
+    size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+    float w = text.empty() ? 0 : TextView::MeasureLine(last, f.size);
+    float lineH = static_cast<float>(f.size) * 1.17f, h = lineH * static_cast<float>(lines);
+    float x = f.align == AlignType::Left     ? w
+              : f.align == AlignType::Center ? (entry.width() + w) / 2
+                                             : entry.width();
+    float y = f.verticalAlign == VertAlignType::Top      ? h - lineH
+              : f.verticalAlign == VertAlignType::Middle ? (entry.height() + h) / 2 - lineH
+                                                         : entry.height() - lineH;
+    auto rt = engine::RectTransform::Ensure(caret.get());
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({0, 1});
+    rt->SetPivot({0, 1});
+    rt->SetSizeDelta({std::max(1.0f, f.size / 10.0f), lineH});
+    rt->SetAnchoredPosition({x + 1, -y});
+    auto img = Need<engine::Image>(caret);
+    color.a = 1;
+    img->color = color;
+    img->raycastTarget = false;
+}
+
 void Place(UIObject& o, const Ref<GameObject>& go, const Ref<GameObject>& parentGo, engine::Vector2 offset) {
     auto* t = go->transformPtr();
     if (t->parent().get() != parentGo->transformPtr()) t->SetParent(parentGo->transformPtr(), false);
@@ -184,6 +216,12 @@ void Draw(UIObject& o, const Ref<GameObject>& go, float alpha, bool gray) {
         if (entry && tv->text().empty()) col.a *= 0.5f;  // the prompt is dimmed
         txt->color = Tint(col, alpha, gray);
         txt->raycastTarget = false;
+        // A field that sizes itself to its text never breaks it (its width is the text's own); one of a
+        // fixed width breaks its lines at that width.
+        txt->horizontalOverflow = tv->autoSize() == AutoSizeType::Both || tv->singleLine
+                                      ? engine::HorizontalWrapMode::Overflow
+                                      : engine::HorizontalWrapMode::Wrap;
+        if (entry) DrawCaret(*entry, go, txt->color);
     } else if (auto* h = dynamic_cast<GameObjectHolder*>(&o)) {
         const auto& target = h->wrapTarget();
         if (!target.IsNull() && target->transformPtr()->parent().get() != go->transformPtr())
