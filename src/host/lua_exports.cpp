@@ -46,8 +46,8 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterUiWidgets(r);
     RegisterAudio(r);
     ::RegisterUINoticeTip(r);
-    RegisterWorldMap(r);
-    RegisterLayeredAnimations(r);
+    MRV::RegisterWorldMap(r);
+    MRV::RegisterLayeredAnimations(r);
     RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
@@ -55,7 +55,7 @@ void RegisterAllExports(binding::Registry& r) {
     NoteNet(r);
     ::NoteAssetbundles(r);
     ::NoteLua(r);
-    NoteWorldMap(r);
+    MRV::NoteWorldMap(r);
     ::NoteUpdate(r);
     NoteAudio(r);
     NoteUtil(r);
