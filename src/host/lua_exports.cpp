@@ -44,7 +44,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterPlatform(r);
     RegisterUi(r);
     RegisterUiWidgets(r);
-    RegisterAudio(r);
+    audio::RegisterAudio(r);
     ::RegisterUINoticeTip(r);
     MRV::RegisterWorldMap(r);
     MRV::RegisterLayeredAnimations(r);
@@ -57,7 +57,7 @@ void RegisterAllExports(binding::Registry& r) {
     ::NoteLua(r);
     MRV::NoteWorldMap(r);
     ::NoteUpdate(r);
-    NoteAudio(r);
+    audio::NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
     NotePlatform(r);
