@@ -48,7 +48,7 @@ void RegisterAllExports(binding::Registry& r) {
     ::RegisterUINoticeTip(r);
     MRV::RegisterWorldMap(r);
     MRV::RegisterLayeredAnimations(r);
-    RegisterCharacters(r);
+    characters::RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
     // The reference's sentences, after every type is registered.
@@ -61,7 +61,7 @@ void RegisterAllExports(binding::Registry& r) {
     NoteUtil(r);
     NoteCore(r);
     platform::NotePlatform(r);
-    NoteCharacters(r);
+    characters::NoteCharacters(r);
     NoteEngine(r);
 }
 
