@@ -30,7 +30,7 @@ constexpr const char* kPackageNameFile = "package_name.bytes";
 
 void GameLaunch::Awake() {
     StartCoroutine(StartGame());  // step 0 runs now, before the lines below
-    AudioManager::Instance()->Startup();
+    audio::AudioManager::Instance()->Startup();
 
     namespace ui = kit::ui;
     ui::FontManager::RegisterFont(std::make_shared<ui::Font>("lumeta"), "lumeta");
@@ -87,7 +87,7 @@ engine::Task GameLaunch::StartGame() {
 
     // 3: the stamp of step 2 stays
     TimingLine("AssetBundleManager Initialize use {0}ms");
-    engine::Task sdk = SDK::SDKManager::Instance()->Initialize();
+    engine::Task sdk = platform::SDKManager::Instance()->Initialize();
     co_await std::move(sdk);
 
     // 4
@@ -97,7 +97,7 @@ engine::Task GameLaunch::StartGame() {
     while (!luaManagerIsStartUp);
 
     // 5
-    AudioManager::Instance()->Startup();
+    audio::AudioManager::Instance()->Startup();
     RecordTimeStamp();
     auto abm = AssetBundleManager::Instance();
     abm->SetAssetBundleResident(kLoginBundle, true);
@@ -149,7 +149,7 @@ engine::Task GameLaunch::InitAppVersion() {
         GameUtility::SafeWriteAllText(storedPath, packaged);
         stored = packaged;
     }
-    GameChannel::ChannelManager::instance()->appVersion = stored;
+    platform::ChannelManager::instance()->appVersion = stored;
 }
 
 engine::Task GameLaunch::InitPackageName() {
@@ -162,5 +162,5 @@ engine::Task GameLaunch::InitPackageName() {
         ResourceWebRequester::Recycle(requester);
     }
     AssetBundleManager::ManifestBundleName = packageName;
-    GameChannel::ChannelManager::instance()->Init(packageName);
+    platform::ChannelManager::instance()->Init(packageName);
 }

@@ -41,10 +41,10 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterNet(r);
     ::RegisterAssetbundles(r);
     ::RegisterLua(r);
-    RegisterPlatform(r);
+    platform::RegisterPlatform(r);
     RegisterUi(r);
     RegisterUiWidgets(r);
-    RegisterAudio(r);
+    audio::RegisterAudio(r);
     ::RegisterUINoticeTip(r);
     MRV::RegisterWorldMap(r);
     MRV::RegisterLayeredAnimations(r);
@@ -57,10 +57,10 @@ void RegisterAllExports(binding::Registry& r) {
     ::NoteLua(r);
     MRV::NoteWorldMap(r);
     ::NoteUpdate(r);
-    NoteAudio(r);
+    audio::NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
-    NotePlatform(r);
+    platform::NotePlatform(r);
     NoteCharacters(r);
     NoteEngine(r);
 }
