@@ -1,6 +1,8 @@
 // Bundle loading throughput: 200 bundle files of 512 KiB loaded through the manager's queue
 // (LoadAssetBundleAsync) and read whole (LoadAllAssetsAsync), against the limit measured in the same run:
 // reading the same files and unscrambling them in a tight loop. Figures in MB/s (1 MB = 2^20 bytes).
+// The same files once more as an update installs them (download root, listed in the installed map): each
+// is checked as it is opened, by MD5 on its first pass and by the XXH3 recorded then on the later ones.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "engine/app/application.h"
 #include "engine/base/debug.h"
 #include "engine/bundle/container.h"
+#include "engine/bundle/hash128.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -39,13 +42,16 @@ struct Content {
     fs::path base;
     std::vector<std::string> names;  // bundle file names
     std::vector<std::string> paths;  // their files
+    std::vector<std::string> md5s;   // of the files as stored
     uint64_t totalBytes = 0;
+    bool installed = false;
 
-    Content() {
+    explicit Content(bool inDownloadRoot) : installed(inDownloadRoot) {
         std::random_device rd;
         base = fs::temp_directory_path() / ("mrv_bench_bundles_" + std::to_string(rd()));
-        fs::path pkg = base / "pkg" / "AssetBundles_mrv";
+        fs::path pkg = installed ? base / "data" / "AssetBundles_mrv_h" : base / "pkg" / "AssetBundles_mrv";
         fs::create_directories(pkg);
+        fs::create_directories(base / "pkg" / "AssetBundles_mrv");
         fs::create_directories(base / "data");
         std::mt19937 rng(7);
         const size_t payload = (kBundleBytes - 4096) / kAssetsPerBundle;
@@ -65,8 +71,11 @@ struct Content {
                 .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
             names.push_back(name);
             paths.push_back(file.string());
+            md5s.push_back(engine::Hash128::Compute(out).ToString());
             totalBytes += out.size();
         }
+    }
+    void Use() const {
         engine::Application::SetStreamingAssetsPath((base / "pkg").string());
         engine::Application::SetPersistentDataPath((base / "data").string());
     }
@@ -76,9 +85,9 @@ struct Content {
     }
 };
 
-Content& TheContent() {
-    static Content c;
-    return c;
+Content& TheContent(bool installed) {
+    static Content package(false), download(true);
+    return installed ? download : package;
 }
 
 double MBps(uint64_t bytes, double seconds) {
@@ -101,12 +110,18 @@ double MeasureLimit(const Content& c) {
 }
 
 void BM_LoadBundlesAndAllAssets(benchmark::State& state) {
-    Content& c = TheContent();
+    Content& c = TheContent(state.range(0) != 0);
+    c.Use();
     engine::Debug::SetConsoleOutput(false);
     engine::WorldOptions wo;
     wo.loadPrefs = false;
     engine::World world(wo);
     AssetBundleManager& mgr = *AssetBundleManager::Instance();
+    mgr.local_res_map.Clear();
+    mgr.installedDigests.Clear();
+    if (c.installed)
+        for (size_t i = 0; i < c.names.size(); ++i)
+            mgr.local_res_map.Add(DownloadItem(c.names[i], c.md5s[i], static_cast<int32_t>(kBundleBytes), 0));
     double loadSeconds = 0, limitSeconds = 0;
     std::vector<double> passLoad, passLimit;
     long frames = 0;
@@ -160,7 +175,8 @@ void BM_LoadBundlesAndAllAssets(benchmark::State& state) {
     state.counters["bundles"] = kBundles;
 }
 
-BENCHMARK(BM_LoadBundlesAndAllAssets)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arg 0: from the package; 1: installed in the download root, checked.
+BENCHMARK(BM_LoadBundlesAndAllAssets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "assetbundles/asset_bundle_manager.h"
+#include "engine/frame/frame_trace.h"
+#include "engine/scene/world.h"
 
 std::shared_ptr<AssetBundleAsyncLoader> AssetBundleAsyncLoader::Get() {
     return mrv::OperationPool<AssetBundleAsyncLoader>::Get();
@@ -29,6 +31,10 @@ void AssetBundleAsyncLoader::Init(std::string name, std::optional<std::vector<st
         }
     }
     waitingCount = static_cast<int>(waitingList.size());
+    // The profiler's span of the load, from here until its bundles are in (or failed).
+    engine::World* world = engine::World::current();
+    if (engine::FrameTracer* tracer = world ? world->tracer() : nullptr)
+        traceSpan_ = tracer->AsyncBegin("bundle load " + assetbundleName, "bundles");
     woken_ = true;  // the first Update looks (and ends a loader with nothing to wait for)
     auto self = std::static_pointer_cast<AssetBundleAsyncLoader>(shared_from_this());
     for (const auto& entry : waitingList) mgr.WakeWhenSettled(entry, self);
@@ -53,6 +59,10 @@ void AssetBundleAsyncLoader::Update() {
 
 void AssetBundleAsyncLoader::Complete() {
     isOver = true;
+    engine::World* world = engine::World::current();
+    if (engine::FrameTracer* tracer = world ? world->tracer() : nullptr; tracer && traceSpan_)
+        tracer->AsyncEnd(traceSpan_);
+    traceSpan_ = 0;
     auto& mgr = *AssetBundleManager::Instance();
     mgr.DecreaseReferenceCount(assetbundleName);
     if (dependances)

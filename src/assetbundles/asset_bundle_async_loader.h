@@ -47,4 +47,5 @@ class AssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {
     void Complete();
     bool pooled_ = false;
     bool woken_ = false;
+    uint64_t traceSpan_ = 0;  // the profiler's span of the load
 };

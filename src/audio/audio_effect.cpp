@@ -7,6 +7,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
+namespace audio {
+
 void AudioEffect::Init(float volume, float minDistance, float maxDistance) {
     auto go = gameObject();
     if (!go) return;
@@ -107,3 +109,5 @@ void AudioEffect::OnDestroy() {
     isDestroy = true;
     if (auto am = AudioManager::mInstance) am->AudioEffectDestroyed(this);
 }
+
+}  // namespace audio

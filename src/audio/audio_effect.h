@@ -8,6 +8,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/behaviour.h"
 
+namespace audio {
+
 class AudioEffect : public engine::Behaviour {
   public:
     using FinishHook =
@@ -57,3 +59,5 @@ class AudioEffect : public engine::Behaviour {
     void OnDestroy() override;
     void ReleaseCallbacks() override { cBackFinish = nullptr; }
 };
+
+}  // namespace audio

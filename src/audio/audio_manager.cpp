@@ -6,6 +6,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
+namespace audio {
+
 namespace {
 
 int KeyOf(const AudioEffect* e) {
@@ -226,3 +228,5 @@ engine::Ref<AudioEffect> AudioManager::GetAudioEffectPool() {
     }
     return {};
 }
+
+}  // namespace audio

@@ -12,6 +12,8 @@
 #include "core/mono_singleton.h"
 #include "engine/assets/audio_clip.h"
 
+namespace audio {
+
 class AudioManager : public MonoSingleton<AudioManager> {
   public:
     engine::Ref<AudioEffect> adMusic;
@@ -72,3 +74,5 @@ class AudioManager : public MonoSingleton<AudioManager> {
     int maxNum_ = 15;
     int perMaxNum_ = 3;
 };
+
+}  // namespace audio

@@ -4,7 +4,7 @@
 #include "audio/playable_clip.h"
 #include "binding/binding.h"
 
-namespace mrv {
+namespace audio {
 
 void RegisterAudio(binding::Registry& r) {
     using engine::Ref;
@@ -118,4 +118,4 @@ void RegisterAudio(binding::Registry& r) {
         .Method("GetPlayableGraph", &PlayableClip::GetPlayableGraph);
 }
 
-}  // namespace mrv
+}  // namespace audio

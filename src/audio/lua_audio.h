@@ -4,6 +4,6 @@ namespace binding {
 class Registry;
 }
 
-namespace mrv {
+namespace audio {
 void RegisterAudio(binding::Registry& r);
 }

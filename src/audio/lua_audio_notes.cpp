@@ -6,7 +6,7 @@
 #include "audio/playable_clip.h"
 #include "binding/binding.h"
 
-namespace mrv {
+namespace audio {
 
 void NoteAudio(binding::Registry& r) {
     using P = std::vector<std::string>;
@@ -129,4 +129,4 @@ assert(first ~= nil and audio:Play2DSound("hero", "Sound/step.wav", 0, false, fa
         .Note("GetPlayableGraph", "The graph.");
 }
 
-}  // namespace mrv
+}  // namespace audio

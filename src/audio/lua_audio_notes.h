@@ -2,6 +2,6 @@
 // The reference's sentences, parameter names and examples for the audio types.
 #include "binding/registry.h"
 
-namespace mrv {
+namespace audio {
 void NoteAudio(binding::Registry& r);
 }

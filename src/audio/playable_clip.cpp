@@ -2,6 +2,8 @@
 
 #include "engine/scene/game_object.h"
 
+namespace audio {
+
 void PlayableClip::OnEnable() {
     m_nTime = 0;
     playableGraph = engine::PlayableGraph::Create(objectName() + ".PlayableClip");
@@ -69,3 +71,5 @@ void PlayableClip::ClearConnect() {
 void PlayableClip::Stop() {
     if (playableGraph) playableGraph->Stop();
 }
+
+}  // namespace audio

@@ -9,6 +9,8 @@
 #include "engine/animation/playable_graph.h"
 #include "engine/scene/behaviour.h"
 
+namespace audio {
+
 class PlayableClip : public engine::Behaviour {
   public:
     std::shared_ptr<engine::PlayableGraph> playableGraph;
@@ -29,3 +31,5 @@ class PlayableClip : public engine::Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 };
+
+}  // namespace audio

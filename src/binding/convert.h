@@ -234,14 +234,21 @@ struct Convert<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 // with "expected one of ...".
 template <class T>
 struct Convert<T, std::enable_if_t<std::is_enum_v<T>>> {
+    // A float with an exact integer value counts as that integer, as for integer parameters.
     static bool Is(lua_State* L, int idx, bool strict) {
-        return lua_isinteger(L, idx) || (!strict && lua_type(L, idx) == LUA_TSTRING);
+        if (lua_type(L, idx) == LUA_TNUMBER) {
+            int ok = 0;
+            lua_tointegerx(L, idx, &ok);
+            return ok;
+        }
+        return !strict && lua_type(L, idx) == LUA_TSTRING;
     }
     static T Get(lua_State* L, int idx) {
         const EnumInfo* ei = FindEnum(L, typeid(T));
-        if (lua_isinteger(L, idx)) {
-            int64_t v = lua_tointeger(L, idx);
-            if (!ei || ei->NameOf(v)) return static_cast<T>(v);
+        int ok = 0;
+        int64_t given = lua_type(L, idx) == LUA_TNUMBER ? lua_tointegerx(L, idx, &ok) : 0;
+        if (ok) {
+            if (!ei || ei->NameOf(given)) return static_cast<T>(given);
         } else if (ei && lua_type(L, idx) == LUA_TSTRING) {
             std::string_view s = lua_tostring(L, idx);
             for (const auto& [n, v] : ei->values)

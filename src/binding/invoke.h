@@ -378,9 +378,10 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
 
     static constexpr int kOuts = (0 + ... + (Param<A>::kOut ? 1 : 0));
 
-    // Reads self and the arguments, lets o.call run the callable and push its result, then pushes the out
-    // parameters.
-    static int Invoke(lua_State* L, const Overload& o, const CallSite& cs) {
+    // Reads self and the arguments, lets call(self, stores) run the callable and push its result, then
+    // pushes the out parameters. An argument error gets the member's name and the argument's number.
+    template <class CallIt>
+    static int ReadAndCall(lua_State* L, const Overload& o, const CallSite& cs, CallIt&& call) {
         int argno = 0;
         try {
             SelfStore self;
@@ -393,13 +394,19 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
             if constexpr (kSelf) {
                 if (!self.p) return 0;  // dead object: nothing happens, nil comes back
             }
-            int n = o.call(L, o.fn.get(), self, &st);
+            int n = call(self, &st);
             (PushOut<I>(L, std::get<I>(st)), ...);
             return n + kOuts;
         } catch (const ArgumentError& e) {
             if (argno == 0) throw;
             throw ArgumentError(ArgErrorText(cs, argno, e.what()));
         }
+    }
+
+    // The overload among others (MemberFn::Dispatch chose it): the callable through o.call.
+    static int Invoke(lua_State* L, const Overload& o, const CallSite& cs) {
+        return ReadAndCall(
+            L, o, cs, [&](const SelfStore& self, Stores* st) { return o.call(L, o.fn.get(), self, st); });
     }
 
     // A member with one signature as its own Lua function, one per callable so the callable is called
@@ -415,25 +422,9 @@ struct Invoker<kSelf, std::index_sequence<I...>, A...> {
                 if (cs.nargs > o.maxArgs && !m->takesExtra) [[unlikely]]
                     throw ArgumentError(ArgErrorText(cs, o.maxArgs + 1, "no value expected"));
             }
-            int argno = 0;
-            try {
-                SelfStore self;
-                if constexpr (kSelf) {
-                    argno = -1;
-                    self = ReadSelfFast(L, cs.selfIdx, *o.self);
-                }
-                Stores st{GetOne<I>(L, cs, argno)...};
-                argno = 0;
-                if constexpr (kSelf) {
-                    if (!self.p) return chk.Return(0);  // dead object: nothing happens, nil comes back
-                }
-                int n = Call<F, R, Self>(L, o.fn.get(), self, &st);
-                (PushOut<I>(L, std::get<I>(st)), ...);
-                return chk.Return(n + kOuts);
-            } catch (const ArgumentError& e) {
-                if (argno == 0) throw;
-                throw ArgumentError(ArgErrorText(cs, argno, e.what()));
-            }
+            return chk.Return(ReadAndCall(L, o, cs, [&](const SelfStore& self, Stores* st) {
+                return Call<F, R, Self>(L, o.fn.get(), self, st);
+            }));
         });
     }
 

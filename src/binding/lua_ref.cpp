@@ -74,10 +74,6 @@ void LuaRef::Push(lua_State* L) const {
         lua_pushnil(L);
 }
 
-lua_State* LuaRef::State() const {
-    return env_ && env_->alive ? env_->L : nullptr;
-}
-
 LuaRef LuaTable::GetPath(const std::string& dotted) const {
     lua_State* L = State();
     if (!L) return {};

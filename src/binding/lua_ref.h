@@ -42,7 +42,7 @@ class LuaRef {
     void Push(lua_State* L) const;
     // Push for a caller that already has State(): no second liveness check (an empty reference gives nil).
     void PushFromLive(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, ref_); }
-    lua_State* State() const;
+    lua_State* State() const { return env_ && env_->alive ? env_->L : nullptr; }
     const std::shared_ptr<EnvState>& Env() const { return env_; }
 
     // Conversions and calls, defined in binding/convert.h.

@@ -30,7 +30,7 @@ constexpr const char* kPackageNameFile = "package_name.bytes";
 
 void GameLaunch::Awake() {
     StartCoroutine(StartGame());  // step 0 runs now, before the lines below
-    AudioManager::Instance()->Startup();
+    audio::AudioManager::Instance()->Startup();
 
     namespace ui = kit::ui;
     ui::FontManager::RegisterFont(std::make_shared<ui::Font>("lumeta"), "lumeta");
@@ -97,7 +97,7 @@ engine::Task GameLaunch::StartGame() {
     while (!luaManagerIsStartUp);
 
     // 5
-    AudioManager::Instance()->Startup();
+    audio::AudioManager::Instance()->Startup();
     RecordTimeStamp();
     auto abm = AssetBundleManager::Instance();
     abm->SetAssetBundleResident(kLoginBundle, true);

@@ -44,10 +44,10 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterPlatform(r);
     RegisterUi(r);
     RegisterUiWidgets(r);
-    RegisterAudio(r);
+    audio::RegisterAudio(r);
     ::RegisterUINoticeTip(r);
-    RegisterWorldMap(r);
-    RegisterLayeredAnimations(r);
+    MRV::RegisterWorldMap(r);
+    MRV::RegisterLayeredAnimations(r);
     RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
@@ -55,9 +55,9 @@ void RegisterAllExports(binding::Registry& r) {
     NoteNet(r);
     ::NoteAssetbundles(r);
     ::NoteLua(r);
-    NoteWorldMap(r);
+    MRV::NoteWorldMap(r);
     ::NoteUpdate(r);
-    NoteAudio(r);
+    audio::NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
     NotePlatform(r);

@@ -304,23 +304,29 @@ class Reader {
         return ParseStringRest(start);
     }
 
+    // Short texts as two overlapping words, the first and the last of the text (len from sizeof(Word) to
+    // twice that).
+    template <class Word>
+    static bool SameEnds(const char* a, const char* b, size_t len) {
+        Word a0, a1, b0, b1;
+        std::memcpy(&a0, a, sizeof a0);
+        std::memcpy(&b0, b, sizeof b0);
+        std::memcpy(&a1, a + len - sizeof a1, sizeof a1);
+        std::memcpy(&b1, b + len - sizeof b1, sizeof b1);
+        return a0 == b0 && a1 == b1;
+    }
+    template <class Word>
+    static void CopyEnds(char* dst, const char* src, size_t len) {
+        Word head, tail;
+        std::memcpy(&head, src, sizeof head);
+        std::memcpy(&tail, src + len - sizeof tail, sizeof tail);
+        std::memcpy(dst, &head, sizeof head);
+        std::memcpy(dst + len - sizeof tail, &tail, sizeof tail);
+    }
+
     static bool SameBytes(const char* a, const char* b, size_t len) {
-        if (len >= 8 && len <= 16) {
-            uint64_t a0, a1, b0, b1;
-            std::memcpy(&a0, a, 8);
-            std::memcpy(&b0, b, 8);
-            std::memcpy(&a1, a + len - 8, 8);
-            std::memcpy(&b1, b + len - 8, 8);
-            return a0 == b0 && a1 == b1;
-        }
-        if (len >= 4 && len < 8) {
-            uint32_t a0, a1, b0, b1;
-            std::memcpy(&a0, a, 4);
-            std::memcpy(&b0, b, 4);
-            std::memcpy(&a1, a + len - 4, 4);
-            std::memcpy(&b1, b + len - 4, 4);
-            return a0 == b0 && a1 == b1;
-        }
+        if (len >= 8 && len <= 16) return SameEnds<uint64_t>(a, b, len);
+        if (len >= 4 && len < 8) return SameEnds<uint32_t>(a, b, len);
         if (len < 4) {
             for (size_t i = 0; i < len; ++i)
                 if (a[i] != b[i]) return false;
@@ -427,20 +433,10 @@ class Reader {
     const char* StoreFromText(size_t start, size_t len) {
         if (len > 16 || len < 4) return Store(s_ + start, len);
         auto* dst = static_cast<char*>(arena_.Alloc(len, 1));
-        const char* src = s_ + start;
-        if (len >= 8) {
-            uint64_t head, tail;
-            std::memcpy(&head, src, 8);
-            std::memcpy(&tail, src + len - 8, 8);
-            std::memcpy(dst, &head, 8);
-            std::memcpy(dst + len - 8, &tail, 8);
-        } else {
-            uint32_t head, tail;
-            std::memcpy(&head, src, 4);
-            std::memcpy(&tail, src + len - 4, 4);
-            std::memcpy(dst, &head, 4);
-            std::memcpy(dst + len - 4, &tail, 4);
-        }
+        if (len >= 8)
+            CopyEnds<uint64_t>(dst, s_ + start, len);
+        else
+            CopyEnds<uint32_t>(dst, s_ + start, len);
         return dst;
     }
 

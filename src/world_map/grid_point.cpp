@@ -25,7 +25,7 @@ std::optional<PointArray> PopOrder(const PointStack* stack) {
 
 }  // namespace MRV
 
-namespace mrv {
+namespace MRV {
 
 float CellDistance(int x1, int y1, int x2, int y2) {
     float dx = static_cast<float>(x1) - static_cast<float>(x2);
@@ -33,4 +33,4 @@ float CellDistance(int x1, int y1, int x2, int y2) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-}  // namespace mrv
+}  // namespace MRV

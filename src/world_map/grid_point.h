@@ -25,7 +25,7 @@ std::optional<PointArray> PopOrder(const PointStack* stack);
 
 }  // namespace MRV
 
-namespace mrv {
+namespace MRV {
 
 inline int32_t WrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(uint32_t(a) + uint32_t(b));
@@ -46,4 +46,4 @@ inline int32_t Manhattan(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 // Euclidean distance of two cells, in floats.
 float CellDistance(int x1, int y1, int x2, int y2);
 
-}  // namespace mrv
+}  // namespace MRV

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace mrv {
+namespace MRV {
 
 namespace {
 // Neighbour order of the search: dm outer, dn inner, from -1 to 1, skipping (0, 0).
@@ -192,4 +192,4 @@ bool GridSearch::Search(int sm, int sn, int tm, int tn, MRV::PointArray& path) {
     return true;
 }
 
-}  // namespace mrv
+}  // namespace MRV

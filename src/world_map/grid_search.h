@@ -9,7 +9,7 @@
 
 #include "world_map/grid_point.h"
 
-namespace mrv {
+namespace MRV {
 
 class GridSearch {
   public:
@@ -66,4 +66,4 @@ class GridSearch {
     int64_t m_expansions = 0;
 };
 
-}  // namespace mrv
+}  // namespace MRV

@@ -4,7 +4,7 @@
 #include "kit/layered_playback/layered_playback.h"
 #include "world_map/layered_animations.h"
 
-namespace mrv {
+namespace MRV {
 
 namespace {
 using kit::layered::FadeMode;
@@ -177,4 +177,4 @@ player:Evaluate(0.05)  -- the end of a one-shot clip: callback, cleared clip, pa
 assert(heard[1] == true and anims:GetBaseAction() == nil and player.isPaused))");
 }
 
-}  // namespace mrv
+}  // namespace MRV

@@ -4,6 +4,6 @@ namespace binding {
 class Registry;
 }
 
-namespace mrv {
+namespace MRV {
 void RegisterLayeredAnimations(binding::Registry& r);
 }

@@ -45,7 +45,7 @@ struct binding::Convert<MRV::MapTileSlots> {
     static std::string Name(const Registry* r) { return "{MRV.MapTile}"; }
 };
 
-namespace mrv {
+namespace MRV {
 
 namespace {
 
@@ -215,7 +215,7 @@ void RegisterAlphaAndManager(binding::Registry& r) {
         .Base<engine::Behaviour>()
         .Creatable();
 
-    using ::MapData::MapDataManager;
+    using MRV::MapDataManager;
     r.Class<MapDataManager>("MapData.MapDataManager")
         .Summary("The map sprite cache: sprites of map image textures by asset path.")
         .Base<engine::Behaviour>()
@@ -238,4 +238,4 @@ void RegisterWorldMap(binding::Registry& r) {
     RegisterAlphaAndManager(r);
 }
 
-}  // namespace mrv
+}  // namespace MRV

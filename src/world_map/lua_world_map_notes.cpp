@@ -12,7 +12,7 @@
 #include "world_map/map_manager.h"
 #include "world_map/map_spot_path.h"
 
-namespace mrv {
+namespace MRV {
 namespace {
 
 using namespace MRV;
@@ -257,7 +257,7 @@ assert(grid:IsBlocked(0, 0) and grid:QueryBlockMN(0, 0) == 0)
 CS.MRV.MapManager.Release())");
 
     r.Class<MapActor>("MRV.MapActor").Note("LoadMap", "Does nothing.", P{"mapCode"});
-    r.Class<::MapData::MapDataManager>("MapData.MapDataManager")
+    r.Class<MRV::MapDataManager>("MapData.MapDataManager")
         .Note("Instance", "The cache under \"Boot\", created on first use.")
         .Note("Startup", "Does nothing: reading Instance has already created the cache.")
         .Note("spriteCache", "The sprites by asset path (live).")
@@ -283,4 +283,4 @@ void NoteWorldMap(binding::Registry& r) {
     NoteAlphaAndManager(r);
 }
 
-}  // namespace mrv
+}  // namespace MRV

@@ -2,6 +2,6 @@
 // The reference's sentences, parameter names and examples for the world map types.
 #include "binding/registry.h"
 
-namespace mrv {
+namespace MRV {
 void NoteWorldMap(binding::Registry& r);
 }

@@ -5,11 +5,11 @@
 
 #include "binding/binding.h"
 
-namespace mrv::lua_world_map {
+namespace MRV::lua_world_map {
 
 inline std::span<const uint8_t> Span(const binding::Bytes& b) {
     return {b.data(), b.size()};
 }
 
 void RegisterSearch(binding::Registry& r);  // MapBlock, MapSpotPath and their cells
-}  // namespace mrv::lua_world_map
+}  // namespace MRV::lua_world_map

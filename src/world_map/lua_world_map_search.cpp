@@ -4,7 +4,7 @@
 #include "world_map/map_block.h"
 #include "world_map/map_spot_path.h"
 
-namespace mrv::lua_world_map {
+namespace MRV::lua_world_map {
 
 namespace {
 
@@ -149,4 +149,4 @@ void RegisterSearch(binding::Registry& r) {
     RegisterSpots(r);
 }
 
-}  // namespace mrv::lua_world_map
+}  // namespace MRV::lua_world_map

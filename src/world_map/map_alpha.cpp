@@ -13,7 +13,7 @@
 namespace MRV {
 
 int MapAlpha::Key(int m, int n) {
-    return mrv::WrapAdd(mrv::WrapMul(m, 1000), n);
+    return MRV::WrapAdd(MRV::WrapMul(m, 1000), n);
 }
 
 void MapAlpha::OnAlphaLoaded(const std::vector<uint8_t>* bytes) {

@@ -40,7 +40,7 @@ class MapAlpha {
   private:
     int m_width = 0;
     int m_height = 0;
-    mrv::LoadGuard m_loadGuard;
+    MRV::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

@@ -116,13 +116,13 @@ void MapBlock::SetIndex(int index, uint8_t value) {
 }
 
 int MapBlock::GenIndexHashKey(int x, int y) const {
-    return mrv::WrapAdd(x, mrv::WrapMul(y, m_width));
+    return MRV::WrapAdd(x, MRV::WrapMul(y, m_width));
 }
 
 void MapBlock::TryGetIndex(int hashKey, int& x, int& y) const {
     // A grid without columns has one row of keys.
     y = m_width > 0 ? hashKey / m_width : 0;
-    x = mrv::WrapSub(hashKey, mrv::WrapMul(y, m_width));
+    x = MRV::WrapSub(hashKey, MRV::WrapMul(y, m_width));
 }
 
 // The search grid ignores IsPrepared: an unprepared grid blocks every target before a search starts.

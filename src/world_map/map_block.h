@@ -69,7 +69,7 @@ class MapBlock {
 
     int GenIndexHashKey(int x, int y) const;
     void TryGetIndex(int hashKey, int& x, int& y) const;
-    static int GetFValueHasKey(int g, int h) { return mrv::WrapAdd(g, h); }
+    static int GetFValueHasKey(int g, int h) { return MRV::WrapAdd(g, h); }
 
     // Path from the target back to the first step after the start; nullopt when there is none.
     std::optional<PointArray> Router(int startm, int startn, int targetm, int targetn);
@@ -97,8 +97,8 @@ class MapBlock {
 
     int m_width = 0;
     int m_height = 0;
-    mrv::GridSearch m_search;
-    mrv::LoadGuard m_loadGuard;
+    MRV::GridSearch m_search;
+    MRV::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

@@ -77,7 +77,7 @@ class MapData {
     std::shared_ptr<MapTile> GetMapTile(int m, int n) const;
 
   private:
-    mrv::LoadGuard m_loadGuard;
+    MRV::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

@@ -5,7 +5,7 @@
 #include "assetbundles/asset_bundle_manager.h"
 #include "engine/base/debug.h"
 
-namespace MapData {
+namespace MRV {
 
 engine::Ref<engine::Sprite> MapDataManager::GetSprite(const std::string& assetPath) {
     auto it = spriteCache.find(assetPath);
@@ -55,4 +55,4 @@ void MapDataManager::AddSpriteCache(const engine::Ref<engine::Texture2D>& textur
     if (sprite) spriteCache[assetPath] = sprite;
 }
 
-}  // namespace MapData
+}  // namespace MRV

@@ -8,7 +8,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture2d.h"
 
-namespace MapData {
+namespace MRV {
 
 class MapDataManager : public MonoSingleton<MapDataManager> {
   public:
@@ -24,4 +24,4 @@ class MapDataManager : public MonoSingleton<MapDataManager> {
     void AddSpriteCache(const engine::Ref<engine::Texture2D>& texture, const std::string& assetPath);
 };
 
-}  // namespace MapData
+}  // namespace MRV

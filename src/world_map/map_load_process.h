@@ -44,7 +44,7 @@ class MapLoadProcess : public std::enable_shared_from_this<MapLoadProcess> {
 
 }  // namespace MRV
 
-namespace mrv {
+namespace MRV {
 
 // Tells a load's answer whether it is still wanted: the part is alive and no later load has started.
 // A file of an earlier map arriving after a new LoadMap is dropped instead of mixing two maps.
@@ -68,4 +68,4 @@ class LoadGuard {
     std::shared_ptr<uint32_t> m_serial;
 };
 
-}  // namespace mrv
+}  // namespace MRV

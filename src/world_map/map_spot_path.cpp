@@ -86,7 +86,7 @@ bool MapSpotPath::Parse(std::span<const uint8_t> bytes) {
 
     std::vector<std::shared_ptr<SFinderPointer>> spots;
     std::unordered_map<int, int> index;
-    std::vector<mrv::SpotSearch::Spot> plain;
+    std::vector<MRV::SpotSearch::Spot> plain;
     for (int32_t i = 0; i < count; ++i) {
         const size_t at = recordsAt + size_t(i) * recordSize;
         auto p = std::make_shared<SFinderPointer>();
@@ -124,12 +124,12 @@ bool MapSpotPath::Parse(std::span<const uint8_t> bytes) {
 }
 
 std::shared_ptr<SFinderPointer> MapSpotPath::FindNearPointerDis(int x, int y, int endx, int endy) const {
-    float c = mrv::CellDistance(x, y, endx, endy);
+    float c = MRV::CellDistance(x, y, endx, endy);
     if (c <= 10.0f) return nullptr;
     std::shared_ptr<SFinderPointer> best;
     for (const auto& s : m_spots) {
         if (s->fPointX == x && s->fPointY == y) return s;
-        float d = mrv::CellDistance(s->fPointX, s->fPointY, x, y);
+        float d = MRV::CellDistance(s->fPointX, s->fPointY, x, y);
         if (d < c) {
             best = s;
             c = d;
@@ -142,7 +142,7 @@ std::vector<int> MapSpotPath::NearestSpots(int x, int y, size_t count) const {
     std::vector<std::pair<float, int>> order;
     order.reserve(m_spots.size());
     for (size_t i = 0; i < m_spots.size(); ++i)
-        order.emplace_back(mrv::CellDistance(m_spots[i]->fPointX, m_spots[i]->fPointY, x, y), int(i));
+        order.emplace_back(MRV::CellDistance(m_spots[i]->fPointX, m_spots[i]->fPointY, x, y), int(i));
     count = std::min(count, order.size());
     // (distance, file position) is a strict order: the same as a stable sort by distance.
     std::partial_sort(order.begin(), order.begin() + ptrdiff_t(count), order.end());
@@ -197,7 +197,7 @@ std::optional<PointArray> MapSpotPath::Router(const std::shared_ptr<SFinderPoint
     const int tx = targetPointer->fPointX, ty = targetPointer->fPointY;
     start = std::make_shared<Cell>(sx, sy, nullptr, 0, 0, startPointer->key);
     target = std::make_shared<Cell>(tx, ty, nullptr, 0, 0, targetPointer->key);
-    start->SetHVal(mrv::Manhattan(sx, sy, tx, ty));
+    start->SetHVal(MRV::Manhattan(sx, sy, tx, ty));
     PointArray path;
     if (!m_search.Search(startPointer->key, sx, sy, tx, ty, endx, endy, path)) return std::nullopt;
     m_recentRoutes.Add(GridPoint(sx, sy), path);

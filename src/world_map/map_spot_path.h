@@ -92,7 +92,7 @@ class MapSpotPath {
     }
     std::optional<PointArray> BlockedRouter(int startm, int startn, int targetm, int targetn);
     bool IsBlocked(int m, int n) const;
-    static int GetFValueHasKey(int g, int h) { return mrv::WrapAdd(g, h); }
+    static int GetFValueHasKey(int g, int h) { return MRV::WrapAdd(g, h); }
     // The spot routes found last (the debug overlay draws them).
     RecentRoutes m_recentRoutes;
 
@@ -106,9 +106,9 @@ class MapSpotPath {
     std::vector<std::shared_ptr<SFinderPointer>> m_spots;
     std::unordered_map<int, int> m_spotIndex;
     std::unordered_map<int, std::vector<int>> m_links;
-    mrv::SpotSearch m_search;
+    MRV::SpotSearch m_search;
     MapBlock* m_grid = nullptr;
-    mrv::LoadGuard m_loadGuard;
+    MRV::LoadGuard m_loadGuard;
 };
 
 }  // namespace MRV

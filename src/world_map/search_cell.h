@@ -20,17 +20,17 @@ class SearchCell {
 
     SearchCell() = default;
     SearchCell(int m, int n, std::shared_ptr<Self> parent, int g, int h)
-        : m(m), n(n), parent(std::move(parent)), gVal(g), hVal(h), fVal(mrv::WrapAdd(g, h)) {}
+        : m(m), n(n), parent(std::move(parent)), gVal(g), hVal(h), fVal(MRV::WrapAdd(g, h)) {}
 
     int GVal() const { return gVal; }
     void SetGVal(int g) {
         gVal = g;
-        fVal = mrv::WrapAdd(gVal, hVal);
+        fVal = MRV::WrapAdd(gVal, hVal);
     }
     int HVal() const { return hVal; }
     void SetHVal(int h) {
         hVal = h;
-        fVal = mrv::WrapAdd(gVal, hVal);
+        fVal = MRV::WrapAdd(gVal, hVal);
     }
     int FVal() const { return fVal; }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace mrv {
+namespace MRV {
 
 void SpotSearch::Clear() {
     m_nodeOf.clear();
@@ -97,4 +97,4 @@ bool SpotSearch::Search(int startId, int sx, int sy, int tx, int ty, int endx, i
     return true;
 }
 
-}  // namespace mrv
+}  // namespace MRV

@@ -9,7 +9,7 @@
 
 #include "world_map/grid_point.h"
 
-namespace mrv {
+namespace MRV {
 
 class SpotSearch {
   public:
@@ -51,4 +51,4 @@ class SpotSearch {
     std::vector<std::pair<int32_t, int32_t>> m_heap;  // (f, pool index)
 };
 
-}  // namespace mrv
+}  // namespace MRV

@@ -19,7 +19,7 @@ namespace {
 TEST(AudioManager, CreationReadsStoredVolumesAndMakesTheMusicPlayer) {
     World world(mrv::test::TestWorldOptions());
     PlayerPrefs::SetFloat("volMusic", 0.25f);  // volSound and volVoice absent: defaults
-    auto am = AudioManager::Instance();
+    auto am = audio::AudioManager::Instance();
     ASSERT_TRUE(am);
     EXPECT_FLOAT_EQ(am->GetMusicVolume(), 0.25f);
     EXPECT_FLOAT_EQ(am->GetSoundVolume(), 1.0f);
@@ -43,8 +43,8 @@ TEST(AudioManager, CreationReadsStoredVolumesAndMakesTheMusicPlayer) {
     EXPECT_FALSE(music->adSource->isPlaying());  // nothing plays on creation
 
     // A second Startup creates nothing more.
-    AudioManager::Instance()->Startup();
-    EXPECT_EQ(world.FindObjectsOfType<AudioEffect>().size(), 1u);
+    audio::AudioManager::Instance()->Startup();
+    EXPECT_EQ(world.FindObjectsOfType<audio::AudioEffect>().size(), 1u);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST(AudioManager, VolumesSetInOneRunAreReadInTheNext) {
     {
         World world(mrv::test::TestWorldOptions());
         PlayerPrefs::Store().Load(file.string());
-        auto am = AudioManager::Instance();
+        auto am = audio::AudioManager::Instance();
         am->SetMusicVolume(0.125f);
         am->SetSoundVolumn(0.75f);
         am->SetTeamSoundVolumn(0.25f);
@@ -68,7 +68,7 @@ TEST(AudioManager, VolumesSetInOneRunAreReadInTheNext) {
     {
         World world(mrv::test::TestWorldOptions());
         PlayerPrefs::Store().Load(file.string());
-        auto am = AudioManager::Instance();
+        auto am = audio::AudioManager::Instance();
         EXPECT_FLOAT_EQ(am->GetMusicVolume(), 0.125f);
         EXPECT_FLOAT_EQ(am->GetSoundVolume(), 0.75f);
         EXPECT_FLOAT_EQ(am->GetvolVoiceVolume(), 0.25f);

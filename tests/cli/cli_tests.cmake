@@ -86,7 +86,7 @@ mrv_cli_test(map_bad_link_writes_nothing EXIT 1 EXPECT "link \\[2, 7\\] names a 
   CMD ${M} map build ${F}/badlink 9002 --out out)
 
 # Every example of the documentation, run as a reader would.
-foreach(doc getting-started settings cli pack ui-packages)
+foreach(doc getting-started settings cli pack ui-packages guide-walk)
   add_test(NAME cli.docs_${doc}
     COMMAND bash ${MRV_CLI}/run_doc_examples.sh $<TARGET_FILE:mrv> ${PROJECT_SOURCE_DIR}/docs/${doc}.md
             ${MRV_CLI_WORK}/docs_${doc})

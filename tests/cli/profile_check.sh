@@ -20,6 +20,8 @@ done
 for step in InitAppVersion InitPackageName "AssetBundleManager Initialize" "LuaManager StartHotfix"; do
   grep -q "^$step .* boot " run.txt || fail "no boot step $step" run.txt
 done
+# The bundles the boot loads, each by its file name.
+[ "$(grep -cE "^bundle load [0-9a-f]{32}\.ass.* bundles " run.txt)" -ge 3 ] || fail "no spans of bundle loads" run.txt
 if "$mrv" profile game/pack.json >bad.txt 2>&1; then fail "a file that is no trace was read" bad.txt; fi
 grep -q "not a trace-event file" bad.txt || fail "no reason given" bad.txt
 echo "profile ok"

@@ -215,6 +215,10 @@ end
         { "package A\nimage D 99999 1", "size must be" },
         { "package A\nbutton X 1 1 title=\"open\nend", "unclosed quote" },
         { "package Main\nimage D 1 1 color=red", "bad colour" },
+        -- each was taken without a word
+        { "package A\ncomponent C 1 1\n  shape bg 0 0 1 1 filk=#336699\nend", "line 3: unknown property 'filk'" },
+        { "package A\ncomponent C 1 1\n  shape bg 0 0 1 1 fill=#zzzzzz\nend", "line 3: bad colour 'fill=#zzzzzz'" },
+        { "package A\0B\nbutton X 1 1\nend", "line 1: bad package name" },
       }
       for i, c in ipairs(cases) do
         local okc, err = pcall(P.AddPackage, c[1])

@@ -182,7 +182,7 @@ TEST_F(Boot, RestartRunsTheSequenceAgainOnTheSameSingletons) {
     auto& w = host->world();
     auto counts = [&] {
         return std::vector<size_t>{
-            w.FindObjectsOfType<LuaManager>().size(),   w.FindObjectsOfType<AudioManager>().size(),
+            w.FindObjectsOfType<LuaManager>().size(),   w.FindObjectsOfType<audio::AudioManager>().size(),
             w.FindObjectsOfType<LoggerHelper>().size(), w.FindObjectsOfType<AssetBundleManager>().size(),
             w.FindObjectsOfType<GameLaunch>().size(),   w.FindObjectsOfType<engine::EventSystem>().size()};
     };

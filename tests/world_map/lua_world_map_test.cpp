@@ -19,7 +19,7 @@ class LuaWorldMapTest : public MapBundleTest {
         MapBundleTest::SetUp();
         RegisterEngine(reg);
         mrv::RegisterCore(reg);
-        RegisterWorldMap(reg);
+        MRV::RegisterWorldMap(reg);
         env.Install(reg);
     }
     void Run(const std::string& chunk) {

@@ -138,7 +138,7 @@ TEST_F(MapManagerTest, SpriteCacheLoadsOncePerBundle) {
     Install({{"mapimg.assetbundle",
               {{"MapImg/a.png", {engine::AssetType::Texture2D, Png(8, 4)}},
                {"MapImg/b.png", {engine::AssetType::Texture2D, Png(2, 2)}}}}});
-    auto cache = MapData::MapDataManager::Instance();
+    auto cache = MRV::MapDataManager::Instance();
     EXPECT_FALSE(cache->GetSprite("MapImg/none.png"));
     EXPECT_EQ(Logged("资源map不对MapImg/none.png"), 1);
 

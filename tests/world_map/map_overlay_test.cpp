@@ -21,7 +21,7 @@ class MapOverlayTest : public MapBundleTest {
         engine::Screen::SetResolution(120, 80);
         RegisterEngine(reg);
         mrv::RegisterCore(reg);
-        RegisterWorldMap(reg);
+        MRV::RegisterWorldMap(reg);
         env.Install(reg);
     }
     void TearDown() override {

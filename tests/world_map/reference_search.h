@@ -18,6 +18,10 @@
 
 namespace mrv::reference {
 
+using MRV::CellDistance;
+using MRV::Manhattan;
+using MRV::WrapAdd;
+
 struct Cell {
     int m = 0, n = 0;
     Cell* parent = nullptr;

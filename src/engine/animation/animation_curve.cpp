@@ -56,7 +56,9 @@ int AnimationCurve::AddKey(Keyframe k) {
     auto it = std::lower_bound(keys_.begin(), keys_.end(), k.time,
                                [](const Keyframe& x, float t) { return x.time < t; });
     if (it != keys_.end() && it->time == k.time) return -1;
-    return static_cast<int>(keys_.insert(it, k) - keys_.begin());
+    // begin() only after the insert: it may move the keys (the two operands of '-' are unsequenced).
+    auto at = keys_.insert(it, k);
+    return static_cast<int>(at - keys_.begin());
 }
 
 void AnimationCurve::RemoveKey(int index) {

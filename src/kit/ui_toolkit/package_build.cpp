@@ -1,5 +1,7 @@
 #include "kit/ui_toolkit/package_build.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "kit/ui_toolkit/button.h"
@@ -23,6 +25,8 @@ namespace kit::ui {
 namespace {
 
 constexpr int kMaxDepth = 16;
+constexpr int kMaxFontSize = 1000;
+constexpr int kMaxCount = 1 << 20;
 
 struct Props {
     const std::map<std::string, std::string>& m;
@@ -39,6 +43,12 @@ struct Props {
         } catch (...) {
             return def;
         }
+    }
+    // A whole number within [lo, hi]: a value outside is cut to it, one that is not finite gives `def`.
+    int Int(const char* k, int def, int lo, int hi) const {
+        float v = Num(k, static_cast<float>(def));
+        if (!std::isfinite(v)) return def;
+        return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
     }
     bool Bool(const char* k, bool def) const {
         auto it = m.find(k);
@@ -82,7 +92,7 @@ std::shared_ptr<UIObject> Make(const std::string& kind) {
 
 void ApplyText(TextView& t, const Props& p) {
     TextStyle f = t.textFormat();
-    f.size = static_cast<int>(p.Num("size", static_cast<float>(f.size)));
+    f.size = p.Int("size", f.size, 1, kMaxFontSize);
     f.font = p.Str("font", f.font);
     f.color = p.Col("color", f.color);
     std::string a = p.Str("align");
@@ -101,7 +111,7 @@ void ApplyText(TextView& t, const Props& p) {
     t.SetTextFormat(f);
     if (auto* e = dynamic_cast<TextEntry*>(&t)) {
         e->promptText = p.Str("prompt");
-        e->maxLength = static_cast<int>(p.Num("maxLength", 0));
+        e->maxLength = p.Int("maxLength", 0, 0, kMaxCount);
         e->restrict = p.Str("restrict");
         e->password = p.Bool("password", false);
     }
@@ -136,7 +146,7 @@ void ApplyKind(UIObject& o, const Props& p) {
         if (p.Has("items")) {
             dd->items = List(p.Str("items"));
             dd->values = p.Has("values") ? List(p.Str("values")) : dd->items;
-            dd->SetSelectedIndex(static_cast<int>(p.Num("selected", dd->items.empty() ? -1 : 0)));
+            dd->SetSelectedIndex(p.Int("selected", dd->items.empty() ? -1 : 0, -1, kMaxCount));
         }
     }
     if (auto* b = dynamic_cast<Button*>(&o)) {
@@ -152,7 +162,7 @@ void ApplyKind(UIObject& o, const Props& p) {
             auto t = l->titleObject();
             TextStyle f = t->textFormat();
             f.color = p.Col("titleColor", f.color);
-            f.size = static_cast<int>(p.Num("size", static_cast<float>(f.size)));
+            f.size = p.Int("size", f.size, 1, kMaxFontSize);
             t->SetTextFormat(f);
         }
     }
@@ -206,7 +216,7 @@ std::shared_ptr<UIObject> BuildWidget(const WidgetDesc& d, const Package& pkg, i
                 auto ctl = panel->AddController(cd.name);
                 Props cp{cd.props};
                 for (auto& page : List(cp.Str("pages"))) ctl->AddPage(page);
-                if (cp.Has("selected")) ctl->SetSelectedIndex(static_cast<int>(cp.Num("selected", 0)));
+                if (cp.Has("selected")) ctl->SetSelectedIndex(cp.Int("selected", 0, -1, kMaxCount));
                 continue;
             }
             auto child = BuildWidget(cd, pkg, depth + 1, budget);

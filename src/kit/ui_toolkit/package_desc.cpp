@@ -46,14 +46,39 @@ bool Number(const std::string& s, float& v) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
+// Every property the widgets take (package_build.cpp): a misspelt one is an error, not silently nothing.
+constexpr const char* kProps[] = {
+    "align",   "alpha",   "autoSize",  "bold",       "color",     "defaultItem", "ellipse", "fill",
+    "font",    "frames",  "group",     "icon",       "interval",  "items",       "line",    "lineColor",
+    "lineGap", "max",     "maxLength", "min",        "modal",     "mode",        "pages",   "password",
+    "playing", "prompt",  "restrict",  "rotation",   "scroll",    "selected",    "show",    "singleLine",
+    "size",    "text",    "title",     "titleColor", "touchable", "url",         "valign",  "value",
+    "values",  "virtual", "visible"};
+constexpr const char* kColorProps[] = {"color", "fill", "lineColor", "titleColor"};
+
 bool Props(const std::vector<std::string>& t, size_t from, std::map<std::string, std::string>& props,
            std::string& why) {
     for (size_t i = from; i < t.size(); ++i) {
         size_t eq = t[i].find('=');
         if (eq == std::string::npos || eq == 0) return why = "expected name=value, got '" + t[i] + "'", false;
-        props[t[i].substr(0, eq)] = t[i].substr(eq + 1);
+        std::string key = t[i].substr(0, eq), value = t[i].substr(eq + 1);
+        if (!In(std::begin(kProps), std::end(kProps), key))
+            return why = "unknown property '" + key + "'", false;
+        float rgba[4];
+        if (In(std::begin(kColorProps), std::end(kColorProps), key) && !ParseColor(value, rgba))
+            return why = "bad colour '" + t[i] + "' (#rrggbb or #rrggbbaa)", false;
+        props[key] = value;
     }
     return true;
+}
+
+// Names become addresses ("ui://<package>/<item>"): printable, no separators.
+bool GoodName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f || c == '/' || c == ':';
+    });
 }
 
 }  // namespace
@@ -92,6 +117,7 @@ bool ParsePackageDesc(const std::string& text, PackageDesc& out, std::string& er
         const std::string& kind = t[0];
         if (kind == "package") {
             if (t.size() != 2 || !out.name.empty()) return fail("expected one 'package <name>' line");
+            if (!GoodName(t[1])) return fail("bad package name (printable characters, no '/' or ':')");
             out.name = t[1];
             continue;
         }

@@ -27,6 +27,15 @@ approx(fromKeys:Evaluate(0.25), 0.5, "keys with line tangents: a line")
 check.eq(#fromKeys.keys, 2, "keys read back")
 fromKeys:AddKey(E.Keyframe(2, 0))
 check.eq(fromKeys.length, 3, "AddKey of a Keyframe")
+-- AddKey gives the index of the added key, whatever the form, also when the keys grow past their storage.
+local grown = E.AnimationCurve()
+for i, case in ipairs({ { 0, 0 }, { 1, 1 }, { 0.5, 1 }, { 2, 3 }, { 0.25, 1 }, { 3, 5 }, { 1.5, 4 }, { -1, 0 }, { 9, 8 } }) do
+  check.eq(grown:AddKey(case[1], i), case[2], "AddKey(" .. case[1] .. ")")
+end
+check.eq(grown:AddKey(E.Keyframe(4, 0)), 8, "a Keyframe before the last")
+check.eq(grown:AddKey(0.75, 0, 0, 0), 4, "with tangents")
+check.eq(grown:AddKey(1, 5), -1, "a key already at that time")
+check.eq(grown.length, 11, "every key kept")
 
 -- Legacy player: Play samples at once, each frame advances by deltaTime; a once clip ends on frame 5.
 local go = E.GameObject("walker")

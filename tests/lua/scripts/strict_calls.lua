@@ -65,3 +65,12 @@ check.eq(up.luaUpdate, nil, "a callback field takes nil")
 raises(function() return CS.IsNull(go, 1) end, "bad argument #2 to 'IsNull' (no value expected)", "CS.IsNull")
 raises(function() return go:IsNull(1) end, "bad argument #1 to 'IsNull' (no value expected)", "obj:IsNull")
 check.eq(CS.IsNull(nil) and not go:IsNull(), true, "IsNull as before")
+
+-- Enums take their integers (a float with an exact integer value too) or their names.
+local rb = go:AddComponent(E.Rigidbody2D)
+rb.bodyType = 1.0
+check.eq(rb.bodyType, 1, "a float with an exact integer value")
+rb.bodyType = "Static"
+check.eq(rb.bodyType, E.RigidbodyType2D.Static, "a name")
+raises(function() rb.bodyType = 1.5 end, "expected one of Dynamic, Kinematic, Static, got number", "a fraction")
+raises(function() rb.bodyType = 7 end, "expected one of", "a value outside the enum")
