@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (auto k = go.GetComponent<BoxCollider2D>()) k->SetSize({a, b});
                 if (auto k = go.GetComponent<CapsuleCollider2D>()) k->SetSize({a, b});
                 if (auto k = go.GetComponent<PolygonCollider2D>())
-                    k->SetPath(static_cast<int>(c) & 3, {{-a, -b}, {a, -b}, {c, b}});
+                    k->SetPath(op >> 6, {{-a, -b}, {a, -b}, {c, b}});
                 break;
             case 1:
                 go.transform()->SetPosition({a, b, c});

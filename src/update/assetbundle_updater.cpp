@@ -209,7 +209,8 @@ engine::Task AssetbundleUpdater::StartUpdate() {
         }
         std::string msg = engine::Format(LanguageManager::get("temp10"));
         if (errorCode == UpdateErrorCode::WRITE_FAILED)
-            msg = LanguageManager::get(mrv::WriteFailureKey(writeErrno));
+            msg = mrv::WriteFailureText(writeErrno, LanguageManager::get("temp10"),
+                                        LanguageManager::get("temp11"));
         else if (errorCode == UpdateErrorCode::DOWNLOAD_FAILED)
             msg = LanguageManager::get("temp12");
         else if (errorCode == UpdateErrorCode::TIME_OUT)

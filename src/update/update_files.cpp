@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -178,6 +179,14 @@ bool IsVersionText(std::string_view text) {
 
 const char* WriteFailureKey(int err) {
     return err == ENOSPC || err == EDQUOT ? "temp11" : "temp10";
+}
+
+std::string WriteFailureText(int err, const std::string& general, const std::string& full) {
+    if (std::string_view(WriteFailureKey(err)) == "temp11") return full;
+    const std::string cause = "ErrorCode " + std::to_string(err) + " (" + std::strerror(err) + ")";
+    std::string text = general;
+    if (size_t at = text.find("ErrorCode 0"); at != std::string::npos) return text.replace(at, 11, cause);
+    return text + " " + cause;
 }
 
 namespace {

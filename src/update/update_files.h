@@ -46,6 +46,9 @@ bool IsVersionText(std::string_view text);
 
 // The dialog text for a write that failed with `err`: a full disk says so, other causes get the general one.
 const char* WriteFailureKey(int err);
+// The dialog text itself: a full disk's text, or the general one with the real cause in place of its code
+// ("ErrorCode 21 (Is a directory)" rather than "ErrorCode 0": a read-only folder, a file in the way).
+std::string WriteFailureText(int err, const std::string& general, const std::string& full);
 
 // The listed MD5 a resumable part file is named after ("NAME.<32 lower-case hex>.mrvpart"), or "".
 std::string ResumablePartMd5(std::string_view fileName);

@@ -1,6 +1,7 @@
 // Faults of the embedded server and of the disk: a connection dropped mid-body, a stalled transfer (the
 // 20-second rule on the virtual clock), a folder where a file must go; the target-version and URL-list
 // steps; progress texts.
+#include <cstring>
 #include <filesystem>
 
 #include "assetbundles/installed_file_check.h"
@@ -141,8 +142,10 @@ TEST_F(UpdateFaults, FolderStandingWhereTheFileMustGo) {
     u->StartCheckUpdate();
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     ASSERT_EQ(DialogCount(), 2);
-    // Not a full disk: the general failure text, and the log names the path and the cause.
-    EXPECT_EQ(Dialog(2, 2), LanguageManager::get("temp10"));
+    // Not a full disk: the general failure text with the real cause (it said "ErrorCode 0"), and the log
+    // names the path and the cause.
+    EXPECT_EQ(Dialog(2, 2), "游戏更新失败，ErrorCode " + std::to_string(u->writeErrno) + " (" +
+                                std::strerror(u->writeErrno) + ")");
     EXPECT_EQ(u->errorCode, UpdateErrorCode::WRITE_FAILED);
     EXPECT_NE(u->writeErrno, 0);
     EXPECT_TRUE(Logged("cannot write " + DownloadRoot() + "/b.assetbundle: "));
