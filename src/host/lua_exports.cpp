@@ -41,7 +41,7 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterNet(r);
     ::RegisterAssetbundles(r);
     ::RegisterLua(r);
-    RegisterPlatform(r);
+    platform::RegisterPlatform(r);
     RegisterUi(r);
     RegisterUiWidgets(r);
     audio::RegisterAudio(r);
@@ -60,7 +60,7 @@ void RegisterAllExports(binding::Registry& r) {
     audio::NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
-    NotePlatform(r);
+    platform::NotePlatform(r);
     NoteCharacters(r);
     NoteEngine(r);
 }
