@@ -23,7 +23,7 @@ constexpr int kMapLayer = 9;
 
 struct MapScene {
     engine::World world;
-    std::vector<engine::Ref<mrv::PlayerController>> players;
+    std::vector<engine::Ref<characters::PlayerController>> players;
 
     static engine::WorldOptions Opts() {
         engine::WorldOptions o;
@@ -53,7 +53,7 @@ struct MapScene {
             go->transform()->SetPosition({static_cast<float>(platform % 100) * 3 + dx,
                                           static_cast<float>(platform / 100) * 4 + 0.2f, 0});
             if (capsules) go->AddComponent<engine::CapsuleCollider2D>();
-            players.push_back(go->AddComponent<mrv::PlayerController>());
+            players.push_back(go->AddComponent<characters::PlayerController>());
         }
         world.RunFrames(5);  // started, landed, idle
     }

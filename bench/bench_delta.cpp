@@ -129,7 +129,8 @@ struct Site {
 };
 
 struct Setup {
-    fs::path base, mrv, server;
+    fs::path base, mrv, server, key;
+    std::string publicKey;
     std::map<std::string, Site> sites;
     int port = 0;
     pid_t nginx = -1;
@@ -145,6 +146,15 @@ struct Setup {
         base = fs::temp_directory_path() / ("mrv_bench_delta_" + std::to_string(rd()));
         server = base / "server";
         std::mt19937_64 rng(5);
+        // Signed content, as a host takes it by default.
+        key = base / "signing.key";
+        if (Run({mrv.string(), "keygen", key.string()}) != 0) {
+            error = "mrv keygen failed";
+            return;
+        }
+        publicKey = ReadText(key.string() + ".pub");
+        while (!publicKey.empty() && (publicKey.back() == '\n' || publicKey.back() == '\r'))
+            publicKey.pop_back();
 
         // One script changed in a 4 MiB bundle of 400 scripts.
         fs::path one = Skeleton("one");
@@ -214,7 +224,8 @@ struct Setup {
         fs::path package = base / "package" / (packageOf.empty() ? site : packageOf) / version;
         std::vector<std::string> args = {mrv.string(),     "pack",           src.string(), "--package",
                                          package.string(), "--server",       out.string(), "--version",
-                                         version,          "--package-name", "Test",       "--quiet"};
+                                         version,          "--package-name", "Test",       "--quiet",
+                                         "--sign-key",     key.string()};
         if (previous) {
             args.insert(args.end(), {"--previous", out.string(), "--keep", std::to_string(keep)});
         }
@@ -265,8 +276,9 @@ struct Setup {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!mrv::loopback::Accepts(port)) error = "nginx did not start";
         for (const auto& [name, s] : sites)
-            WriteText(base / ("settings_" + name + ".json"), "{ \"launcher_res_url\": \"http://127.0.0.1:" +
-                                                                 std::to_string(port) + "/" + name + "/\" }");
+            WriteText(base / ("settings_" + name + ".json"),
+                      "{ \"launcher_res_url\": \"http://127.0.0.1:" + std::to_string(port) + "/" + name +
+                          "/\", \"res_map_public_key\": \"" + publicKey + "\" }");
     }
 };
 

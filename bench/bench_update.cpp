@@ -237,8 +237,9 @@ struct Setup {
             for (const auto& n : v.names)
                 list << "url = \"" << url() << site << "/Android/v1.0.1/" << n << "\"\noutput = \"" << n
                      << "\"\n";
-            WriteText(base / ("settings_" + site + ".json"),
-                      "{ \"launcher_res_url\": \"" + url() + site + "/\" }");
+            // The maps written here are not signed (every file is still checked against its line).
+            WriteText(base / ("settings_" + site + ".json"), "{ \"launcher_res_url\": \"" + url() + site +
+                                                                 "/\", \"allow_unsigned_content\": true }");
         }
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }

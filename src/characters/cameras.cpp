@@ -11,7 +11,7 @@
 #include "engine/scene/transform.h"
 #include "kit/input_reader/input.h"
 
-namespace mrv {
+namespace characters {
 
 using engine::Vector3;
 
@@ -144,4 +144,4 @@ void FlyingCamera::Update() {
     if (a != 0) t.SetPosition(t.position() + t.forward() * (a * 1000 * dt * scrollSpeed));
 }
 
-}  // namespace mrv
+}  // namespace characters

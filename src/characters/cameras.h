@@ -9,7 +9,7 @@ class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
-namespace mrv {
+namespace characters {
 
 // View width of a camera: 2 x orthographic size x aspect ratio (0 without a camera).
 float ViewWidth(const engine::Camera* cam);
@@ -83,4 +83,4 @@ class FlyingCamera : public engine::Behaviour {
     void Update() override;
 };
 
-}  // namespace mrv
+}  // namespace characters

@@ -5,7 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
-namespace mrv {
+namespace characters {
 
 namespace {
 void Collect(engine::Transform* t, std::vector<engine::Ref<engine::Transform>>& out) {
@@ -54,4 +54,4 @@ bool ChangeBehaviourScript::ChangeMesh(const engine::Ref<engine::Transform>& sou
     return true;
 }
 
-}  // namespace mrv
+}  // namespace characters

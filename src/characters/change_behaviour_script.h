@@ -10,7 +10,7 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-namespace mrv {
+namespace characters {
 
 class ChangeBehaviourScript : public engine::Behaviour {
   public:
@@ -29,4 +29,4 @@ class ChangeBehaviourScript : public engine::Behaviour {
     void CollectHips();
 };
 
-}  // namespace mrv
+}  // namespace characters

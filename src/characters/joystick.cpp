@@ -9,7 +9,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 
-namespace mrv {
+namespace characters {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -148,4 +148,4 @@ void DirectionArrow::OnDestroy() {
     joystick->OnValueChanged.RemoveListener(valueListener_);
 }
 
-}  // namespace mrv
+}  // namespace characters

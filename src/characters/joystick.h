@@ -13,7 +13,7 @@ namespace engine {
 class Transform;
 }
 
-namespace mrv {
+namespace characters {
 
 class Joystick : public engine::Behaviour,
                  public engine::IPointerDownHandler,
@@ -72,4 +72,4 @@ class DirectionArrow : public engine::Behaviour {
     uint64_t upListener_ = 0, valueListener_ = 0;
 };
 
-}  // namespace mrv
+}  // namespace characters

@@ -2,7 +2,7 @@
 // The land states, ladder states and the locomotion/action states shared by the motion components.
 #include <cstdint>
 
-namespace mrv {
+namespace characters {
 
 enum class LandState : int32_t { ARISING = 0, FALLING = 1, GROUNDED = 2, LADDERING = 3 };
 
@@ -53,4 +53,4 @@ enum class States : int32_t {
 };
 static_assert(static_cast<int>(States::Dead) == 40);
 
-}  // namespace mrv
+}  // namespace characters

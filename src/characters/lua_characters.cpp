@@ -18,7 +18,7 @@
 #include "engine/physics2d/rigidbody2d.h"
 #include "kit/skeleton/skeleton_animation.h"
 
-namespace mrv {
+namespace characters {
 
 namespace lua_characters {
 namespace {
@@ -238,4 +238,4 @@ void RegisterCharacters(binding::Registry& r) {
     lua_characters::RegisterJoystick(r);
 }
 
-}  // namespace mrv
+}  // namespace characters

@@ -7,7 +7,7 @@
 #include "characters/player_collider.h"
 #include "characters/player_controller.h"
 
-namespace mrv {
+namespace characters {
 namespace {
 
 using P = std::vector<std::string>;
@@ -103,4 +103,4 @@ pc.joystickVelocity = CS.Engine.Vector2(1, 0)  -- full right on the virtual joys
         .Note("param", "The character's parameters.");
 }
 
-}  // namespace mrv
+}  // namespace characters

@@ -2,6 +2,6 @@
 // The reference's sentences, parameter names and examples for the character motion components.
 #include "binding/registry.h"
 
-namespace mrv {
+namespace characters {
 void NoteCharacters(binding::Registry& r);
 }

@@ -2,8 +2,8 @@
 namespace binding {
 class Registry;
 }
-namespace mrv::lua_characters {
+namespace characters::lua_characters {
 void RegisterMotion(binding::Registry& r);    // states, controllers, colliders, NPC, MotionRandom
 void RegisterCameras(binding::Registry& r);   // GoalCamera, BgCamera, FgCamera, FlyingCamera
 void RegisterJoystick(binding::Registry& r);  // Joystick, DirectionArrow, ChangeBehaviourScript
-}  // namespace mrv::lua_characters
+}  // namespace characters::lua_characters

@@ -8,7 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/transform.h"
 
-namespace mrv::lua_characters {
+namespace characters::lua_characters {
 
 namespace {
 using P = std::vector<std::string>;
@@ -248,4 +248,4 @@ assert(not joy.IsDraging and joy.dir.x == 0))");
               P{"source", "mashName"}, "true, or false (logged) when either renderer is missing.");
 }
 
-}  // namespace mrv::lua_characters
+}  // namespace characters::lua_characters

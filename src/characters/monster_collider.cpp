@@ -6,7 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
-namespace mrv {
+namespace characters {
 
 namespace {
 const std::string kMap = "Map";
@@ -34,4 +34,4 @@ void MonsterCollider::FixedUpdate() {
     MoveBody(*t, velocity, landState, dt);
 }
 
-}  // namespace mrv
+}  // namespace characters

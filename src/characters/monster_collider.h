@@ -10,7 +10,7 @@
 #include "engine/physics2d/raycast_hit2d.h"
 #include "engine/scene/behaviour.h"
 
-namespace mrv {
+namespace characters {
 
 class MonsterCollider : public engine::Behaviour, public ProbeSettings {
   public:
@@ -38,4 +38,4 @@ class NPC : public engine::Behaviour {
     std::vector<std::string> param;
 };
 
-}  // namespace mrv
+}  // namespace characters

@@ -8,7 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
-namespace mrv {
+namespace characters {
 
 namespace {
 const std::string kMap = "Map";
@@ -128,4 +128,4 @@ void MonsterController::FixedUpdate() {
     MoveBody(*t, velocity, landState, dt);
 }
 
-}  // namespace mrv
+}  // namespace characters

@@ -12,7 +12,7 @@ class Animator;
 class Rigidbody2D;
 }  // namespace engine
 
-namespace mrv {
+namespace characters {
 
 class MonsterController : public engine::Behaviour, public MotionSettings {
   public:
@@ -50,4 +50,4 @@ class MonsterController : public engine::Behaviour, public MotionSettings {
     int mapMask_ = 0, edgeMask_ = 0;
 };
 
-}  // namespace mrv
+}  // namespace characters

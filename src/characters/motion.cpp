@@ -5,7 +5,7 @@
 #include "engine/physics2d/physics2d.h"
 #include "engine/scene/transform.h"
 
-namespace mrv {
+namespace characters {
 
 using engine::Physics2D;
 using engine::RaycastHit2D;
@@ -75,4 +75,4 @@ void MoveBody(engine::Transform& t, Vector2 velocity, LandState landState, float
     t.SetPosition(p);
 }
 
-}  // namespace mrv
+}  // namespace characters

@@ -9,7 +9,7 @@ namespace engine {
 class Transform;
 }
 
-namespace mrv {
+namespace characters {
 
 struct GroundProbeSpec {
     int layerMask = 0;
@@ -75,4 +75,4 @@ void ApplyGravity(engine::Vector2& velocity, float dt, float gravity, float fall
 // x moves when velocity.x is not 0; y only while ARISING or FALLING; z never.
 void MoveBody(engine::Transform& t, engine::Vector2 velocity, LandState landState, float dt);
 
-}  // namespace mrv
+}  // namespace characters

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace mrv {
+namespace characters {
 namespace {
 
 // xorshift32: the same sequence from a seed on every platform.
@@ -49,4 +49,4 @@ int MotionRandom::Range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(S().Next() % span));
 }
 
-}  // namespace mrv
+}  // namespace characters

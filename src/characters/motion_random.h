@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-namespace mrv {
+namespace characters {
 
 class MotionRandom {
   public:
@@ -17,4 +17,4 @@ class MotionRandom {
     static int Range(int minInclusive, int maxExclusive);
 };
 
-}  // namespace mrv
+}  // namespace characters

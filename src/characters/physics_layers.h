@@ -1,5 +1,5 @@
 #pragma once
-namespace mrv {
+namespace characters {
 // Names the physics layers from the settings ("physics_layers": the name of each layer by its number).
 void ApplyPhysicsLayers();
-}  // namespace mrv
+}  // namespace characters

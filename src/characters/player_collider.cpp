@@ -7,7 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
-namespace mrv {
+namespace characters {
 
 namespace {
 const std::string kEdge = "EdgeCollider";
@@ -44,4 +44,4 @@ void PlayerCollider::FixedUpdate() {
     if (!frozen()) MoveBody(*t, velocity, landState, dt);
 }
 
-}  // namespace mrv
+}  // namespace characters

@@ -11,7 +11,7 @@ namespace engine {
 class CapsuleCollider2D;
 }
 
-namespace mrv {
+namespace characters {
 
 class PlayerCollider : public engine::Behaviour, public ProbeSettings {
   public:
@@ -38,4 +38,4 @@ class PlayerCollider : public engine::Behaviour, public ProbeSettings {
     int edgeMask_ = 0, groundMask_ = 0;
 };
 
-}  // namespace mrv
+}  // namespace characters

@@ -11,7 +11,7 @@
 #include "kit/input_reader/input.h"
 #include "kit/skeleton/skeleton_animation.h"
 
-namespace mrv {
+namespace characters {
 
 namespace {
 const std::string kMap = "Map";
@@ -149,4 +149,4 @@ void PlayerController::FixedUpdate() {
     MoveBody(*t, velocity, landState, dt);
 }
 
-}  // namespace mrv
+}  // namespace characters

@@ -19,7 +19,7 @@ namespace kit {
 class SkeletonAnimation;
 }
 
-namespace mrv {
+namespace characters {
 
 class PlayerController : public engine::Behaviour, public MotionSettings {
   public:
@@ -51,4 +51,4 @@ class PlayerController : public engine::Behaviour, public MotionSettings {
     int mapMask_ = 0;
 };
 
-}  // namespace mrv
+}  // namespace characters

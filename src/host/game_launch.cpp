@@ -87,7 +87,7 @@ engine::Task GameLaunch::StartGame() {
 
     // 3: the stamp of step 2 stays
     TimingLine("AssetBundleManager Initialize use {0}ms");
-    engine::Task sdk = SDK::SDKManager::Instance()->Initialize();
+    engine::Task sdk = platform::SDKManager::Instance()->Initialize();
     co_await std::move(sdk);
 
     // 4
@@ -149,7 +149,7 @@ engine::Task GameLaunch::InitAppVersion() {
         GameUtility::SafeWriteAllText(storedPath, packaged);
         stored = packaged;
     }
-    GameChannel::ChannelManager::instance()->appVersion = stored;
+    platform::ChannelManager::instance()->appVersion = stored;
 }
 
 engine::Task GameLaunch::InitPackageName() {
@@ -162,5 +162,5 @@ engine::Task GameLaunch::InitPackageName() {
         ResourceWebRequester::Recycle(requester);
     }
     AssetBundleManager::ManifestBundleName = packageName;
-    GameChannel::ChannelManager::instance()->Init(packageName);
+    platform::ChannelManager::instance()->Init(packageName);
 }

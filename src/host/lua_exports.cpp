@@ -41,14 +41,14 @@ void RegisterAllExports(binding::Registry& r) {
     RegisterNet(r);
     ::RegisterAssetbundles(r);
     ::RegisterLua(r);
-    RegisterPlatform(r);
+    platform::RegisterPlatform(r);
     RegisterUi(r);
     RegisterUiWidgets(r);
     audio::RegisterAudio(r);
     ::RegisterUINoticeTip(r);
     MRV::RegisterWorldMap(r);
     MRV::RegisterLayeredAnimations(r);
-    RegisterCharacters(r);
+    characters::RegisterCharacters(r);
     ::RegisterUpdate(r);
     RegisterBoot(r);
     // The reference's sentences, after every type is registered.
@@ -60,8 +60,8 @@ void RegisterAllExports(binding::Registry& r) {
     audio::NoteAudio(r);
     NoteUtil(r);
     NoteCore(r);
-    NotePlatform(r);
-    NoteCharacters(r);
+    platform::NotePlatform(r);
+    characters::NoteCharacters(r);
     NoteEngine(r);
 }
 

@@ -45,11 +45,11 @@ UpdateHost MakeDefaultUpdateHost() {
     h.startGame = [] { LuaManager::Instance()->StartGame(); };
     h.restart = [] {
         LuaManager::Instance()->Restart(true);
-        SDK::SDKManager::Instance()->Restart();
+        platform::SDKManager::Instance()->Restart();
         kit::ui::ResetToolkit();
         engine::SceneManager::LoadSceneAsync(0);
     };
-    using GameChannel::ChannelManager;
+    using platform::ChannelManager;
     h.packageName = [] { return ChannelManager::instance()->packageName(); };
     h.appVersion = [] { return ChannelManager::instance()->appVersion; };
     h.noticeVersion = [] { return ChannelManager::instance()->noticeVersion; };

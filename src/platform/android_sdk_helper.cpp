@@ -2,7 +2,7 @@
 
 #include "kit/java_bridge/java_bridge.h"
 
-namespace SDK {
+namespace platform {
 
 void AndroidSDKHelper::FuncCall(const std::string& methodName, const kit::JavaArgs& param) {
     try {
@@ -13,4 +13,4 @@ void AndroidSDKHelper::FuncCall(const std::string& methodName, const kit::JavaAr
     }
 }
 
-}  // namespace SDK
+}  // namespace platform

@@ -4,11 +4,11 @@
 
 #include "kit/java_bridge/java_value.h"
 
-namespace SDK {
+namespace platform {
 
 class AndroidSDKHelper {
   public:
     static void FuncCall(const std::string& methodName, const kit::JavaArgs& param = {});
 };
 
-}  // namespace SDK
+}  // namespace platform

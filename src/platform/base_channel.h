@@ -5,7 +5,7 @@
 
 #include "kit/java_bridge/java_value.h"
 
-namespace GameChannel {
+namespace platform {
 
 enum class ChannelType : int32_t { Test = 0 };
 
@@ -30,4 +30,4 @@ class BaseChannel {
     virtual bool IsGooglePlay() { return false; }
 };
 
-}  // namespace GameChannel
+}  // namespace platform

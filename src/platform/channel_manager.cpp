@@ -7,7 +7,7 @@
 #include "platform/android_sdk_helper.h"
 #include "platform/test_channel.h"
 
-namespace GameChannel {
+namespace platform {
 namespace {
 
 bool ParseChannelType(const std::string& text, ChannelType& out) {
@@ -84,11 +84,11 @@ void ChannelManager::DownLoadGameEnd(bool succeed) {
 void ChannelManager::InstallGame(std::function<void()> succeed, std::function<void()> fail) {
     downLoadGameSucceed = std::move(succeed);
     downLoadGameFail = std::move(fail);
-    SDK::AndroidSDKHelper::FuncCall("InstallApk", {});
+    platform::AndroidSDKHelper::FuncCall("InstallApk", {});
 }
 
 bool ChannelManager::IsInternalVersion() const {
     return !channel || channel->IsInternalChannel();
 }
 
-}  // namespace GameChannel
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include "core/singleton.h"
 #include "platform/base_channel.h"
 
-namespace GameChannel {
+namespace platform {
 
 class ChannelManager : public Singleton<ChannelManager> {
   public:
@@ -42,4 +42,4 @@ class ChannelManager : public Singleton<ChannelManager> {
     std::string packageName_;
 };
 
-}  // namespace GameChannel
+}  // namespace platform

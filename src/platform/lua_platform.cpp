@@ -6,12 +6,12 @@
 #include "platform/sdk_manager.h"
 #include "platform/test_channel.h"
 
-namespace mrv {
+namespace platform {
 namespace {
 
-using GameChannel::BaseChannel;
-using GameChannel::ChannelManager;
-using SDK::SDKManager;
+using platform::BaseChannel;
+using platform::ChannelManager;
+using platform::SDKManager;
 
 // Lua's arrays of objects become the Java side's argument lists.
 kit::JavaArgs ToJavaArgs(const std::vector<binding::Value>& values) {
@@ -34,8 +34,8 @@ kit::JavaArgs ToJavaArgs(const std::vector<binding::Value>& values) {
     return out;
 }
 
-constexpr binding::EnumName<GameChannel::ChannelType> kChannelTypeNames[] = {
-    {"Test", GameChannel::ChannelType::Test}};
+constexpr binding::EnumName<platform::ChannelType> kChannelTypeNames[] = {
+    {"Test", platform::ChannelType::Test}};
 
 void RegisterSdk(binding::Registry& r) {
     r.Class<SDKManager>("SDK.SDKManager")
@@ -76,11 +76,11 @@ void RegisterSdk(binding::Registry& r) {
         .Method("OnLogoutSuccess", &SDKManager::OnLogoutSuccess)
         .Method("OnPaymentCallback", &SDKManager::OnPaymentCallback);
 
-    r.Class<SDK::AndroidSDKHelper>("SDK.AndroidSDKHelper")
+    r.Class<platform::AndroidSDKHelper>("SDK.AndroidSDKHelper")
         .Summary("Calls a method by name on the current Android activity; failures are swallowed.")
-        .Static("FuncCall", [](const std::string& method) { SDK::AndroidSDKHelper::FuncCall(method); })
+        .Static("FuncCall", [](const std::string& method) { platform::AndroidSDKHelper::FuncCall(method); })
         .Static("FuncCall", [](const std::string& method, const std::vector<binding::Value>& param) {
-            SDK::AndroidSDKHelper::FuncCall(method, ToJavaArgs(param));
+            platform::AndroidSDKHelper::FuncCall(method, ToJavaArgs(param));
         });
 }
 
@@ -104,12 +104,12 @@ void ChannelMembers(binding::ClassBuilder<C>& b) {
 }
 
 void RegisterChannels(binding::Registry& r) {
-    r.Enum<GameChannel::ChannelType>("GameChannel.ChannelType", kChannelTypeNames);
+    r.Enum<platform::ChannelType>("GameChannel.ChannelType", kChannelTypeNames);
 
     auto base = r.Class<BaseChannel>("GameChannel.BaseChannel")
                     .Summary("A published variant of the app: account, payment and download operations.");
     ChannelMembers(base);
-    auto test = r.Class<GameChannel::TestChannel>("GameChannel.TestChannel")
+    auto test = r.Class<platform::TestChannel>("GameChannel.TestChannel")
                     .Summary("The test channel: initialisation completes at once, the rest does nothing.")
                     .Base<BaseChannel>()
                     .Constructor<>();
@@ -148,4 +148,4 @@ void RegisterPlatform(binding::Registry& r) {
     RegisterChannels(r);
 }
 
-}  // namespace mrv
+}  // namespace platform

@@ -3,8 +3,8 @@ namespace binding {
 class Registry;
 }
 
-namespace mrv {
+namespace platform {
 // CS.SDK (SDKManager, AndroidSDKHelper) and CS.GameChannel (ChannelType, BaseChannel, TestChannel,
 // ChannelManager).
 void RegisterPlatform(binding::Registry& r);
-}  // namespace mrv
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/sdk_manager.h"
 #include "platform/test_channel.h"
 
-namespace mrv {
+namespace platform {
 namespace {
 
 using P = std::vector<std::string>;
@@ -35,7 +35,7 @@ void NoteChannel(binding::ClassBuilder<C>& b, bool test) {
 }  // namespace
 
 void NotePlatform(binding::Registry& r) {
-    r.Class<SDK::SDKManager>("SDK.SDKManager")
+    r.Class<platform::SDKManager>("SDK.SDKManager")
         .Note("Instance",
               "The bridge under \"Boot\", created on first use; the SDK is off until SetIsSDK(true).")
         .Note("Startup", "Does nothing: reading Instance has already created the bridge.")
@@ -96,19 +96,19 @@ assert(sdk:getDeviceId() == "windows" and sdk:getBatteryPower() == 1 and sdk:get
 sdk:setCpServerId("42")
 assert(sdk:getCpServerId() == "42"))");
 
-    r.Class<SDK::AndroidSDKHelper>("SDK.AndroidSDKHelper")
+    r.Class<platform::AndroidSDKHelper>("SDK.AndroidSDKHelper")
         .Note("FuncCall",
               "Calls a method by name on the current Android activity, with the arguments; failures are "
               "swallowed.",
               P{"method", "params"});
 
-    auto base = r.Class<GameChannel::BaseChannel>("GameChannel.BaseChannel");
+    auto base = r.Class<platform::BaseChannel>("GameChannel.BaseChannel");
     NoteChannel(base, false);
-    auto test = r.Class<GameChannel::TestChannel>("GameChannel.TestChannel");
+    auto test = r.Class<platform::TestChannel>("GameChannel.TestChannel");
     NoteChannel(test, true);
     test.Note("new", "A test channel.");
 
-    r.Class<GameChannel::ChannelManager>("GameChannel.ChannelManager")
+    r.Class<platform::ChannelManager>("GameChannel.ChannelManager")
         .Note("instance", "The manager, created on first use.")
         .Note("channel", "The channel made by Init, nil before.")
         .Note("initDelFun", "The callback of the running InitSDK.")
@@ -148,4 +148,4 @@ assert(done and cm.packageName == "Test" and CS.Logger.platChannel == "Test")
 assert(not pcall(cm.Init, cm, "NoSuchChannel")))");
 }
 
-}  // namespace mrv
+}  // namespace platform

@@ -10,7 +10,7 @@
 #include "kit/java_bridge/java_bridge.h"
 #include "lua/lua_manager.h"
 
-namespace SDK {
+namespace platform {
 namespace {
 
 kit::JavaClass Helper() {
@@ -207,4 +207,4 @@ bool SDKManager::OnMessage(std::string_view method, const std::string& arg) {
     return true;
 }
 
-}  // namespace SDK
+}  // namespace platform

@@ -9,7 +9,7 @@
 #include "core/mono_singleton.h"
 #include "engine/frame/frame_task.h"
 
-namespace SDK {
+namespace platform {
 
 class SDKManager : public MonoSingleton<SDKManager> {
   public:
@@ -81,4 +81,4 @@ class SDKManager : public MonoSingleton<SDKManager> {
     binding::LuaRef OnLogoutCallLua;
 };
 
-}  // namespace SDK
+}  // namespace platform

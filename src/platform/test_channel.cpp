@@ -3,7 +3,7 @@
 #include "core/build_settings.h"
 #include "platform/channel_manager.h"
 
-namespace GameChannel {
+namespace platform {
 
 void TestChannel::Init() {
     ChannelManager::instance()->InitSDKComplete("");
@@ -17,4 +17,4 @@ std::string TestChannel::GetPackageName() {
     return mrv::BuildSettings::GetString("test_channel_package_name");
 }
 
-}  // namespace GameChannel
+}  // namespace platform

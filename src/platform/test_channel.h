@@ -3,7 +3,7 @@
 // bundle identifier are settings ("test_channel_package_name", "test_channel_bundle_id").
 #include "platform/base_channel.h"
 
-namespace GameChannel {
+namespace platform {
 
 class TestChannel : public BaseChannel {
   public:
@@ -19,4 +19,4 @@ class TestChannel : public BaseChannel {
     bool IsInternalChannel() override { return true; }
 };
 
-}  // namespace GameChannel
+}  // namespace platform

@@ -10,8 +10,8 @@ class CharactersTest : public mrv::test::LuaWorldTest {
   protected:
     CharactersTest() : LuaWorldTest(0.02) {
         kit::Input::ResetAll();
-        mrv::MotionRandom::InitState(1);
-        mrv::RegisterCharacters(reg);
+        characters::MotionRandom::InitState(1);
+        characters::RegisterCharacters(reg);
         Install();
         Run(R"(
             E = CS.Engine

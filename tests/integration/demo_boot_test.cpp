@@ -154,7 +154,7 @@ TEST_F(Boot, StoredVersionAgainstThePackage) {
         host->Start();
         ASSERT_TRUE(RunLauncher(*host, 1));
         EXPECT_EQ(fs::exists(DownloadRoot() / "kept.assetbundle"), c.keepsDownloads);
-        EXPECT_EQ(GameChannel::ChannelManager::instance()->appVersion, c.appVersion);
+        EXPECT_EQ(platform::ChannelManager::instance()->appVersion, c.appVersion);
         EXPECT_EQ(fs::exists(StoredVersion()) ? Slurp(StoredVersion()) : "", c.fileAfter);
     }
 }
@@ -171,7 +171,7 @@ TEST_F(Boot, StartAfterThePackageUpdateStoresTheNewVersion) {
     host->Start();
     ASSERT_TRUE(RunLauncher(*host, 2));
     EXPECT_EQ(Slurp(StoredVersion()), "1.0.0");
-    EXPECT_EQ(GameChannel::ChannelManager::instance()->appVersion, "1.0.0");
+    EXPECT_EQ(platform::ChannelManager::instance()->appVersion, "1.0.0");
     EXPECT_EQ(AssetBundleManager::ManifestBundleName, "Test");
 }
 

@@ -5,7 +5,7 @@
 #include "platform/test_channel.h"
 #include "platform_fixture.h"
 
-using GameChannel::ChannelManager;
+using platform::ChannelManager;
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(ChannelTest, PackageNameChoosesTheChannelType) {
         if (c.ok) {
             cm().Init(c.name);
             ASSERT_NE(cm().channel, nullptr) << c.name;
-            EXPECT_NE(dynamic_cast<GameChannel::TestChannel*>(cm().channel.get()), nullptr);
+            EXPECT_NE(dynamic_cast<platform::TestChannel*>(cm().channel.get()), nullptr);
             EXPECT_TRUE(cm().IsInternalVersion());
         } else {
             EXPECT_THROW(cm().Init(c.name), std::invalid_argument) << c.name;
@@ -37,7 +37,7 @@ TEST_F(ChannelTest, PackageNameChoosesTheChannelType) {
 }
 
 TEST_F(ChannelTest, TestChannelAnswersFromSettings) {
-    GameChannel::TestChannel t;
+    platform::TestChannel t;
     EXPECT_EQ(t.GetPackageName(), "mrv-framework");
     EXPECT_EQ(t.GetBundleID(), "com.mrv.game.test");
     mrv::BuildSettings::Set("test_channel_bundle_id", "org.example.other");

@@ -31,8 +31,8 @@ class PlatformTest : public ::testing::Test {
         o.loadPrefs = false;
         world = std::make_unique<engine::World>(o);
         kit::JavaStandIn::Reset();
-        GameChannel::ChannelManager::Release();
-        LuaManager::SetExports([](binding::Registry& r) { mrv::RegisterPlatform(r); });
+        platform::ChannelManager::Release();
+        LuaManager::SetExports([](binding::Registry& r) { platform::RegisterPlatform(r); });
         tap = engine::Debug::AddLogListener(
             [this](const std::string& c, const std::string&, engine::LogType t) {
                 lines.push_back(c);
@@ -42,7 +42,7 @@ class PlatformTest : public ::testing::Test {
     void TearDown() override {
         engine::Debug::RemoveLogListener(tap);
         world.reset();
-        GameChannel::ChannelManager::Release();
+        platform::ChannelManager::Release();
         kit::JavaStandIn::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);

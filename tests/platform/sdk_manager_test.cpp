@@ -5,7 +5,7 @@
 #include "platform/android_sdk_helper.h"
 #include "platform_fixture.h"
 
-using SDK::SDKManager;
+using platform::SDKManager;
 
 namespace {
 
@@ -168,15 +168,15 @@ TEST_F(SDKManagerTest, AfterRestartTheNewLuaStateIsCalled) {
 }
 
 TEST_F(SDKManagerTest, AndroidHelperCallsTheActivityAndSwallowsFailures) {
-    SDK::AndroidSDKHelper::FuncCall("InstallApk");  // no activity: nothing happens
+    platform::AndroidSDKHelper::FuncCall("InstallApk");  // no activity: nothing happens
     EXPECT_TRUE(kit::JavaStandIn::CallsOf("InstallApk").empty());
     kit::JavaStandIn::SetCurrentActivity(true);
-    SDK::AndroidSDKHelper::FuncCall("Vibrate", {std::string("a"), 3});
+    platform::AndroidSDKHelper::FuncCall("Vibrate", {std::string("a"), 3});
     auto calls = kit::JavaStandIn::CallsOf("Vibrate");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args.size(), 2u);
     kit::JavaStandIn::SetObjectFailure("currentActivity", "Broken", "fails");
-    EXPECT_NO_THROW(SDK::AndroidSDKHelper::FuncCall("Broken"));
+    EXPECT_NO_THROW(platform::AndroidSDKHelper::FuncCall("Broken"));
 }
 
 TEST_F(SDKManagerTest, ScriptsDriveTheBridgeThroughCS) {

@@ -38,7 +38,7 @@ bool DerivesFromComponent(const binding::Registry& r, const binding::ClassInfo* 
 
 bool IsChannelKind(const std::string& packageName, std::string& why) {
     try {
-        GameChannel::ChannelManager probe;
+        platform::ChannelManager probe;
         probe.CreateChannel(packageName);
         return true;
     } catch (const std::exception& e) {

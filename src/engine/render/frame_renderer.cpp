@@ -142,8 +142,11 @@ void DrawSprite(const SpriteRenderer& sr, const View& view, TextureCache& textur
         int flip = SDL_FLIP_NONE;
         if (p[1].x < p[0].x) flip |= SDL_FLIP_HORIZONTAL;
         if (p[3].y < p[0].y) flip |= SDL_FLIP_VERTICAL;
-        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x),
-                      std::abs(p[3].y - p[0].y)};
+        // Edges on whole pixels, each rounded on its own: sprites side by side share their edge pixel
+        // column, with no seam between them however the camera stands.
+        float x0 = std::round(std::min(p[0].x, p[1].x)), x1 = std::round(std::max(p[0].x, p[1].x));
+        float y0 = std::round(std::min(p[0].y, p[3].y)), y1 = std::round(std::max(p[0].y, p[3].y));
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                      static_cast<int>(r.height)};
         batch.Copy(t, src, dst, static_cast<SDL_RendererFlip>(flip), color);

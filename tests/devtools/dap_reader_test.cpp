@@ -1,8 +1,8 @@
 // The debugger's framing: messages split anywhere or run together come out whole; a header without a
 // length, with a bad or huge one, or one that never ends is refused for good.
-#include <gtest/gtest.h>
-
 #include "devtools/dap_reader.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
