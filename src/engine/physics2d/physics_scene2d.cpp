@@ -73,6 +73,31 @@ bool GeometryInRange(const ColliderGeometry& g, std::string& why) {
     return true;
 }
 
+// Whether Box2D keeps a convex polygon as it is given (in body units): it welds points closer than half its
+// linear slop and asserts when fewer than three are left or when the area, summed from the first point in
+// floats, is not above its epsilon. Far from the body's origin a piece our hull kept can fail that.
+bool Box2DTakesPolygon(const b2Vec2* pts, int n) {
+    b2Vec2 kept[b2_maxPolygonVertices];
+    int m = 0;
+    const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    for (int i = 0; i < n; ++i) {
+        bool unique = true;
+        for (int j = 0; j < m && unique; ++j) unique = b2DistanceSquared(pts[i], kept[j]) >= weld;
+        if (unique) kept[m++] = pts[i];
+    }
+    if (m < 3) return false;
+    // Its hull may start at any of the points: the sum must hold from each of them.
+    for (int r = 0; r < m; ++r) {
+        float area = 0;
+        for (int k = 1; k + 1 < m; ++k) {
+            const b2Vec2 a = kept[(r + k) % m] - kept[r], b = kept[(r + k + 1) % m] - kept[r];
+            area += 0.5f * b2Cross(a, b);
+        }
+        if (!(area > 4 * b2_epsilon)) return false;
+    }
+    return true;
+}
+
 Transform* TransformOf(const Component* c) {
     return c->gameObjectPtr() ? c->gameObjectPtr()->transformPtr() : nullptr;
 }
@@ -382,6 +407,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
             b2Vec2 pts[b2_maxPolygonVertices];
             int n = 0;
             for (Vector2 p : inBody) pts[n++] = B2(p);
+            if (!Box2DTakesPolygon(pts, n)) continue;
             b2PolygonShape shape;
             shape.Set(pts, n);
             if (tooFar(shape)) continue;
