@@ -330,6 +330,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
     ColliderGeometry g;
     c->BuildGeometry(g);
     if (std::string why; !GeometryInRange(g, why)) return refuse(why);
+    const bool wasOut = c->outOfRange_;
     c->outOfRange_ = false;
 
     b2Body* body = nullptr;
@@ -350,6 +351,22 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
 
     const b2Transform frame = body->GetTransform();
     auto local = [&](Vector2 w) { return b2MulT(frame, B2(w)); };
+    // A piece far from its body's origin for its size: the body's inertia about its centre comes out of a
+    // difference of two nearly equal floats, and Box2D asserts when that is not above 0. Such a piece is
+    // left out, said once.
+    auto tooFar = [&](const b2Shape& s) {
+        if (c->ownsBody_) return false;
+        b2MassData md;
+        s.ComputeMass(&md, 1.0f);
+        const float aboutCentre = md.I - md.mass * b2Dot(md.center, md.center);
+        if (aboutCentre > 1e-3f * md.I) return false;
+        if (!wasOut)
+            RefusePhysicsValue(*c,
+                               "a piece of its shape lies " + PhysicsText(md.center.Length()) +
+                                   " from its body's origin, too far for its size; that piece is left out");
+        c->outOfRange_ = true;
+        return true;
+    };
     b2FixtureDef fd;
     fd.density = c->density_;
     fd.friction = 0.4f;
@@ -367,6 +384,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
             for (Vector2 p : inBody) pts[n++] = B2(p);
             b2PolygonShape shape;
             shape.Set(pts, n);
+            if (tooFar(shape)) continue;
             fd.shape = &shape;
             c->fixtures_.push_back(body->CreateFixture(&fd));
             ++pendingMoves_;
@@ -376,6 +394,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
         b2CircleShape shape;
         shape.m_p = local(circle.center);
         shape.m_radius = circle.radius;
+        if (tooFar(shape)) continue;
         fd.shape = &shape;
         c->fixtures_.push_back(body->CreateFixture(&fd));
         ++pendingMoves_;
