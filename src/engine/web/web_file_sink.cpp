@@ -249,10 +249,8 @@ void FileSink::DoRestart() {
 void FileSink::DoFinish(TransferOutcome o, bool keep) {
     if (path_.empty()) {
         // The caller's sink: its refusal, or its end of a complete body, decides.
-        if (failed_ && !t_->abort) {
-            o.result = WebRequestResult::DataError;
-            o.error = sinkError_;
-        } else if (o.result == WebRequestResult::Success && spec_.sink && !spec_.sink->Finish(sinkError_)) {
+        if ((failed_ && !t_->abort) ||
+            (o.result == WebRequestResult::Success && spec_.sink && !spec_.sink->Finish(sinkError_))) {
             o.result = WebRequestResult::DataError;
             o.error = sinkError_;
         }
