@@ -1,5 +1,6 @@
 #include "host/demo_shots.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -11,20 +12,21 @@
 namespace mrv {
 
 namespace {
-// The share of the last status line of the download ("... 42%(0.01M/0.02M) ..."), -1 without one.
+// The share of the latest status line when it is a download line ("... 42%(0.01M/0.02M) ..."), else -1.
+// Only the latest counts: the bar moves with it, while an older line may belong to a finished download or
+// to a launcher run before the restart, whose bar is full or not yet drawn.
 double DownloadShare() {
-    double share = -1;
-    for (const auto& n : RoadLog::Notes()) {
-        if (n.kind != "status") continue;
-        size_t pct = n.text.find("%(");
-        if (pct == std::string::npos || pct == 0) continue;
-        size_t start = pct;
-        while (start > 0 &&
-               (std::isdigit(static_cast<unsigned char>(n.text[start - 1])) || n.text[start - 1] == '.'))
-            --start;
-        if (start < pct) share = std::atof(n.text.substr(start, pct - start).c_str());
-    }
-    return share;
+    const std::vector<RoadNote>& notes = RoadLog::Notes();
+    auto last =
+        std::find_if(notes.rbegin(), notes.rend(), [](const RoadNote& n) { return n.kind == "status"; });
+    if (last == notes.rend()) return -1;
+    const std::string& text = last->text;
+    size_t pct = text.find("%(");
+    if (pct == std::string::npos) return -1;
+    size_t start = pct;
+    while (start > 0 && (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.'))
+        --start;
+    return start < pct ? std::atof(text.substr(start, pct - start).c_str()) : -1;
 }
 }  // namespace
 
