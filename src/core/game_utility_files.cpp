@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/fd_write.h"
+
 namespace mrv {
 
 namespace {
@@ -34,17 +36,9 @@ std::string TempNameFor(const std::string& target) {
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n, std::string* err) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            SetErr(err, ErrnoText(errno));
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
+    if (engine::WriteAll(fd, p, n)) return true;
+    SetErr(err, ErrnoText(errno));
+    return false;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "core/game_utility.h"
 #include "core/game_utility_files.h"
 #include "core/logger.h"
-#include "core/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -46,14 +46,14 @@ std::string FromUtf16(const uint8_t* p, size_t n, bool bigEndian) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
             uint32_t lo = unit(i + 2);
             if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                mrv::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                engine::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        mrv::AppendUtf8(out, u);
+        engine::AppendUtf8(out, u);
     }
-    if (n % 2) mrv::AppendUtf8(out, 0xFFFD);
+    if (n % 2) engine::AppendUtf8(out, 0xFFFD);
     return out;
 }
 
@@ -64,9 +64,9 @@ std::string FromUtf32(const uint8_t* p, size_t n, bool bigEndian) {
             bigEndian
                 ? (uint32_t(p[i]) << 24) | (uint32_t(p[i + 1]) << 16) | (uint32_t(p[i + 2]) << 8) | p[i + 3]
                 : (uint32_t(p[i + 3]) << 24) | (uint32_t(p[i + 2]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i];
-        mrv::AppendUtf8(out, cp);
+        engine::AppendUtf8(out, cp);
     }
-    if (n % 4) mrv::AppendUtf8(out, 0xFFFD);
+    if (n % 4) engine::AppendUtf8(out, 0xFFFD);
     return out;
 }
 

@@ -46,24 +46,22 @@ void RegisterLogging(binding::Registry& r) {
         .Summary(
             "Host logging. With extra arguments the text is a format (\"a {0}\"); error lines also become "
             "report lines.")
-        .Static("Log", [](const std::string& s, Params<Value> p) { Logger::LogText(Text(s, std::move(p))); })
+        .Static("Log", [](const std::string& s, const Params<Value>& p) { Logger::LogText(Text(s, p)); })
         .Static("Log", [](const Value& o) { Logger::LogObjectText(o.ToString()); })
         .Static("LogWarning",
-                [](const std::string& s, Params<Value> p) { Logger::LogWarningText(Text(s, std::move(p))); })
+                [](const std::string& s, const Params<Value>& p) { Logger::LogWarningText(Text(s, p)); })
         .Static("LogError",
-                [](const std::string& s, Params<Value> p) { Logger::LogErrorText(Text(s, std::move(p))); })
+                [](const std::string& s, const Params<Value>& p) { Logger::LogErrorText(Text(s, p)); })
         .Static("Assert",
-                [](bool condition, const std::string& s, Params<Value> p) {
-                    if (!condition) Logger::LogErrorText("Assert failed! Message:\n" + Text(s, std::move(p)));
+                [](bool condition, const std::string& s, const Params<Value>& p) {
+                    if (!condition) Logger::LogErrorText("Assert failed! Message:\n" + Text(s, p));
                 })
         .Static("LogStackTrace", [](const std::string& s) { Logger::LogStackTrace(s); })
-        .Static("LogToMainThread",
-                [](const std::string& s, Params<Value> p) {
-                    Logger::LogToMainThread("{0}", Text(s, std::move(p)));
-                })
+        .Static("LogToMainThread", [](const std::string& s,
+                                      const Params<Value>& p) { Logger::LogToMainThread("{0}", Text(s, p)); })
         .Static("LogErrorToMainThread",
-                [](const std::string& s, Params<Value> p) {
-                    Logger::LogErrorToMainThread("{0}", Text(s, std::move(p)));
+                [](const std::string& s, const Params<Value>& p) {
+                    Logger::LogErrorToMainThread("{0}", Text(s, p));
                 })
         .StaticProperty("m_errorList", [] { return Logger::m_errorList; })
         .StaticField("clientVerstion", &Logger::clientVerstion)

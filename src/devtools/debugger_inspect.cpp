@@ -267,11 +267,11 @@ std::string Debugger::Variables(int refId) {
     Ref r = refs_[static_cast<size_t>(refId - 1)];
     lua_State* W = evalThread_;
     std::vector<std::pair<std::string, std::pair<std::string, int>>> rows;  // name -> (value, ref)
-    auto row = [&](std::string name) {                                      // [-1, +0]
+    auto row = [&](const std::string& name) {                               // [-1, +0]
         int child = 0;
         std::string v = Value(W, -1, child);
         lua_pop(W, 1);
-        rows.push_back({std::move(name), {std::move(v), child}});
+        rows.push_back({name, {std::move(v), child}});
     };
     lua_Debug ar;
     lua_State* T = ThreadOf(r.thread);

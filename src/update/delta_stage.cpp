@@ -16,6 +16,7 @@
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/download_item.h"
 #include "assetbundles/res_map.h"
+#include "engine/base/fd_write.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_worker.h"
 #include "update/content_check.h"
@@ -56,19 +57,6 @@ class Md5Stream {
 
 // Patched files up to this size are decoded into memory first.
 constexpr uint64_t kPatchInMemory = uint64_t{64} << 20;
-
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
 
 int OpenOutput(const std::string& path) {
     std::error_code ec;
@@ -114,7 +102,7 @@ class DecodeSink : public engine::WebBodySink {
     bool Write(const uint8_t* p, size_t n, std::string& error) override {
         if (fd_ < 0 && !Open(error)) return false;
         bool ok = decoder_.Feed(p, n, [this](const uint8_t* q, size_t m) {
-            if (!WriteAll(fd_, q, m)) {
+            if (!engine::WriteAll(fd_, q, m)) {
                 writeErrno_ = errno;
                 return false;
             }
@@ -228,7 +216,7 @@ std::optional<std::string> ApplyPatchFile(const std::string& basePath, const std
         if (inMemory) {
             writer = std::thread([&] {
                 follow([&](const uint8_t* p, size_t n) {
-                    if (WriteAll(fd, p, n)) return true;
+                    if (engine::WriteAll(fd, p, n)) return true;
                     writeErrno = errno;
                     return false;
                 });
@@ -250,7 +238,7 @@ std::optional<std::string> ApplyPatchFile(const std::string& basePath, const std
                     ready.store(at + n, std::memory_order_release);
                     return true;
                 }
-                if (!WriteAll(fd, p, n)) {
+                if (!engine::WriteAll(fd, p, n)) {
                     writeErrno = errno;
                     return false;
                 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/utf8.h"
+#include "engine/base/utf8.h"
 #include "util/decimal_text.h"
 
 namespace mrv {
@@ -593,7 +593,7 @@ class Reader {
             }
             // Malformed UTF-8 reads as U+FFFD, as it would once the bytes were decoded to text.
             if (wide) {
-                AppendValidUtf8(out, std::string_view(s_ + start, i_ - start));
+                engine::AppendValidUtf8(out, std::string_view(s_ + start, i_ - start));
             } else {
                 out.append(s_ + start, i_ - start);
             }
@@ -648,7 +648,7 @@ class Reader {
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         cp = 0xFFFD;  // a lone low surrogate has no UTF-8 form
                     }
-                    AppendUtf8(out, cp);
+                    engine::AppendUtf8(out, cp);
                     break;
                 }
                 default:

@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/utf8.h"
+#include "engine/base/utf8.h"
 #include "util/qvmod_json.h"
 
 namespace {
@@ -52,7 +52,7 @@ void WriteString(std::string& out, const std::string& s) {
             default:
                 break;
         }
-        uint32_t cp = c < 0x80 ? (++i, c) : mrv::NextCodePoint(s, i);
+        uint32_t cp = c < 0x80 ? (++i, c) : engine::NextCodePoint(s, i);
         if (cp < 0x10000) {
             AppendU(out, cp);
         } else {

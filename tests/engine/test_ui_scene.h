@@ -33,7 +33,7 @@ class UIScene : public ::testing::Test {
 
     // A child rectangle at `pos` (anchored at the parent's centre) of the given size.
     engine::Ref<engine::GameObject> Node(const std::string& name, engine::Vector2 pos, engine::Vector2 size,
-                                         engine::Ref<engine::GameObject> parent = {}) {
+                                         const engine::Ref<engine::GameObject>& parent = {}) {
         auto go = engine::GameObject::Create(name);
         go->transform()->SetParent(parent ? parent->transform() : canvasGo->transform(), false);
         auto rt = go->AddComponent<engine::RectTransform>();
@@ -42,7 +42,7 @@ class UIScene : public ::testing::Test {
         return go;
     }
     engine::Ref<engine::Button> MakeButton(const std::string& name, engine::Vector2 pos, engine::Vector2 size,
-                                           engine::Ref<engine::GameObject> parent = {}) {
+                                           const engine::Ref<engine::GameObject>& parent = {}) {
         auto go = Node(name, pos, size, parent);
         go->AddComponent<engine::Image>();
         return go->AddComponent<engine::Button>();

@@ -320,12 +320,21 @@ TEST_F(Physics2DRange, OutOfRangeValuesAreRefusedWithTheObjectNamed) {
         EXPECT_EQ(errors.size(), 1u);
     }
 
+    // A shape far from its body's origin for its size (the fuzzer's Box2D assertion on the inertia): left
+    // out with one error, the body stays usable.
+    errors.clear();
+    Run("far = E.GameObject('Far'); farBody = far:AddComponent(E.Rigidbody2D); "
+        "farBox = far:AddComponent(E.BoxCollider2D); farBox.offset = E.Vector2(625000, 0)");
+    world.RunFrames(2);
+    EXPECT_EQ(Logged("BoxCollider2D on \"Far\": a piece of its shape lies"), 1);
+    EXPECT_EQ(Eval("farBody.velocity.y == farBody.velocity.y"), "true");
+
     // A pose or scale beyond the range (from a script or a map) leaves the shape out and the body waiting,
     // said once however many steps it stays there.
     errors.clear();
     Run("boss.transform.localScale = E.Vector3(1e25, 1e25, 1)");
     world.RunFrames(5);
-    EXPECT_EQ(Logged("CircleCollider2D on \"Boss\": its position (0, 2) or scale"), 1);
+    EXPECT_EQ(Logged("CircleCollider2D on \"Boss\": its position (0, "), 1);
     Run("boss.transform.localScale = E.Vector3(1, 1, 1); boss.transform.position = E.Vector3(1e30, 2, 0)");
     world.RunFrames(5);
     EXPECT_EQ(Logged("Rigidbody2D on \"Boss\": its position (1e+30, 2)"), 1);

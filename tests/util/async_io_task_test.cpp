@@ -62,7 +62,7 @@ TEST(AsyncIOTask, FailuresEndUpInTheTask) {
     AsyncIOTask io;
     EXPECT_THROW(io.Read(tmp.P("missing")).get(), std::runtime_error);
     bool called = false;
-    EXPECT_THROW(io.Read(tmp.P("missing"), [&](std::vector<uint8_t>) { called = true; }).get(),
+    EXPECT_THROW(io.Read(tmp.P("missing"), [&](const std::vector<uint8_t>&) { called = true; }).get(),
                  std::runtime_error);
     EXPECT_FALSE(called);
     EXPECT_THROW(io.Read(tmp.root()).get(), std::runtime_error);

@@ -73,6 +73,31 @@ bool GeometryInRange(const ColliderGeometry& g, std::string& why) {
     return true;
 }
 
+// Whether Box2D keeps a convex polygon as it is given (in body units): it welds points closer than half its
+// linear slop and asserts when fewer than three are left or when the area, summed from the first point in
+// floats, is not above its epsilon. Far from the body's origin a piece our hull kept can fail that.
+bool Box2DTakesPolygon(const b2Vec2* pts, int n) {
+    b2Vec2 kept[b2_maxPolygonVertices];
+    int m = 0;
+    const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    for (int i = 0; i < n; ++i) {
+        bool unique = true;
+        for (int j = 0; j < m && unique; ++j) unique = b2DistanceSquared(pts[i], kept[j]) >= weld;
+        if (unique) kept[m++] = pts[i];
+    }
+    if (m < 3) return false;
+    // Its hull may start at any of the points: the sum must hold from each of them.
+    for (int r = 0; r < m; ++r) {
+        float area = 0;
+        for (int k = 1; k + 1 < m; ++k) {
+            const b2Vec2 a = kept[(r + k) % m] - kept[r], b = kept[(r + k + 1) % m] - kept[r];
+            area += 0.5f * b2Cross(a, b);
+        }
+        if (!(area > 4 * b2_epsilon)) return false;
+    }
+    return true;
+}
+
 Transform* TransformOf(const Component* c) {
     return c->gameObjectPtr() ? c->gameObjectPtr()->transformPtr() : nullptr;
 }
@@ -330,6 +355,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
     ColliderGeometry g;
     c->BuildGeometry(g);
     if (std::string why; !GeometryInRange(g, why)) return refuse(why);
+    const bool wasOut = c->outOfRange_;
     c->outOfRange_ = false;
 
     b2Body* body = nullptr;
@@ -350,6 +376,22 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
 
     const b2Transform frame = body->GetTransform();
     auto local = [&](Vector2 w) { return b2MulT(frame, B2(w)); };
+    // A piece far from its body's origin for its size: the body's inertia about its centre comes out of a
+    // difference of two nearly equal floats, and Box2D asserts when that is not above 0. Such a piece is
+    // left out, said once.
+    auto tooFar = [&](const b2Shape& s) {
+        if (c->ownsBody_) return false;
+        b2MassData md;
+        s.ComputeMass(&md, 1.0f);
+        const float aboutCentre = md.I - md.mass * b2Dot(md.center, md.center);
+        if (aboutCentre > 1e-3f * md.I) return false;
+        if (!wasOut)
+            RefusePhysicsValue(*c,
+                               "a piece of its shape lies " + PhysicsText(md.center.Length()) +
+                                   " from its body's origin, too far for its size; that piece is left out");
+        c->outOfRange_ = true;
+        return true;
+    };
     b2FixtureDef fd;
     fd.density = c->density_;
     fd.friction = 0.4f;
@@ -365,8 +407,10 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
             b2Vec2 pts[b2_maxPolygonVertices];
             int n = 0;
             for (Vector2 p : inBody) pts[n++] = B2(p);
+            if (!Box2DTakesPolygon(pts, n)) continue;
             b2PolygonShape shape;
             shape.Set(pts, n);
+            if (tooFar(shape)) continue;
             fd.shape = &shape;
             c->fixtures_.push_back(body->CreateFixture(&fd));
             ++pendingMoves_;
@@ -376,6 +420,7 @@ void PhysicsScene2D::Rebuild(Collider2D* c) {
         b2CircleShape shape;
         shape.m_p = local(circle.center);
         shape.m_radius = circle.radius;
+        if (tooFar(shape)) continue;
         fd.shape = &shape;
         c->fixtures_.push_back(body->CreateFixture(&fd));
         ++pendingMoves_;

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/base/fd_write.h"
+
 namespace engine {
 namespace {
 
@@ -102,19 +104,6 @@ FileThreads& Threads() {
 
 std::string ErrnoText(int e) {
     return std::string(std::strerror(e)) + " (errno " + std::to_string(e) + ")";
-}
-
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 enum Op { kWrite, kRestart, kFinish };
@@ -260,10 +249,8 @@ void FileSink::DoRestart() {
 void FileSink::DoFinish(TransferOutcome o, bool keep) {
     if (path_.empty()) {
         // The caller's sink: its refusal, or its end of a complete body, decides.
-        if (failed_ && !t_->abort) {
-            o.result = WebRequestResult::DataError;
-            o.error = sinkError_;
-        } else if (o.result == WebRequestResult::Success && spec_.sink && !spec_.sink->Finish(sinkError_)) {
+        if ((failed_ && !t_->abort) ||
+            (o.result == WebRequestResult::Success && spec_.sink && !spec_.sink->Finish(sinkError_))) {
             o.result = WebRequestResult::DataError;
             o.error = sinkError_;
         }

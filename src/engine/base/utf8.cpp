@@ -1,6 +1,6 @@
-#include "core/utf8.h"
+#include "engine/base/utf8.h"
 
-namespace mrv {
+namespace engine {
 
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -66,4 +66,4 @@ void AppendValidUtf8(std::string& out, std::string_view s) {
     }
 }
 
-}  // namespace mrv
+}  // namespace engine
