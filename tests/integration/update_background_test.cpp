@@ -127,16 +127,23 @@ TEST_F(UpdateBackgroundEmbedded, PauseStopsNewDownloadsUntilResume) {
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     auto bg = MakeBackgroundUpdater();
     ASSERT_TRUE(bg->StartCheckBackgroundUpdate("1.0.1"));
+    // The file taken last answers half its body and waits: under load the others may all be fetched before
+    // the first is reported durable, and the set must still be unfinished at the pause.
+    ASSERT_FALSE(bg->needDownloadList.empty());
+    server->embedded()->SetFault("/v1.0.1/" + bg->needDownloadList.front(), ContentServer::Fault::Pause, 1);
     ASSERT_TRUE(world->RunUntil([&] { return bg->DownLoadedList.size() >= 2; }, 3000));
     bg->pause();
-    // Transfers already started may reach the server; nothing new starts. (A file may have been asked for
-    // twice before the pause: a stalled transfer under load is retried.)
+    // Transfers already started may reach the server; nothing new starts. A file may have been asked for
+    // twice before the pause (a stalled transfer under load is retried), and the server logs a request only
+    // after its answer went out: wait for the lines of the files the updater has in full.
     size_t left = bg->needDownloadList.size();
+    server->AwaitRequests("/bg", static_cast<int>(bg->DownLoadedList.size() + bg->durablePending()));
     int asked = server->CountRequests("/bg") + static_cast<int>(bg->downloadingRequest.size());
     world->RunFrames(60);
     EXPECT_EQ(bg->needDownloadList.size(), left);
     EXPECT_LE(server->CountRequests("/bg"), asked);
     EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
+    server->embedded()->ReleaseStalls();
     bg->resume();
     ASSERT_TRUE(
         world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
@@ -156,7 +163,8 @@ TEST_F(UpdateBackgroundEmbedded, PauseHoldsThePassAfterAFailure) {
     ASSERT_TRUE(
         world->RunUntil([&] { return server->CountRequests("/bg0") == 1 && !bg->IsDownloading; }, 3000));
     bg->pause();
-    const int asked = server->CountRequests("/bg");
+    // The server logs a request after its answer: wait for the lines of the files fetched in full.
+    const int asked = server->AwaitRequests("/bg", static_cast<int>(bg->DownLoadedList.size()) + 1);
     world->RunFrames(120);  // 2 s, past the wait before the second pass
     EXPECT_EQ(server->CountRequests("/bg"), asked);
     EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
