@@ -94,7 +94,7 @@ engine::Task AssetbundleBackgroundUpdater::CheckBackgroundUpdateOrDownloadGame()
     if (needDownloadList.empty()) co_return;
     downloadingRequest.clear();
     passTotal_ = 0;
-    IsDownloading = true;
+    IsDownloading = !isPause;  // a pause before the pass holds it until resume()
     hasError = false;
     while (IsDownloading || isPause) co_await engine::NextFrame{};
     if (!needDownloadList.empty()) co_await StartBackgroundUpdate();
@@ -106,7 +106,8 @@ engine::Task AssetbundleBackgroundUpdater::StartBackgroundUpdate() {
         co_await NextPass();
         downloadingRequest.clear();
         passTotal_ = 0;
-        IsDownloading = true;
+        // A pause during the wait before this pass holds it until resume().
+        IsDownloading = !isPause;
         hasError = false;
         while (IsDownloading || isPause) co_await engine::NextFrame{};
     } while (!needDownloadList.empty());

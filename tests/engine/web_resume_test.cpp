@@ -106,9 +106,11 @@ TEST_F(WebResume, BrokenOffTransferKeepsItsPartOnlyWhenItMayResume) {
         auto r = Download(server.Url("/hold"), "", resume);
         ASSERT_TRUE(webtest::PumpUntil([&] { return r->downloadedBytes() == 10; }));
         r->Abort();
-        // The file thread ends the body after the abort: wait until it is closed.
+        // The file thread writes the bytes and ends the body after the abort, on its own time: the part
+        // may not even be created yet when the network thread has counted them.
         ASSERT_TRUE(webtest::PumpUntil([&] {
-            return !resume ? !fs::exists(part) : fs::file_size(part) == 10;
+            std::error_code ec;
+            return !resume ? !fs::exists(part) : fs::file_size(part, ec) == 10;
         })) << resume;
         r.reset();
         std::error_code ec;

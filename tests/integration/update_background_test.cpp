@@ -127,20 +127,51 @@ TEST_F(UpdateBackgroundEmbedded, PauseStopsNewDownloadsUntilResume) {
     ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
     auto bg = MakeBackgroundUpdater();
     ASSERT_TRUE(bg->StartCheckBackgroundUpdate("1.0.1"));
+    // The file taken last answers half its body and waits: under load the others may all be fetched before
+    // the first is reported durable, and the set must still be unfinished at the pause.
+    ASSERT_FALSE(bg->needDownloadList.empty());
+    server->embedded()->SetFault("/v1.0.1/" + bg->needDownloadList.front(), ContentServer::Fault::Pause, 1);
     ASSERT_TRUE(world->RunUntil([&] { return bg->DownLoadedList.size() >= 2; }, 3000));
     bg->pause();
-    // Transfers already started may finish on the server; nothing new starts.
+    // Transfers already started may reach the server; nothing new starts. A file may have been asked for
+    // twice before the pause (a stalled transfer under load is retried), and the server logs a request only
+    // after its answer went out: wait for the lines of the files the updater has in full.
     size_t left = bg->needDownloadList.size();
-    int started =
-        static_cast<int>(bg->DownLoadedList.size() + bg->downloadingRequest.size() + bg->durablePending());
+    server->AwaitRequests("/bg", static_cast<int>(bg->DownLoadedList.size() + bg->durablePending()));
+    int asked = server->CountRequests("/bg") + static_cast<int>(bg->downloadingRequest.size());
     world->RunFrames(60);
     EXPECT_EQ(bg->needDownloadList.size(), left);
-    EXPECT_LE(server->CountRequests("/bg"), started);
+    EXPECT_LE(server->CountRequests("/bg"), asked);
     EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
+    server->embedded()->ReleaseStalls();
     bg->resume();
     ASSERT_TRUE(
         world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
     EXPECT_EQ(bg->DownLoadedList.size(), 20u);
+}
+
+// A pass that ended with a failure waits before the next one; a pause in that wait holds the next pass.
+TEST_F(UpdateBackgroundEmbedded, PauseHoldsThePassAfterAFailure) {
+    Files files = BackgroundContent(3);
+    Publish("1.0.1", files, BackgroundNames(3));
+    server->embedded()->SetFault("/v1.0.1/bg0.assetbundle", ContentServer::Fault::NotFound, 1);
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    ASSERT_TRUE(RunUntilFinishedOrDialogs(2));
+    auto bg = MakeBackgroundUpdater();
+    ASSERT_TRUE(bg->StartCheckBackgroundUpdate("1.0.1"));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return server->CountRequests("/bg0") == 1 && !bg->IsDownloading; }, 3000));
+    bg->pause();
+    // The server logs a request after its answer: wait for the lines of the files fetched in full.
+    const int asked = server->AwaitRequests("/bg", static_cast<int>(bg->DownLoadedList.size()) + 1);
+    world->RunFrames(120);  // 2 s, past the wait before the second pass
+    EXPECT_EQ(server->CountRequests("/bg"), asked);
+    EXPECT_NE(engine::PlayerPrefs::GetInt("backgroundDownloaded"), 1);
+    bg->resume();
+    ASSERT_TRUE(
+        world->RunUntil([&] { return engine::PlayerPrefs::GetInt("backgroundDownloaded") == 1; }, 3000));
+    for (const auto& n : BackgroundNames(3)) EXPECT_EQ(ReadDownloaded(n), files.at(n)) << n;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class UpdateResume : public UpdateFixture {
 TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     Files files = Content();
     Install({{"f0.assetbundle", "installed before"}});
-    Publish("1.0.1", files);
+    const ResMap published = Publish("1.0.1", files);
     for (int i = 0; i < kStalled; ++i)
         server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
                                      ContentServer::Fault::Stall);
@@ -82,19 +82,36 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
 
-    // Wait for the child to record every file that can finish, then kill it in the middle of the rest.
+    // Wait for the child to record every file that can finish and to write the half that the server sends of
+    // each of the rest, then kill it in the middle of them. Under load a stalled file may start only in a
+    // later pass (after another one timed out), so the record alone does not say its part is on disk.
     const std::string recordPath = dataRoot + "/load_localversion_map.txt";
+    auto halvesWritten = [&] {
+        int n = 0;
+        for (int i = 0; i < kStalled; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".assetbundle";
+            std::error_code ec;
+            auto size =
+                std::filesystem::file_size(PartPath(DownloadRoot(), name, published.Find(name)->md5), ec);
+            n += !ec && size == files.at(name).size() / 2;
+        }
+        return n;
+    };
     size_t recorded = 0;
-    for (int i = 0; i < 3000 && recorded < static_cast<size_t>(kFiles - kStalled); ++i) {
+    int halves = 0;
+    for (int i = 0; i < 3000; ++i) {
         std::ifstream in(recordPath, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         recorded = ReadRecordText(text).size();
+        halves = halvesWritten();
+        if (recorded == static_cast<size_t>(kFiles - kStalled) && halves == kStalled) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_EQ(recorded, static_cast<size_t>(kFiles - kStalled)) << "the child did not get far enough";
+    ASSERT_EQ(halves, kStalled) << "the child did not write every stalled file's first half";
 
     // Nothing half-written: every file in the download root is an installed copy or a whole new one; the
     // downloads cut short are part files named after the listed MD5, which the next run continues.
