@@ -56,9 +56,11 @@ mrv_cli_test(new_run_src EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
   REJECT "\\[error\\]" CMD ${M} run --src game --frames 300)
 mrv_cli_test(new_test_passes EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake
   EXPECT "ok +game/tests/route_test.lua: Route.Length adds the steps.*ok +game/tests/scene_test.lua: the scene walks the hero.*4 passed, 0 failed" CMD ${M} test --src game game/tests)
+# Only the file of its own: the starter's scene test waits for bundle loads on the worker threads, which take
+# more frames of the free-running virtual clock the busier the machine is, and 120 frames is this test's cap.
 mrv_cli_test(test_failures EXIT 1 SETUP ${MRV_CLI}/starter_game.cmake DEFS -DEXTRA_TEST=1
-  EXPECT "FAIL .*one is not two.*took more than 120 frames.*4 passed, 2 failed"
-  CMD ${M} test --src game game/tests --max-frames 120 --junit results.xml)
+  EXPECT "ok .*a failing test passes.*FAIL .*one is not two.*took more than 120 frames.*1 passed, 2 failed"
+  CMD ${M} test --src game game/tests/failing_test.lua --max-frames 120 --junit results.xml)
 mrv_cli_test(test_tap EXIT 0 SETUP ${MRV_CLI}/starter_game.cmake EXPECT "TAP version 13.*ok 1 - .*1\\.\\.2"
   CMD ${M} test --src game game/tests --tap --filter Route)
 # A spec file in busted's style runs unchanged: blocks and hooks in order, pending, luassert's assertions,

@@ -6,5 +6,5 @@ if(NOT c EQUAL 0)
 endif()
 if(EXTRA_TEST)
   file(WRITE ${WORKDIR}/game/tests/failing_test.lua
-    "describe('a failing test', function()\n  it('fails', function() assert(1 == 2, 'one is not two') end)\n  it('never ends', function() while true do coroutine.yield() end end)\nend)\n")
+    "describe('a failing test', function()\n  it('passes', function() assert(1 == 1) end)\n  it('fails', function() assert(1 == 2, 'one is not two') end)\n  it('never ends', function() while true do coroutine.yield() end end)\nend)\n")
 endif()
