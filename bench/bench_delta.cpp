@@ -31,41 +31,19 @@
 
 #include "assetbundles/asset_bundle_utility.h"
 #include "assetbundles/delta_catalogue.h"
+#include "bench_process.h"
 #include "support/loopback_ports.h"
 #include "update/content_check.h"
 #include "update/delta_stage.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-bool Exists(const fs::path& p) {
-    return access(p.c_str(), X_OK) == 0;
-}
-
-pid_t Spawn(std::vector<std::string> args, const std::string& out = "/dev/null") {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc == 0 ? pid : -1;
-}
-
-int Run(std::vector<std::string> args, const std::string& out = "/dev/null") {
-    pid_t pid = Spawn(std::move(args), out);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench::Exists;
+using bench::Run;
+using bench::Spawn;
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
