@@ -1,7 +1,6 @@
 // A host killed (SIGKILL) while it applies patches and while a compressed body is half decoded: nothing
 // torn is left in place, and the next start completes the update.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -15,8 +14,6 @@
 #include "integration/update_fixture.h"
 #include "update/update_download.h"
 #include "update/update_files.h"
-
-extern char** environ;
 
 namespace mrv::test {
 namespace {
@@ -50,22 +47,12 @@ Files New() {
 class UpdateDeltaKillChild : public UpdateFixture {
   protected:
     void SetUp() override {
-        const char* dir = std::getenv("MRV_DELTA_CHILD_DATA");
-        const char* url = std::getenv("MRV_DELTA_CHILD_URL");
-        if (!dir || !url) GTEST_SKIP() << "runs only as the child of UpdateDeltaKill";
-        SetUpWith(ServerKind::Embedded);
-        std::filesystem::remove_all(serverRoot);  // this host talks to the parent's server
-        dataRoot = dir;
-        engine::Application::SetPersistentDataPath(dataRoot);
-        Setting::SERVER_RESOURCE_ADDR = url;
+        if (!SetUpAsChild("MRV_DELTA_CHILD")) GTEST_SKIP() << "runs only as the child of UpdateDeltaKill";
     }
 };
 
 TEST_F(UpdateDeltaKillChild, RunsUntilKilled) {
-    ReadResMap(std::string(std::getenv("MRV_DELTA_CHILD_LOCAL")), localMap);
-    auto u = MakeUpdater("1.0.1");
-    u->StartCheckUpdate();
-    world->RunUntil([] { return false; }, 1 << 30);
+    UpdateUntilKilled("MRV_DELTA_CHILD");
     FAIL() << "should have been killed";
 }
 
@@ -92,18 +79,8 @@ TEST_F(UpdateDeltaKill, KilledWhileApplyingAndDecodingThenCompleted) {
     // The compressed body stops half-way until released: the kill finds it half decoded.
     server->embedded()->SetFault("/v1.0.1/c.assetbundle~.zst", ContentServer::Fault::Stall);
 
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=UpdateDeltaKillChild.RunsUntilKilled";
-    std::vector<std::string> env = {"MRV_DELTA_CHILD_DATA=" + dataRoot,
-                                    "MRV_DELTA_CHILD_URL=" + server->baseUrl(),
-                                    "MRV_DELTA_CHILD_LOCAL=" + WriteResMap(localMap)};
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const pid_t child = SpawnChild("UpdateDeltaKillChild.RunsUntilKilled", "MRV_DELTA_CHILD");
+    ASSERT_GT(child, 0);
 
     // Killed once the first patched files are recorded (the others are being fetched or applied) and the
     // compressed body is being decoded.

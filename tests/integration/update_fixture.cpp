@@ -1,5 +1,6 @@
 #include "integration/update_fixture.h"
 
+#include <spawn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 #include "engine/web/web_poll.h"
 #include "update/content_check.h"
 #include "util/base64.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -259,6 +262,39 @@ bool UpdateFixture::Logged(const std::string& part) const {
     for (const auto& l : log)
         if (l.find(part) != std::string::npos) return true;
     return false;
+}
+
+bool UpdateFixture::SetUpAsChild(const std::string& prefix) {
+    const char* dir = std::getenv((prefix + "_DATA").c_str());
+    const char* url = std::getenv((prefix + "_URL").c_str());
+    if (!dir || !url) return false;
+    SetUpWith(ServerKind::Embedded);
+    fs::remove_all(serverRoot);  // this host talks to the parent's server
+    dataRoot = dir;
+    engine::Application::SetPersistentDataPath(dataRoot);
+    Setting::SERVER_RESOURCE_ADDR = url;
+    return true;
+}
+
+void UpdateFixture::UpdateUntilKilled(const std::string& prefix) {
+    ReadResMap(std::string(std::getenv((prefix + "_LOCAL").c_str())), localMap);
+    auto u = MakeUpdater("1.0.1");
+    u->StartCheckUpdate();
+    world->RunUntil([] { return false; }, 1 << 30);
+}
+
+pid_t UpdateFixture::SpawnChild(const std::string& test, const std::string& prefix) {
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=" + test;
+    std::vector<std::string> env = {prefix + "_DATA=" + dataRoot, prefix + "_URL=" + server->baseUrl(),
+                                    prefix + "_LOCAL=" + WriteResMap(localMap)};
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    return posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
 }
 
 }  // namespace mrv::test

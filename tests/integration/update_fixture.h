@@ -3,6 +3,7 @@
 // a data folder and an update-server folder in a temp directory, and one of the two update servers.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/types.h>
 
 #include <map>
 #include <memory>
@@ -50,6 +51,15 @@ class UpdateFixture : public ::testing::TestWithParam<ServerKind> {
     int DialogCount();
     std::string Dialog(int index, int field);  // 1-based index; fields 1..4: title, message, button, global
     std::string Finished();                    // "true", "false" or "" (not yet)
+
+    // A host that its parent test kills: the child reads the parent's data folder, server address and
+    // installed map from PREFIX_DATA, PREFIX_URL and PREFIX_LOCAL; false when this process is no such child.
+    bool SetUpAsChild(const std::string& prefix);
+    // The child's run: the update to 1.0.1 from the parent's installed map, until it is killed.
+    void UpdateUntilKilled(const std::string& prefix);
+    // Starts this test program running only `test`, as the child of this fixture's data folder and server
+    // (with PREFIX_* set); -1 when it cannot start.
+    pid_t SpawnChild(const std::string& test, const std::string& prefix);
 
     std::string DownloadRoot() const;
     std::string ServerFile(const std::string& version, const std::string& name) const;

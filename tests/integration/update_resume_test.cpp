@@ -1,7 +1,6 @@
 // An update interrupted by killing the host process: the next run skips every file the record lists and
 // no file is ever found half-written.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -17,8 +16,6 @@
 #include "update/content_check.h"
 #include "update/update_download.h"
 #include "update/update_files.h"
-
-extern char** environ;
 
 namespace mrv::test {
 namespace {
@@ -37,22 +34,12 @@ Files Content() {
 class UpdateResumeChild : public UpdateFixture {
   protected:
     void SetUp() override {
-        const char* dir = std::getenv("MRV_UPDATE_CHILD_DATA");
-        const char* url = std::getenv("MRV_UPDATE_CHILD_URL");
-        if (!dir || !url) GTEST_SKIP() << "runs only as the child of UpdateResume";
-        SetUpWith(ServerKind::Embedded);
-        std::filesystem::remove_all(serverRoot);  // this host talks to the parent's server
-        dataRoot = dir;
-        engine::Application::SetPersistentDataPath(dataRoot);
-        Setting::SERVER_RESOURCE_ADDR = url;
+        if (!SetUpAsChild("MRV_UPDATE_CHILD")) GTEST_SKIP() << "runs only as the child of UpdateResume";
     }
 };
 
 TEST_F(UpdateResumeChild, RunsUntilKilled) {
-    ReadResMap(std::string(std::getenv("MRV_UPDATE_CHILD_LOCAL")), localMap);
-    auto u = MakeUpdater("1.0.1");
-    u->StartCheckUpdate();
-    world->RunUntil([] { return false; }, 1 << 30);
+    UpdateUntilKilled("MRV_UPDATE_CHILD");
     FAIL() << "should have been killed";
 }
 
@@ -69,18 +56,8 @@ TEST_F(UpdateResume, KilledHostResumesFromTheRecord) {
         server->embedded()->SetFault("/v1.0.1/f" + std::to_string(i) + ".assetbundle",
                                      ContentServer::Fault::Stall);
 
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=UpdateResumeChild.RunsUntilKilled";
-    std::vector<std::string> env = {"MRV_UPDATE_CHILD_DATA=" + dataRoot,
-                                    "MRV_UPDATE_CHILD_URL=" + server->baseUrl(),
-                                    "MRV_UPDATE_CHILD_LOCAL=" + WriteResMap(localMap)};
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const pid_t child = SpawnChild("UpdateResumeChild.RunsUntilKilled", "MRV_UPDATE_CHILD");
+    ASSERT_GT(child, 0);
 
     // Wait for the child to record every file that can finish and to write the half that the server sends of
     // each of the rest, then kill it in the middle of them. Under load a stalled file may start only in a
@@ -175,16 +152,6 @@ TEST_P(UpdateKilledAtRandom, EveryKillLeavesWholeFilesAndTheLastRunCompletes) {
         files["big" + std::to_string(i) + ".assetbundle"] = std::move(body);
     }
     Publish("1.0.1", files);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=UpdateResumeChild.RunsUntilKilled";
-    std::vector<std::string> env = {"MRV_UPDATE_CHILD_DATA=" + dataRoot,
-                                    "MRV_UPDATE_CHILD_URL=" + server->baseUrl(),
-                                    "MRV_UPDATE_CHILD_LOCAL=" + WriteResMap(localMap)};
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
     std::mt19937 rng(std::random_device{}());
     const std::string parts = DownloadRoot() + "/" + kPartFolder;
     // Bytes on disk so far: parts and installed files.
@@ -206,8 +173,8 @@ TEST_P(UpdateKilledAtRandom, EveryKillLeavesWholeFilesAndTheLastRunCompletes) {
     int leftParts = 0;
     for (int kill = 0; kill < 5 && !allInPlace(); ++kill) {
         const uintmax_t before = onDisk();
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        const pid_t child = SpawnChild("UpdateResumeChild.RunsUntilKilled", "MRV_UPDATE_CHILD");
+        ASSERT_GT(child, 0);
         // Once this run's bodies are on their way, at a random point of them.
         for (int i = 0; i < 5000 && onDisk() <= before; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
